@@ -1,0 +1,85 @@
+# Build helpers: one library per source folder, one test executable per library.
+
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")  # assertions stay on
+
+add_library(chess_options INTERFACE)
+target_compile_options(chess_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(CHESS_WERROR)
+  target_compile_options(chess_options INTERFACE -Werror)
+endif()
+
+if(CHESS_SANITIZE)
+  add_compile_options(-fsanitize=${CHESS_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${CHESS_SANITIZE})
+endif()
+
+set_property(GLOBAL PROPERTY CHESS_AREAS "")
+
+# chess_area(NAME [DEPS libs...] [TEST_DEPS libs...] [SOURCES extra...])
+# Called from src/<dir>/CMakeLists.txt: builds the folder's *.cpp into NAME and the tests under
+# tests/<dir>/ into NAME_tests.
+function(chess_area NAME)
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND sources ${A_SOURCES})
+  if(sources)
+    add_library(${NAME} STATIC ${sources})
+    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+    target_link_libraries(${NAME} PUBLIC ${A_DEPS} PRIVATE chess_options)
+    set_property(GLOBAL APPEND PROPERTY CHESS_AREAS ${NAME})
+  else()
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+    target_link_libraries(${NAME} INTERFACE ${A_DEPS})
+  endif()
+
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${rel}/*.cpp)
+  if(tests)
+    add_executable(${NAME}_tests ${tests})
+    target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} chess_test_support
+                          GTest::gmock_main chess_options)
+    gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60
+                         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                         PROPERTIES LABELS ${NAME})
+  endif()
+endfunction()
+
+# chess_all: every static area, for targets that need the whole client (the executable,
+# start-up tests, end-to-end tests). Areas reference each other in both directions (start-up
+# creates every manager), so executables link their libraries as one group.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
+function(chess_define_all)
+  get_property(areas GLOBAL PROPERTY CHESS_AREAS)
+  add_library(chess_all INTERFACE)
+  target_link_libraries(chess_all INTERFACE ${areas})
+endfunction()
+
+# chess_fuzz(NAME SOURCE file DEPS libs...): a libFuzzer target under the fuzz preset; otherwise
+# a runner that replays fuzz/corpus/NAME/ as a regression test.
+function(chess_fuzz NAME)
+  cmake_parse_arguments(F "" "SOURCE" "DEPS" ${ARGN})
+  if(CHESS_FUZZ)
+    add_executable(fuzz_${NAME} ${F_SOURCE})
+    target_compile_options(fuzz_${NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(fuzz_${NAME} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${NAME})
+    if(EXISTS ${corpus})
+      add_test(NAME fuzz_replay_${NAME} COMMAND fuzz_${NAME} ${corpus})
+      set_tests_properties(fuzz_replay_${NAME} PROPERTIES LABELS fuzz)
+    endif()
+  endif()
+  target_link_libraries(fuzz_${NAME} PRIVATE ${F_DEPS} chess_options)
+endfunction()
+
+# chess_bench(NAME SOURCE file DEPS libs...)
+function(chess_bench NAME)
+  cmake_parse_arguments(B "" "SOURCE" "DEPS" ${ARGN})
+  if(CHESS_BENCH)
+    add_executable(bench_${NAME} ${B_SOURCE})
+    target_link_libraries(bench_${NAME} PRIVATE ${B_DEPS} benchmark::benchmark_main chess_options)
+  endif()
+endfunction()

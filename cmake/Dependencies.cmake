@@ -1,0 +1,37 @@
+# Every library comes from a Debian package (scripts/install-deps installs them).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(Snappy REQUIRED)
+
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(GTest REQUIRED)
+if(CHESS_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
+# libzip through pkg-config: its CMake package insists on the optional zip tools.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+
+# Header-only libraries.
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(chess_asio INTERFACE)
+target_include_directories(chess_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
+target_compile_definitions(chess_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(chess_asio INTERFACE Threads::Threads)
+
+find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
+add_library(chess_tweeny INTERFACE)
+target_include_directories(chess_tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
+
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(chess_httplib INTERFACE)
+target_include_directories(chess_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(chess_httplib INTERFACE Threads::Threads)

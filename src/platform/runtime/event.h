@@ -1,0 +1,124 @@
+// engine::Event<Args...>: a multicast event (the OnXxx members). Raising runs over a snapshot
+// of the subscribers, so a handler may subscribe or unsubscribe anyone; subscribing and
+// unsubscribing are safe from any thread. A handler is identified by (owner, function).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+// Identity of one subscription: the owner object and a key naming the function.
+struct HandlerId {
+    const void* owner = nullptr;
+    std::array<unsigned char, 16> fn{};
+    bool operator==(const HandlerId&) const = default;
+
+    template <class M>
+    static HandlerId of(const void* owner, M method) {
+        static_assert(sizeof(M) <= 16, "member pointer too large");
+        HandlerId id{owner, {}};
+        std::memcpy(id.fn.data(), &method, sizeof(M));
+        return id;
+    }
+    static HandlerId token() {
+        static std::atomic<unsigned long long> next{1};
+        unsigned long long n = next.fetch_add(1, std::memory_order_relaxed);
+        HandlerId id{nullptr, {}};
+        std::memcpy(id.fn.data(), &n, sizeof n);
+        return id;
+    }
+};
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    // Subscribes obj->method; remove(obj, method) takes it off again.
+    template <class T, class R, class... P>
+    HandlerId add(T* obj, R (T::*method)(P...)) {
+        return add(HandlerId::of(obj, method), [obj, method](Args... a) { (obj->*method)(a...); });
+    }
+    // Subscribes a callable under an explicit identity.
+    HandlerId add(HandlerId id, Handler h) {
+        std::lock_guard lock(mu_);
+        auto next = std::make_shared<List>(list_ ? *list_ : List{});
+        next->push_back({id, std::move(h)});
+        list_ = std::move(next);
+        return id;
+    }
+    // Subscribes an anonymous callable; the returned id removes it.
+    HandlerId add(Handler h) { return add(HandlerId::token(), std::move(h)); }
+    HandlerId operator+=(Handler h) { return add(std::move(h)); }
+
+    template <class T, class R, class... P>
+    bool remove(T* obj, R (T::*method)(P...)) {
+        return remove(HandlerId::of(obj, method));
+    }
+    // Removes the last subscription with this identity; false when there is none.
+    bool remove(const HandlerId& id) {
+        std::lock_guard lock(mu_);
+        if (!list_) return false;
+        for (size_t i = list_->size(); i-- > 0;) {
+            if ((*list_)[i].id == id) {
+                auto next = std::make_shared<List>(*list_);
+                next->erase(next->begin() + static_cast<long>(i));
+                list_ = std::move(next);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Removes every subscription of this owner.
+    void removeOwner(const void* owner) {
+        std::lock_guard lock(mu_);
+        if (!list_) return;
+        auto next = std::make_shared<List>();
+        for (const auto& e : *list_)
+            if (e.id.owner != owner) next->push_back(e);
+        list_ = std::move(next);
+    }
+    void clear() {
+        std::lock_guard lock(mu_);
+        list_.reset();
+    }
+
+    size_t size() const {
+        std::lock_guard lock(mu_);
+        return list_ ? list_->size() : 0;
+    }
+    bool empty() const { return size() == 0; }
+
+    // Calls every subscriber of the moment in subscription order; a handler's error propagates.
+    void operator()(Args... a) const {
+        std::shared_ptr<const List> snap;
+        {
+            std::lock_guard lock(mu_);
+            snap = list_;
+        }
+        if (!snap) return;
+        for (const auto& e : *snap) e.fn(a...);
+    }
+    void raise(Args... a) const { (*this)(a...); }
+
+private:
+    struct Entry {
+        HandlerId id;
+        Handler fn;
+    };
+    using List = std::vector<Entry>;
+    mutable std::mutex mu_;
+    std::shared_ptr<const List> list_;
+};
+
+}  // namespace engine
