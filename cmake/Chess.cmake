@@ -11,6 +11,14 @@ endif()
 if(CHESS_SANITIZE)
   add_compile_options(-fsanitize=${CHESS_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${CHESS_SANITIZE})
+  if(CHESS_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # asio's fences: GCC warns that TSan does not model them; the warning is not ours to fix.
+    target_compile_options(chess_options INTERFACE -Wno-tsan)
+  endif()
+endif()
+if(CHESS_FUZZ)
+  # Coverage for every library the fuzzers reach; the fuzz executables add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 set_property(GLOBAL PROPERTY CHESS_AREAS "")

@@ -31,7 +31,8 @@ find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
 add_library(chess_tweeny INTERFACE)
 target_include_directories(chess_tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a shared library; its pkg-config flags (OpenSSL, zlib, brotli
+# support) must match the ones it was built with.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(chess_httplib INTERFACE)
-target_include_directories(chess_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(chess_httplib INTERFACE Threads::Threads)
+target_link_libraries(chess_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

@@ -1,0 +1,215 @@
+// A battle of 8 boards x 2,000 frames x 20 actions: decoding the wire records once at receipt,
+// replaying every action in one catch-up step (actions per second), and one 30 fps frame step
+// during the fight. The baseline applies the same decoded actions straight to the round boards,
+// without the play queue; "ratio" is the replay's time over the baseline's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/model/player.h"
+#include "battle/model/replay.h"
+#include "battle/model/roundboard.h"
+#include "foundation/tdebug.h"
+#include "net/messages/battle_messages.pb.h"
+#include "net/raw_proto.h"
+#include "battle/model/proto_args.h"
+
+namespace {
+
+constexpr int kBoards = 8;
+constexpr int kFrames = 2000;
+constexpr int kActions = 20;
+constexpr int kCards = 10;
+
+void put(protoMsg::ActionData* a, std::uint32_t hero, int opt, const google::protobuf::Message& args) {
+    a->set_heroid(hero);
+    a->set_opt(opt);
+    a->set_args(args.SerializeAsString());
+}
+
+// Frame 0 creates the cards; later frames move two of them back and forth and cast, hit, buff,
+// unbuff and change properties on the others.
+protoMsg::ReplayData battle(int board) {
+    protoMsg::ReplayData d;
+    d.set_boardid(board);
+    for (int f = 0; f < kFrames; ++f) {
+        auto* frame = d.add_framelist();
+        frame->set_sequence(static_cast<std::uint32_t>(f));
+        for (int i = 0; i < kActions; ++i) {
+            const auto hero = static_cast<std::uint32_t>(1 + i % kCards);
+            auto* a = frame->add_actionlist();
+            if (f == 0 && i < kCards) {
+                protoMsg::ActionCreate c;
+                c.mutable_chess()->set_uid(hero);
+                c.mutable_chess()->set_configid(100);
+                c.set_grid(hero);
+                put(a, hero, 0, c);
+            } else if (i < 2) {
+                protoMsg::ActionJump j;
+                j.set_srcgrid(static_cast<int>(hero) + (f % 2 ? 0 : 32));
+                j.set_destgrid(static_cast<int>(hero) + (f % 2 ? 32 : 0));
+                put(a, hero, 1, j);
+            } else {
+                switch (i % 5) {
+                    case 0: { protoMsg::ActionCastSkill s; s.set_skillid(7); s.set_targetid(hero); put(a, hero, 2, s); break; }
+                    case 1: { protoMsg::ActionBeHit h; h.set_attackid(1); put(a, hero, 8, h); break; }
+                    case 2: { protoMsg::ActionAddBuff b; b.set_buffid(3); put(a, hero, 3, b); break; }
+                    case 3: { protoMsg::ActionRemoveBuff b; b.set_buffid(3); put(a, hero, 4, b); break; }
+                    default: { protoMsg::ActionChangeProp p; p.set_propindex(1); p.set_newvalue(f); put(a, hero, 5, p); break; }
+                }
+            }
+        }
+    }
+    return d;
+}
+
+std::shared_ptr<Morvek::RawProto> received(const protoMsg::ReplayData& d) {
+    auto raw = std::make_shared<Morvek::RawProto>();
+    raw->name = "ReplayData";
+    const std::string bytes = d.SerializeAsString();
+    raw->rawData.assign(bytes.begin(), bytes.end());
+    return raw;
+}
+
+const std::vector<std::shared_ptr<Morvek::RawProto>>& wire() {
+    static const auto all = [] {
+        std::vector<std::shared_ptr<Morvek::RawProto>> v;
+        for (int b = 0; b < kBoards; ++b) v.push_back(received(battle(b)));
+        return v;
+    }();
+    return all;
+}
+
+RecordPtr<protoMsg::ReplayData> decodeAtReceipt(const std::shared_ptr<Morvek::RawProto>& raw) {
+    RecordPtr<protoMsg::ReplayData> data;
+    battle_args::readRecord(engine::ValueList{engine::Value(raw)}, 0, data);
+    return data;
+}
+
+// Eight empty round boards and a replay over a clock the benchmark sets.
+struct Fight {
+    double now = 0;
+    std::vector<std::shared_ptr<Player>> players;
+    std::map<std::int32_t, std::shared_ptr<Roundboard>> boards;
+    Replay replay{[this] { return now; }, [this](std::int32_t id) { return boards.at(id); }};
+
+    Fight() {
+        TDebug::currentMode = 0;
+        for (int b = 0; b < kBoards; ++b) {
+            auto p = std::make_shared<Player>();
+            Morvek::EntityInitData ctx;
+            ctx.id = static_cast<std::uint64_t>(b + 1);
+            ctx.props = engine::Bytes{};
+            p->init(&ctx);
+            p->props["HP"] = 0u;
+            boards[b] = std::make_shared<Roundboard>(p, nullptr, 1);
+            players.push_back(p);
+        }
+    }
+    void receiveAll() {
+        for (const auto& raw : wire()) replay.OnReplayFrameData(*decodeAtReceipt(raw));
+    }
+};
+
+void BM_DecodeAtReceipt(benchmark::State& state) {
+    Fight fight;
+    for (auto _ : state) {
+        for (const auto& raw : wire()) fight.replay.OnReplayFrameData(*decodeAtReceipt(raw));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBoards * kFrames * kActions);
+}
+BENCHMARK(BM_DecodeAtReceipt)->Unit(benchmark::kMillisecond);
+
+// Every frame due at once: one step applies all 320,000 actions.
+void BM_ReplayWholeBattle(benchmark::State& state) {
+    double replayTime = 0, directTime = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fight = std::make_unique<Fight>();
+        fight->receiveAll();
+        fight->replay.MatchDataFinish();
+        fight->now = 1e6;
+        auto direct = std::make_unique<Fight>();
+        direct->receiveAll();
+        direct->replay.MatchDataFinish();
+        std::vector<FrameData> queue(direct->replay.frames().begin(), direct->replay.frames().end());
+        state.ResumeTiming();
+
+        auto t0 = std::chrono::steady_clock::now();
+        fight->replay.Update();
+        auto t1 = std::chrono::steady_clock::now();
+        // Baseline: the same actions straight to the boards, in the same order.
+        for (const auto& entry : queue) {
+            Roundboard& board = *direct->boards.at(entry.roundAction.boardID);
+            for (const auto& a : *entry.roundAction.actions) {
+                switch (static_cast<EnOperatorType>(a.operatorType)) {
+                    case EnOperatorType::EnAddCard:
+                        board.AddCard(a.cardID, RecordPtr<protoMsg::ChessData>(a.cardAdd, &a.cardAdd->chess()),
+                                      static_cast<std::uint8_t>(a.cardAdd->camp()), static_cast<std::uint8_t>(a.cardAdd->grid()),
+                                      a.cardAdd->angle());
+                        break;
+                    case EnOperatorType::EnMove: board.MoveCard(a.cardID, a.jump); break;
+                    case EnOperatorType::EnCastSkill: board.CastSkill(a.cardID, a.castSkill); break;
+                    case EnOperatorType::EnAddBuff: board.AddBuff(a.cardID, a.addBuff); break;
+                    case EnOperatorType::EnRemoveBuff: board.RemoveBuff(a.cardID, a.removeBuff); break;
+                    case EnOperatorType::EnChangeProp: board.ChangeProp(a.cardID, a.changeProp); break;
+                    case EnOperatorType::BeHit: board.BeHit(a.cardID, a.beHitItem); break;
+                    default: break;
+                }
+            }
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        replayTime += std::chrono::duration<double>(t1 - t0).count();
+        directTime += std::chrono::duration<double>(t2 - t1).count();
+
+        state.PauseTiming();
+        if (!fight->replay.frames().empty()) state.SkipWithError("frames left in the queue");
+        fight.reset();
+        direct.reset();
+        state.ResumeTiming();
+    }
+    const double actions = static_cast<double>(state.iterations()) * kBoards * kFrames * kActions;
+    state.counters["actions_per_s"] = actions / replayTime;
+    state.counters["ratio"] = replayTime / directTime;
+}
+BENCHMARK(BM_ReplayWholeBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One frame step at 30 fps during the fight: about one frame of each board comes due.
+void BM_FrameStep30fps(benchmark::State& state) {
+    auto fight = std::make_unique<Fight>();
+    fight->receiveAll();
+    fight->replay.MatchDataFinish();
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        fight->now += 1.0 / 30;
+        fight->replay.Update();
+        ++steps;
+        if (fight->replay.frames().empty()) {
+            state.PauseTiming();
+            fight = std::make_unique<Fight>();
+            fight->receiveAll();
+            fight->replay.MatchDataFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_FrameStep30fps)->Unit(benchmark::kMicrosecond);
+
+// The step while nothing is due: one comparison at the head of the queue.
+void BM_IdleStep(benchmark::State& state) {
+    Fight fight;
+    fight.receiveAll();
+    fight.replay.MatchDataFinish();
+    fight.now = 0.0;
+    for (auto _ : state) fight.replay.Update();
+}
+BENCHMARK(BM_IdleStep);
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "foundation/http_helper.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/tdebug.h"
+#include "net/events.h"
+
+namespace {
+
+bool isPost(const std::optional<std::string>& mode) {
+    if (!mode) return false;
+    std::string lower = *mode;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "post";
+}
+
+}  // namespace
+
+void HttpHelper::request(std::string url, std::string json, std::string method, std::optional<std::string> httpMode) {
+    startRoutine(requestIE(std::move(url), std::move(json), std::move(method), std::move(httpMode)));
+}
+
+engine::Routine HttpHelper::requestIE(std::string url, std::string json, std::string method,
+                                      std::optional<std::string> httpMode) {
+    using engine::web::WebRequest;
+    std::shared_ptr<WebRequest> req = isPost(httpMode)
+                                          ? WebRequest::post(url, engine::web::Bytes(json.begin(), json.end()))
+                                          : WebRequest::get(url);
+    req->setTimeout(timeout);
+    req->send();
+    co_await req;
+    const std::string error = req->error();
+    if (!error.empty()) {
+        TDebug::logError("{0} http error", error);
+        co_await engine::NextFrame{};
+    }
+    const std::string text = req->text();
+    Morvek::Events::fire("on_HttpMsgParse", method, text, error);
+    Morvek::Events::fire("HTTP_" + method, text, error);
+}

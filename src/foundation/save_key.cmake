@@ -1,0 +1,20 @@
+# The saved-data key is a build setting: the 32 ASCII characters with which the shipped
+# localization texts were enciphered (-DCHESS_SAVE_DATA_KEY=...). It goes into a generated header
+# in the build folder, never into the sources. Empty means no built-in key (SaveHelper::setKey).
+set(CHESS_SAVE_DATA_KEY "" CACHE STRING "Saved-data AES-256 key, 32 ASCII characters")
+mark_as_advanced(CHESS_SAVE_DATA_KEY)
+if(NOT CHESS_SAVE_DATA_KEY STREQUAL "")
+  string(LENGTH "${CHESS_SAVE_DATA_KEY}" chess_save_key_len)
+  if(NOT chess_save_key_len EQUAL 32 OR NOT CHESS_SAVE_DATA_KEY MATCHES "^[ -~]+$")
+    message(FATAL_ERROR "CHESS_SAVE_DATA_KEY must be 32 printable ASCII characters")
+  endif()
+endif()
+set(chess_save_key_bytes "")
+if(NOT CHESS_SAVE_DATA_KEY STREQUAL "")
+  foreach(i RANGE 0 31)
+    string(SUBSTRING "${CHESS_SAVE_DATA_KEY}" ${i} 1 ch)
+    string(HEX "${ch}" hex)
+    string(APPEND chess_save_key_bytes "0x${hex}, ")
+  endforeach()
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/save_key.h.in ${PROJECT_BINARY_DIR}/src/foundation/save_key.h @ONLY)

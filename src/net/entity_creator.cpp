@@ -1,0 +1,29 @@
+#include "net/entity_creator.h"
+
+#include "platform/engine/log.h"
+#include "platform/runtime/errors.h"
+
+namespace Morvek {
+
+EntityCreator& EntityCreator::inst() {
+    static EntityCreator creator;
+    return creator;
+}
+
+bool EntityCreator::reg(const std::string& entityType, const EntityClass& protoType) {
+    if (!protoType.isEntity || !protoType.make) {
+        engine::Log::error("wrong type , type must is a decedant of Entity");
+        return false;
+    }
+    if (find(entityType)) throw engine::ArgumentError("An item with the same key has already been added. Key: " + entityType);
+    protoTypes.emplace_back(entityType, protoType);
+    return true;
+}
+
+const EntityClass* EntityCreator::find(const std::string& entityType) const {
+    for (auto& [name, c] : protoTypes)
+        if (name == entityType) return &c;
+    return nullptr;
+}
+
+}  // namespace Morvek

@@ -1,0 +1,97 @@
+// Templates (".prefab" assets) and scenes (".unity" assets) are JSON documents of an object tree:
+//   {"name": "login", "active": true, "layer": 5, "tag": "Untagged",
+//    "transform": {"position": [x,y,z], "rotation": [x,y,z,w], "scale": [x,y,z]},
+//    "components": [{"type": "Module.Type", "fields": {...}}], "children": [ ...nodes ]}
+// A scene is {"name": "...", "roots": [ ...nodes ]}. Every key but "name" is optional.
+// Instantiating builds scene objects, adding components through the component registry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/asset.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace engine::assets {
+
+struct ObjectNode {
+    struct ComponentData {
+        std::string type;
+        nlohmann::json fields = nlohmann::json::object();
+    };
+
+    std::string name;
+    bool active = true;
+    int layer = 0;
+    std::string tag = "Untagged";
+    glm::vec3 position{0, 0, 0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1, 1, 1};
+    std::vector<ComponentData> components;
+    std::vector<ObjectNode> children;
+
+    // FormatError for a document of another shape, nesting deeper than kMaxDepth or more than
+    // kMaxNodes objects.
+    static ObjectNode fromJson(const nlohmann::json& doc);
+    nlohmann::json toJson() const;
+
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMaxNodes = 100000;
+};
+
+// Parses JSON bytes with a nesting limit; FormatError on malformed text.
+nlohmann::json parseDocument(const Bytes& bytes);
+
+class Template : public Asset {
+public:
+    Template(std::string name, ObjectNode root) : Asset(std::move(name)), root_(std::move(root)) {}
+    static std::shared_ptr<Template> parse(const std::string& name, const Bytes& json);
+
+    const ObjectNode& root() const { return root_; }
+    // A new object tree under parent (null: a root of the active scene), its root named as the
+    // template's root plus "(Clone)". Components whose type is not registered are logged and
+    // skipped.
+    GameObject* instantiate(Transform* parent = nullptr) const;
+    std::string typeName() const override { return "GameObject"; }
+
+private:
+    ObjectNode root_;
+};
+
+class SceneAsset : public Asset {
+public:
+    SceneAsset(std::string name, std::string sceneName, std::vector<ObjectNode> roots)
+        : Asset(std::move(name)), sceneName_(std::move(sceneName)), roots_(std::move(roots)) {}
+    static std::shared_ptr<SceneAsset> parse(const std::string& name, const Bytes& json);
+
+    const std::string& sceneName() const { return sceneName_; }
+    const std::vector<ObjectNode>& roots() const { return roots_; }
+    std::string typeName() const override { return "SceneAsset"; }
+
+private:
+    std::string sceneName_;
+    std::vector<ObjectNode> roots_;
+};
+
+// A component that takes field values from templates and scenes. The fields are applied after
+// the whole tree is built and before any awake of it runs.
+class SerializedFields {
+public:
+    virtual ~SerializedFields() = default;
+    virtual void applyFields(const nlohmann::json& fields) = 0;
+};
+
+// Builds one node's object tree under parent (null: a root of the active scene), keeping the
+// node's name. Awake of the new components runs once the tree is complete.
+GameObject* instantiateNode(const ObjectNode& node, Transform* parent);
+
+}  // namespace engine::assets

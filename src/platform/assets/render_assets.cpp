@@ -1,0 +1,78 @@
+#include "platform/assets/render_assets.h"
+
+#include <cmath>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/object_tree.h"
+#include "platform/runtime/errors.h"
+
+namespace engine::assets {
+
+namespace {
+
+// An empty body is a document with every field at its default.
+nlohmann::json body(const Bytes& bytes) {
+    if (bytes.empty()) return nlohmann::json::object();
+    nlohmann::json doc = parseDocument(bytes);
+    if (!doc.is_object()) throw FormatError("object expected");
+    return doc;
+}
+
+std::string textField(const nlohmann::json& doc, const char* key) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return "";
+    if (!it->is_string()) throw FormatError(std::string("\"") + key + "\" must be a string");
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+std::string assetStem(const std::string& entryName) {
+    size_t slash = entryName.find_last_of('/');
+    size_t dot = entryName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return entryName;
+    return entryName.substr(0, dot);
+}
+
+void registerRenderAssetDecoders() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AssetDecoders::addSuffix(".mat", [](const std::string& n, Bytes b) -> std::shared_ptr<Asset> {
+            return std::make_shared<Material>(assetStem(n), textField(body(b), "shader"));
+        });
+        AssetDecoders::addSuffix(".shader", [](const std::string& n, Bytes) -> std::shared_ptr<Asset> {
+            return std::make_shared<Shader>(assetStem(n));
+        });
+        AssetDecoders::addSuffix(".shadervariants", [](const std::string& n, Bytes b) -> std::shared_ptr<Asset> {
+            nlohmann::json doc = body(b);
+            std::vector<std::string> variants;
+            if (auto it = doc.find("variants"); it != doc.end()) {
+                if (!it->is_array()) throw FormatError("\"variants\" must be an array");
+                for (const auto& v : *it) {
+                    if (!v.is_string()) throw FormatError("variant names are strings");
+                    variants.push_back(v.get<std::string>());
+                }
+            }
+            return std::make_shared<ShaderVariantCollection>(assetStem(n), std::move(variants));
+        });
+        AssetDecoders::addSuffix(".anim", [](const std::string& n, Bytes b) -> std::shared_ptr<Asset> {
+            nlohmann::json doc = body(b);
+            float length = 0;
+            if (auto it = doc.find("length"); it != doc.end()) {
+                if (!it->is_number()) throw FormatError("\"length\" must be a number");
+                double d = it->get<double>();
+                if (!std::isfinite(d) || d < 0 || d > 1e6) throw FormatError("\"length\" out of range");
+                length = static_cast<float>(d);
+            }
+            return std::make_shared<AnimationClip>(assetStem(n), length);
+        });
+    });
+}
+
+void unloadAsset(const std::shared_ptr<Asset>& asset) {
+    if (asset) asset->destroy();
+}
+
+}  // namespace engine::assets

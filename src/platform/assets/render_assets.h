@@ -1,0 +1,72 @@
+// Render assets of the stand-in: materials, shaders, shader variant collections and animation
+// clips. State only: nothing is drawn or played. Entries of a packed archive become these by
+// suffix once registerRenderAssetDecoders() has run:
+//   ".mat"             Material               {"shader": "UI/Default"}   (the body may be empty)
+//   ".shader"          Shader
+//   ".shadervariants"  ShaderVariantCollection {"variants": ["Standard", ...]}
+//   ".anim"            AnimationClip           {"length": 1.5}
+// An asset is named after its entry without the suffix ("main.mat" -> "main").
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/asset.h"
+
+namespace engine::assets {
+
+class Material : public Asset {
+public:
+    Material(std::string name, std::string shaderName)
+        : Asset(std::move(name)), shaderName_(std::move(shaderName)) {}
+    const std::string& shaderName() const { return shaderName_; }
+    std::string typeName() const override { return "Material"; }
+
+private:
+    std::string shaderName_;
+};
+
+class Shader : public Asset {
+public:
+    using Asset::Asset;
+    std::string typeName() const override { return "Shader"; }
+};
+
+class ShaderVariantCollection : public Asset {
+public:
+    ShaderVariantCollection(std::string name, std::vector<std::string> variants)
+        : Asset(std::move(name)), variants_(std::move(variants)) {}
+    const std::vector<std::string>& variants() const { return variants_; }
+    // Prepares every listed variant; the stand-in records the call.
+    void WarmUp() { ++warmUps_; }
+    bool isWarmedUp() const { return warmUps_ > 0; }
+    int warmUpCount() const { return warmUps_; }
+    std::string typeName() const override { return "ShaderVariantCollection"; }
+
+private:
+    std::vector<std::string> variants_;
+    int warmUps_ = 0;
+};
+
+class AnimationClip : public Asset {
+public:
+    AnimationClip(std::string name, float length) : Asset(std::move(name)), length_(length) {}
+    float length() const { return length_; }
+    std::string typeName() const override { return "AnimationClip"; }
+
+private:
+    float length_;
+};
+
+// The entry name without its last suffix.
+std::string assetStem(const std::string& entryName);
+
+// Registers the decoders above; later calls do nothing.
+void registerRenderAssetDecoders();
+
+// The engine's release of one asset: it reads as destroyed, and its archive reads it afresh on
+// the next load (as the platform reloads a released asset when it is used again).
+void unloadAsset(const std::shared_ptr<Asset>& asset);
+
+}  // namespace engine::assets

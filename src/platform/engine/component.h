@@ -1,0 +1,84 @@
+// engine::Component: behaviour attached to a scene object. The world calls the lifecycle steps
+// below on the main thread; each call is guarded, so an error is logged and the frame goes on.
+//   awake        once, inside addComponent (or when an inactive object first becomes active)
+//   onEnable     each time it becomes active and enabled (first right after awake)
+//   start        once, before its first frame step
+//   fixedUpdate / update / lateUpdate   every fixed step / frame / late frame while active and enabled
+//   onDisable    each time it stops being active and enabled (also before onDestroy)
+//   onDestroy    once, when it or its object is destroyed
+//   onApplicationFocus / onApplicationQuit   platform signals, while active
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_object.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return object_; }
+    Transform* transform() const;
+    // The object's name.
+    const std::string& name() const;
+    // Registered type name, namespaces joined with "." ("UI.UIManager").
+    const std::string& typeName() const { return typeName_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* addComponent();
+
+    // Runs r until its first suspension, then once per frame as its awaitables allow. Stopped
+    // when this component or its object is destroyed or the object is deactivated. On an
+    // inactive object the routine is not started (logged error; the handle reads done).
+    RoutineHandle startRoutine(Routine r);
+    void stopRoutine(const RoutineHandle& h);
+    void stopAllRoutines();
+
+protected:
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationFocus(bool /*focus*/) {}
+    virtual void onApplicationQuit() {}
+
+private:
+    friend class World;
+    friend struct WorldOps;
+    friend class GameObject;
+
+    GameObject* object_ = nullptr;
+    std::string typeName_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // onEnable ran and onDisable has not
+    bool started_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace engine
+
+#include "platform/engine/game_object.h"

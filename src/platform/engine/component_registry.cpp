@@ -1,0 +1,43 @@
+#include "platform/engine/component_registry.h"
+
+#include "platform/engine/game_object.h"
+
+namespace engine {
+
+ComponentRegistry& ComponentRegistry::instance() {
+    static ComponentRegistry r;
+    return r;
+}
+
+void ComponentRegistry::add(std::string name, Factory f) {
+    std::lock_guard lock(mu_);
+    factories_[std::move(name)] = std::move(f);
+}
+
+bool ComponentRegistry::has(std::string_view name) const {
+    std::lock_guard lock(mu_);
+    return factories_.find(name) != factories_.end();
+}
+
+std::vector<std::string> ComponentRegistry::names() const {
+    std::lock_guard lock(mu_);
+    std::vector<std::string> out;
+    for (auto& [k, v] : factories_) out.push_back(k);
+    return out;
+}
+
+Component* ComponentRegistry::addTo(GameObject& o, std::string_view name) const {
+    Factory f;
+    std::string key;
+    {
+        std::lock_guard lock(mu_);
+        auto it = factories_.find(name);
+        if (it == factories_.end()) return nullptr;
+        f = it->second;
+        key = it->first;
+    }
+    auto c = f();
+    return c ? o.addComponent(std::move(c), key) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "platform/engine/settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/runtime/errors.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(buf.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::warning("settings file " + path_ + " is unreadable; kept as " + path_ + ".bad");
+        fs::rename(path_, path_ + ".bad", ec);
+        return;
+    }
+    for (auto& [key, v] : doc.items()) {
+        if (v.is_number_integer()) {
+            auto n = v.get<long long>();
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                values_[key] = static_cast<int>(n);
+        } else if (v.is_number_float()) {
+            values_[key] = v.get<float>();
+        } else if (v.is_string()) {
+            values_[key] = v.get<std::string>();
+        }
+    }
+}
+
+int SettingsStore::getInt(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto p = std::get_if<int>(&it->second);
+    return p ? *p : def;
+}
+
+float SettingsStore::getFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto p = std::get_if<float>(&it->second);
+    return p ? *p : def;
+}
+
+std::string SettingsStore::getString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(def);
+    auto p = std::get_if<std::string>(&it->second);
+    return p ? *p : std::string(def);
+}
+
+void SettingsStore::setInt(std::string_view key, int v) {
+    values_[std::string(key)] = v;
+    dirty_ = true;
+}
+
+void SettingsStore::setFloat(std::string_view key, float v) {
+    values_[std::string(key)] = v;
+    dirty_ = true;
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view v) {
+    values_[std::string(key)] = std::string(v);
+    dirty_ = true;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void SettingsStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void SettingsStore::deleteAll() {
+    if (!values_.empty()) dirty_ = true;
+    values_.clear();
+}
+
+void SettingsStore::save() {
+    if (path_.empty() || !dirty_) return;
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& entry : values_) {
+        const std::string& k = entry.first;
+        std::visit([&](auto& x) { doc[k] = x; }, entry.second);
+    }
+    // Invalid UTF-8 in a text is written replaced rather than failing the whole save.
+    std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+    fs::path target(path_);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = path_ + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) throw IOError("cannot write " + tmp + ": " + std::strerror(errno));
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        throw IOError("cannot replace " + path_);
+    }
+    dirty_ = false;
+}
+
+namespace {
+SettingsStore& store() { return World::current().settings(); }
+}  // namespace
+
+int Settings::getInt(std::string_view key, int def) { return store().getInt(key, def); }
+float Settings::getFloat(std::string_view key, float def) { return store().getFloat(key, def); }
+std::string Settings::getString(std::string_view key, std::string_view def) { return store().getString(key, def); }
+void Settings::setInt(std::string_view key, int v) { store().setInt(key, v); }
+void Settings::setFloat(std::string_view key, float v) { store().setFloat(key, v); }
+void Settings::setString(std::string_view key, std::string_view v) { store().setString(key, v); }
+bool Settings::hasKey(std::string_view key) { return store().hasKey(key); }
+void Settings::deleteKey(std::string_view key) { store().deleteKey(key); }
+void Settings::deleteAll() { store().deleteAll(); }
+void Settings::save() { store().save(); }
+
+}  // namespace engine

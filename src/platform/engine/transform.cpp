@@ -1,0 +1,155 @@
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/world_ops.h"
+#include "platform/runtime/errors.h"
+
+namespace engine {
+
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = glm::quat(glm::radians(d)); }
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const glm::vec3& p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+}
+
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::setRotation(const glm::quat& r) {
+    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * r : r;
+}
+
+glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(glm::quat(glm::radians(d))); }
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->isChildOf(this)))
+        throw InvalidOperationError("cannot parent '" + name() + "' under its own subtree");
+    GameObject* o = gameObject();
+    glm::vec3 pos = position();
+    glm::quat rot = rotation();
+    glm::vec3 scale = lossyScale();
+    bool wasActive = o->activeInHierarchy();
+    Scene* scene = o->scene();
+
+    WorldOps::detach(o);
+    if (parent) {
+        parent_ = parent;
+        parent->children_.push_back(this);
+        o->scene_ = nullptr;
+    } else {
+        o->scene_ = scene;
+        if (scene) scene->roots_.push_back(o);
+    }
+    if (worldPositionStays) {
+        setPosition(pos);
+        setRotation(rot);
+        glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
+        for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
+    }
+    WorldOps::activationChanged(o, wasActive);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::getChild(size_t index) const {
+    if (index >= children_.size()) throw IndexError("child index out of range");
+    return children_[index];
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* t = this;
+    size_t i = 0;
+    if (path.empty()) return nullptr;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        std::string_view part = path.substr(i, j - i);
+        if (part.empty()) return nullptr;
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        i = j + 1;
+    }
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+size_t Transform::siblingIndex() const {
+    if (parent_) {
+        auto& s = parent_->children_;
+        return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+    }
+    GameObject* o = gameObject();
+    if (!o->scene_) return 0;
+    auto& r = o->scene_->roots_;
+    return static_cast<size_t>(std::find(r.begin(), r.end(), o) - r.begin());
+}
+
+namespace {
+template <class V, class T>
+void moveTo(V& list, T item, size_t index) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::min(index, list.size());
+    list.insert(list.begin() + static_cast<long>(index), item);
+}
+}  // namespace
+
+void Transform::setSiblingIndex(size_t index) {
+    if (parent_) {
+        moveTo(parent_->children_, this, index);
+    } else if (GameObject* o = gameObject(); o->scene_) {
+        moveTo(o->scene_->roots_, o, index);
+    }
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(static_cast<size_t>(-1)); }
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// engine::Transform: position, rotation and scale of a scene object relative to its parent, and
+// the object hierarchy (parent, ordered children). Every scene object has exactly one.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace engine {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void setLocalRotation(const glm::quat& r) { localRotation_ = r; }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    // Euler angles in degrees (x, y, z).
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void setPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void setRotation(const glm::quat& r);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 transformPoint(const glm::vec3& p) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+
+    Transform* parent() const { return parent_; }
+    // Re-parents (null: a root of the current scene). worldPositionStays keeps the world pose.
+    // A parent inside this object's own subtree is refused (InvalidOperationError).
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    size_t childCount() const { return children_.size(); }
+    // IndexError when out of range.
+    Transform* getChild(size_t index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // Path of child names below this one, "a/b/c"; inactive children included; null when absent.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform* ancestor) const;
+    size_t siblingIndex() const;
+    void setSiblingIndex(size_t index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+
+private:
+    friend class World;
+    friend struct WorldOps;
+    friend class GameObject;
+
+    glm::vec3 localPosition_{0, 0, 0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,433 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world_ops.h"
+#include "platform/runtime/errors.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+// Live, active, enabled, awoken components of every object, in creation order.
+std::vector<Ref<Component>> eligible(World& w, bool startedOnly) {
+    std::vector<Ref<Component>> out;
+    for (GameObject* o : w.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (Component* c : o->components()) {
+            if (c == o->transform() || !c->enabled()) continue;
+            if (startedOnly && !c->started()) continue;
+            out.emplace_back(c);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+World::World() : settings_(std::make_unique<SettingsStore>()), in_(std::make_unique<Internals>()) {
+    if (g_current) throw InvalidOperationError("another engine world is current");
+    keep_.reset(new Scene("DontDestroyOnLoad", "", -1, 0));
+    g_current = this;
+}
+
+World::~World() {
+    WorldOps::stopAllRoutines(*this);
+    // Roots first, newest scene last; onDisable/onDestroy still run.
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* o : objects())
+        if (!o->parentObject()) roots.emplace_back(o);
+    for (auto& r : roots)
+        if (r) WorldOps::destroyObjectNow(*this, r.get());
+    WorldOps::stopAllRoutines(*this);
+    in_->graveComponents.clear();
+    in_->graveObjects.clear();
+    in_->objects.clear();
+    in_->scenes.clear();
+    keep_.reset();
+    g_current = nullptr;
+}
+
+World& World::current() {
+    if (!g_current) throw InvalidOperationError("no engine world");
+    return *g_current;
+}
+
+World* World::tryCurrent() { return g_current; }
+
+void World::setSettings(std::unique_ptr<SettingsStore> s) {
+    settings_ = s ? std::move(s) : std::make_unique<SettingsStore>();
+}
+
+void World::step(double seconds) {
+    if (inFrame_) throw InvalidOperationError("World::step called inside a frame");
+    if (!(seconds >= 0) || !std::isfinite(seconds)) throw ArgumentOutOfRangeError("frame time must be finite and >= 0");
+    inFrame_ = true;
+    TimeState& t = time_;
+    t.frameCount += 1;
+    t.unscaledDeltaTime = static_cast<float>(seconds);
+    t.deltaTime = static_cast<float>(seconds * t.timeScale);
+    t.time += seconds * t.timeScale;
+    t.unscaledTime += seconds;
+
+    // Components added by a start are started in the same frame.
+    for (int round = 0; round < 16; ++round) {
+        bool any = false;
+        for (auto& r : eligible(*this, false)) {
+            Component* c = r.get();
+            if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            any = true;
+            WorldOps::guard("start", c, [&] { c->start(); });
+        }
+        if (!any) break;
+    }
+
+    const float frameDelta = t.deltaTime;
+    const int maxFixed = std::max(1, static_cast<int>(0.3334f / std::max(t.fixedDeltaTime, 1e-4f)));
+    int fixedSteps = 0;
+    while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) {
+        if (++fixedSteps > maxFixed) {
+            t.fixedTime = t.time;  // drop the backlog rather than spiral
+            break;
+        }
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        for (auto& r : eligible(*this, true))
+            if (Component* c = r.get(); c && c->isActiveAndEnabled())
+                WorldOps::guard("fixedUpdate", c, [&] { c->fixedUpdate(); });
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+    }
+
+    for (auto& r : eligible(*this, true))
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
+
+    WorldOps::runRoutines(*this);
+
+    for (auto& r : eligible(*this, true))
+        if (Component* c = r.get(); c && c->isActiveAndEnabled())
+            WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
+
+    WorldOps::runEndOfFrame(*this);
+
+    for (int round = 0; round < 16 && (!in_->pendingObjects.empty() || !in_->pendingComponents.empty()); ++round) {
+        auto comps = std::move(in_->pendingComponents);
+        auto objs = std::move(in_->pendingObjects);
+        in_->pendingComponents.clear();
+        in_->pendingObjects.clear();
+        for (auto& c : comps)
+            if (c) WorldOps::destroyComponentNow(*this, c.get());
+        for (auto& o : objs)
+            if (o) WorldOps::destroyObjectNow(*this, o.get());
+    }
+    in_->graveComponents.clear();
+    in_->graveObjects.clear();
+    in_->graveScenes.clear();
+    inFrame_ = false;
+}
+
+Scene* World::createScene(std::string name, std::string path, int buildIndex) {
+    in_->scenes.emplace_back(new Scene(std::move(name), std::move(path), buildIndex, in_->nextSceneHandle++));
+    Scene* s = in_->scenes.back().get();
+    if (!in_->active) in_->active = s;
+    return s;
+}
+
+Scene* World::activeScene() {
+    if (!in_->active) createScene("Untitled");
+    return in_->active;
+}
+
+void World::setActiveScene(Scene* s) {
+    if (!s || !s->alive() || s == keep_.get()) throw ArgumentError("scene is not loaded");
+    in_->active = s;
+}
+
+std::vector<Scene*> World::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : in_->scenes) out.push_back(s.get());
+    return out;
+}
+
+Scene* World::findScene(std::string_view name) const {
+    for (auto& s : in_->scenes)
+        if (s->name() == name) return s.get();
+    return nullptr;
+}
+
+void World::unloadScene(Scene* s) {
+    if (!s || s == keep_.get()) throw InvalidOperationError("this scene cannot be unloaded");
+    auto it = std::find_if(in_->scenes.begin(), in_->scenes.end(), [&](auto& p) { return p.get() == s; });
+    if (it == in_->scenes.end()) throw ArgumentError("scene is not loaded");
+    std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+    for (auto& r : roots)
+        if (r) WorldOps::destroyObjectNow(*this, r.get());
+    s->roots_.clear();
+    std::unique_ptr<Scene> gone = std::move(*it);
+    in_->scenes.erase(it);
+    gone->markDead();
+    in_->graveScenes.push_back(std::move(gone));  // destroyed objects still point at it
+    if (in_->active == s) in_->active = in_->scenes.empty() ? nullptr : in_->scenes.front().get();
+}
+
+GameObject* World::createObject(std::string name, Scene* scene) {
+    if (scene && !scene->alive()) throw ArgumentError("scene is not loaded");
+    std::unique_ptr<GameObject> o(new GameObject(std::move(name)));
+    GameObject* p = o.get();
+    auto t = std::make_unique<Transform>();
+    t->object_ = p;
+    t->typeName_ = typeName<Transform>();
+    t->awoken_ = true;
+    p->transform_ = t.get();
+    p->components_.push_back(std::move(t));
+    p->scene_ = scene ? scene : activeScene();
+    p->scene_->roots_.push_back(p);
+    in_->objects.push_back(std::move(o));
+    return p;
+}
+
+namespace {
+bool splitPath(std::string_view path, std::vector<std::string_view>& parts) {
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        if (j == i) return false;
+        parts.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    return !parts.empty();
+}
+
+GameObject* descend(GameObject* o, const std::vector<std::string_view>& parts, size_t from) {
+    for (size_t k = from; k < parts.size() && o; ++k) {
+        GameObject* next = nullptr;
+        for (GameObject* c : o->childObjects())
+            if (c->name() == parts[k] && c->activeInHierarchy()) {
+                next = c;
+                break;
+            }
+        o = next;
+    }
+    return o;
+}
+}  // namespace
+
+GameObject* World::find(std::string_view path) const {
+    bool rooted = !path.empty() && path.front() == '/';
+    if (rooted) path.remove_prefix(1);
+    std::vector<std::string_view> parts;
+    if (!splitPath(path, parts)) return nullptr;
+    std::vector<Scene*> scenes = loadedScenes();
+    scenes.push_back(keep_.get());
+    for (Scene* s : scenes) {
+        for (GameObject* root : s->rootObjects()) {
+            if (!root->activeInHierarchy()) continue;
+            if (rooted) {
+                if (root->name() == parts[0])
+                    if (GameObject* hit = descend(root, parts, 1)) return hit;
+                continue;
+            }
+            std::vector<GameObject*> all;
+            WorldOps::subtree(root, all);
+            for (GameObject* o : all)
+                if (o->name() == parts[0] && o->activeInHierarchy())
+                    if (GameObject* hit = descend(o, parts, 1)) return hit;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(in_->objects.size());
+    for (auto& o : in_->objects)
+        if (o->alive()) out.push_back(o.get());
+    return out;
+}
+
+bool World::inLoadedScene(const GameObject* o) const { return o->scene() != nullptr; }
+
+void World::destroy(GameObject* o) {
+    if (!o || !o->alive() || o->destroyPending_) return;
+    o->destroyPending_ = true;
+    in_->pendingObjects.emplace_back(o);
+}
+
+void World::destroy(Component* c) {
+    if (!c || !c->alive() || c->destroying_ || !c->gameObject()) return;
+    if (c == c->gameObject()->transform()) {
+        Log::error("a Transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    in_->pendingComponents.emplace_back(c);
+}
+
+void World::destroyNow(GameObject* o) {
+    if (o && o->alive()) WorldOps::destroyObjectNow(*this, o);
+}
+
+void World::destroyNow(Component* c) {
+    if (!c || !c->alive() || !c->gameObject()) return;
+    if (c == c->gameObject()->transform()) {
+        Log::error("a Transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    WorldOps::destroyComponentNow(*this, c);
+}
+
+void World::dontDestroyOnLoad(GameObject* o) {
+    if (!o || !o->alive()) return;
+    if (o->parentObject()) {
+        Log::warning("dontDestroyOnLoad: '" + o->name() + "' is not a root object");
+        return;
+    }
+    if (o->scene_ == keep_.get()) return;
+    WorldOps::detach(o);
+    o->scene_ = keep_.get();
+    keep_->roots_.push_back(o);
+}
+
+// ---- lifecycle ----
+
+void WorldOps::logFailure(const char* step, const Component* c, const char* what) {
+    std::string text = std::string(step) + " of " + (c ? c->typeName() : std::string("?"));
+    if (c && c->gameObject()) text += " on '" + c->gameObject()->name() + "'";
+    text += " failed: ";
+    text += what;
+    Log::error(text);
+}
+
+void WorldOps::awaken(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    guard("awake", c, [&] { c->awake(); });
+    if (c->alive() && c->enabled_ && c->object_->activeInHierarchy()) enable(c);
+}
+
+void WorldOps::enable(Component* c) {
+    if (c->enabledCalled_ || c->destroying_) return;
+    c->enabledCalled_ = true;
+    guard("onEnable", c, [&] { c->onEnable(); });
+}
+
+void WorldOps::disable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    guard("onDisable", c, [&] { c->onDisable(); });
+}
+
+void WorldOps::subtree(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (Transform* t : o->transform_->children_) subtree(t->gameObject(), out);
+}
+
+void WorldOps::activationChanged(GameObject* o, bool wasActive) {
+    bool now = o->activeInHierarchy();
+    if (now == wasActive) return;
+    // o and the descendants whose own flag lets the change through.
+    std::vector<GameObject*> all{o};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (Transform* t : all[i]->transform_->children_)
+            if (t->gameObject()->activeSelf_) all.push_back(t->gameObject());
+    std::vector<Ref<Component>> comps;
+    for (GameObject* g : all)
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+    World& w = World::current();
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c || c == c->object_->transform_) continue;
+        if (now) {
+            if (!c->object_->activeInHierarchy()) continue;
+            if (!c->awoken_) awaken(c);
+            else if (c->enabled_) enable(c);
+        } else {
+            stopRoutinesOf(w, c);
+            disable(c);
+        }
+    }
+}
+
+void WorldOps::detach(GameObject* o) {
+    Transform* t = o->transform_;
+    if (t->parent_) {
+        auto& sib = t->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+        t->parent_ = nullptr;
+    } else if (o->scene_) {
+        auto& roots = o->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+    }
+}
+
+void WorldOps::destroyComponentNow(World& w, Component* c) {
+    if (c->destroying_) return;
+    c->destroying_ = true;
+    stopRoutinesOf(w, c);
+    disable(c);
+    if (c->awoken_) guard("onDestroy", c, [&] { c->onDestroy(); });
+    stopRoutinesOf(w, c);
+    c->markDead();
+    auto& list = c->object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        w.internals().graveComponents.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void WorldOps::destroyObjectNow(World& w, GameObject* o) {
+    if (o->destroying_) return;
+    // Parts already being destroyed (an onDestroy destroying an ancestor) are left to that call.
+    std::vector<GameObject*> all{o};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (Transform* t : all[i]->transform_->children_)
+            if (!t->gameObject()->destroying_) all.push_back(t->gameObject());
+    for (GameObject* g : all) g->destroying_ = true;
+    std::vector<Ref<GameObject>> objs(all.begin(), all.end());
+    for (auto& g : objs) {
+        if (!g) continue;
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) {
+            c->destroying_ = true;
+            stopRoutinesOf(w, c.get());
+        }
+    }
+    for (auto& g : objs) {
+        if (!g) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& c : comps)
+            if (c) disable(c.get());
+    }
+    for (auto& g : objs) {
+        if (!g) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& c : comps)
+            if (c && c->awoken_ && c.get() != g->transform_) guard("onDestroy", c.get(), [&] { c->onDestroy(); });
+    }
+    if (!o->alive()) return;  // an onDestroy destroyed it already
+    for (GameObject* g : all) {
+        for (auto& c : g->components_) {
+            stopRoutinesOf(w, c.get());
+            c->markDead();
+        }
+        g->markDead();
+    }
+    detach(o);
+    auto& list = w.internals().objects;
+    for (GameObject* g : all) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
+        if (it != list.end()) {
+            w.internals().graveObjects.push_back(std::move(*it));
+            list.erase(it);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "platform/runtime/io_threads.h"
+
+#include <algorithm>
+
+#include "platform/runtime/errors.h"
+
+namespace engine {
+
+IoThreads::IoThreads(int threadCount) : threadCount_(std::max(threadCount, 1)) {}
+
+IoThreads::~IoThreads() {
+    if (!onIoThread()) stop();
+}
+
+IoThreads& IoThreads::shared() {
+    static IoThreads instance(2);
+    return instance;
+}
+
+asio::io_context& IoThreads::context() {
+    std::lock_guard lock(mu_);
+    if (threads_.empty()) {
+        context_.restart();
+        guard_.emplace(context_.get_executor());
+        for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { context_.run(); });
+    }
+    return context_;
+}
+
+bool IoThreads::running() const {
+    std::lock_guard lock(mu_);
+    return !threads_.empty();
+}
+
+bool IoThreads::onIoThread() const {
+    std::lock_guard lock(mu_);
+    auto self = std::this_thread::get_id();
+    return std::any_of(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == self; });
+}
+
+void IoThreads::stop() {
+    if (onIoThread()) throw InvalidOperationError("IoThreads cannot be stopped from one of its threads");
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(mu_);
+        if (threads_.empty()) return;
+        guard_.reset();
+        context_.stop();
+        threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The TCP stream socket over asio. asio socket objects are not safe for concurrent use, so
+// every call on the asio object is serialised by one mutex; completions run without it.
+#include <atomic>
+#include <mutex>
+
+#include <asio/connect.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "platform/runtime/io_threads.h"
+#include "platform/runtime/stream_socket.h"
+
+namespace engine {
+namespace {
+
+std::exception_ptr toError(const asio::error_code& ec) {
+    return std::make_exception_ptr(SocketError(ec.value(), ec.message()));
+}
+
+class TcpSocket final : public StreamSocket, public std::enable_shared_from_this<TcpSocket> {
+public:
+    explicit TcpSocket(asio::io_context& io) : socket_(io) {}
+
+    void asyncConnect(const IPEndPoint& endPoint, ConnectHandler done) override {
+        asio::error_code ec;
+        auto address = asio::ip::make_address(endPoint.Address, ec);
+        if (ec) throw ArgumentError("Invalid address [" + endPoint.Address + "]");
+        asio::ip::tcp::endpoint target(address, endPoint.Port);
+        std::lock_guard lock(mu_);
+        if (!socket_.is_open()) {
+            socket_.open(target.protocol(), ec);
+            if (ec) throw SocketError(ec.value(), ec.message());
+            if (noDelay_) socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+        }
+        socket_.async_connect(target, [self = shared_from_this(), done = std::move(done)](const asio::error_code& e) {
+            if (!e) self->connected_.store(true);
+            done(e ? toError(e) : nullptr);
+        });
+    }
+
+    void asyncSend(const std::uint8_t* data, std::size_t count, TransferHandler done) override {
+        std::lock_guard lock(mu_);
+        socket_.async_write_some(asio::buffer(data, count),
+                                 [self = shared_from_this(), done = std::move(done)](const asio::error_code& e, std::size_t n) {
+                                     done(e ? toError(e) : nullptr, n);
+                                 });
+    }
+
+    void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) override {
+        std::lock_guard lock(mu_);
+        socket_.async_read_some(asio::buffer(buffer, count),
+                                [self = shared_from_this(), done = std::move(done)](const asio::error_code& e, std::size_t n) {
+                                    if (e == asio::error::eof) return done(nullptr, 0);
+                                    done(e ? toError(e) : nullptr, n);
+                                });
+    }
+
+    bool connected() const override { return connected_.load(); }
+
+    void shutdownBoth() override {
+        std::lock_guard lock(mu_);
+        asio::error_code ec;
+        socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+        if (ec) throw SocketError(ec.value(), ec.message());
+    }
+
+    void close() override {
+        std::lock_guard lock(mu_);
+        connected_.store(false);
+        asio::error_code ec;
+        socket_.close(ec);
+        if (ec) throw SocketError(ec.value(), ec.message());
+    }
+
+    void setNoDelay(bool on) override {
+        std::lock_guard lock(mu_);
+        noDelay_ = on;
+        if (socket_.is_open()) {
+            asio::error_code ec;
+            socket_.set_option(asio::ip::tcp::no_delay(on), ec);
+        }
+    }
+
+private:
+    std::mutex mu_;
+    asio::ip::tcp::socket socket_;
+    std::atomic<bool> connected_{false};
+    bool noDelay_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<StreamSocket> makeTcpSocket() {
+    return std::make_shared<TcpSocket>(IoThreads::shared().context());
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "resources/effect_resource.h"
+
+#include "battle/view/effect_recycler.h"
+#include "foundation/tdebug.h"
+#include "platform/engine/log.h"
+#include "platform/ui/sprite.h"
+#include "resources/table_resource.h"
+#include "resources/tables/effect.pb.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::Routine;
+using engine::assets::Template;
+
+engine::Ref<EffectResource> EffectResource::instance;
+
+void EffectResource::awake() {
+    engine::ui::registerAssetDecoders();
+    instance = this;
+}
+
+int EffectResource::getPreloadFileCount() { return 1; }
+
+Routine EffectResource::preloadAsync(Step step) {
+    if (step) step();
+    co_await engine::NextFrame{};
+}
+
+void EffectResource::load() {}
+
+void EffectResource::unload(bool flag) { removeAllAssetbundles(flag); }
+
+Routine EffectResource::unloadScene() {
+    removeAllAssetbundles(false);
+    co_await engine::NextFrame{};
+}
+
+std::string EffectResource::getRoot() { return "Effects"; }
+
+FolderABType EffectResource::getFileABType(const std::string&) { return FolderABType::Root; }
+
+GameObject* EffectResource::loadGameObject(const std::string& path, engine::Transform* parent) {
+    auto prefab = loadPrefab(path);
+    return prefab ? prefab->instantiate(parent) : nullptr;
+}
+
+void EffectResource::loadGameObjectAsync(const std::optional<std::string>& path, engine::Ref<engine::Transform> parent,
+                                         ObjectCallback callback) {
+    if (!path || path->empty()) return TDebug::logError("loadGameObjectAsync path is null");
+    if (!callback) return TDebug::logError("loadGameObjectAsync callback is null");
+    std::string p = *path;
+    const std::string suffix = ".prefab";
+    if (p.size() < suffix.size() || p.compare(p.size() - suffix.size(), suffix.size(), suffix) != 0) p += suffix;
+    loadPrefabAsync(getRoot() + "/" + p, [parent, callback](std::shared_ptr<Template> prefab) {
+        if (prefab) callback(prefab->instantiate(parent.get()));
+    });
+}
+
+void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback callback) {
+    if (effectID == 0) return Log::error("EffectResource GetEffectGameObject EffectID 为0!!!");
+    if (!callback) return Log::error("EffectResource GetEffectGameObject callBack is null!!!");
+    if (auto it = cacheEffect.find(effectID); it != cacheEffect.end()) {
+        auto& queue = it->second;
+        while (!queue.empty()) {
+            GameObject* o = queue.front().get();
+            queue.pop_front();
+            if (!o) continue;
+            o->setActive(true);
+            callback(o);
+            return;
+        }
+    }
+    std::shared_ptr<const cfg::Effect::Effect_item> row;
+    if (TableResource* tables = TableResource::instance.get())
+        row = tables->getTableItem<cfg::Effect::Effect_item>(effectID);
+    if (!row) return Log::error("effectID " + std::to_string(effectID) + " ,特效表中未找到配置数据!!!");
+    cacheEffect[effectID];
+    loadGameObjectAsync(row->effect(), nullptr, [effectID, callback](GameObject* o) {
+        if (auto* recycler = o->getComponent<GameSceneView::EffectRecycler>()) recycler->effectID = effectID;
+        callback(o);
+    });
+}
+
+void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object) {
+    if (effectID == 0) return Log::error("recyleEffectGameObject effectID为0!!!");
+    if (!object) return Log::error("recyleEffectGameObject gameobject is null!!!");
+    // Two users giving one instance back (the effect player and the instance's own recycler)
+    // would let the pool hand it out twice.
+    for (const auto& [id, queue] : cacheEffect)
+        for (const auto& pooled : queue)
+            if (pooled.get() == object)
+                return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
+                                    std::to_string(effectID) + " name:" + object->name());
+    object->setActive(false);
+    cacheEffect[effectID].push_back(object);
+}

@@ -1,0 +1,46 @@
+// EffectResource: the effect loader (every template in "effects.ab" by its file name) and the
+// pool of given-back effect instances, one first-in-first-out queue per effect id. Pooled
+// instances are inactive; destroyed ones are dropped by the next fetch. Its pool lines go to the
+// platform log. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/engine/ref.h"
+#include "resources/resource_loader.h"
+
+class EffectResource : public ResourceLoader {
+public:
+    using ObjectCallback = std::function<void(engine::GameObject*)>;
+
+    // Set when the component is created.
+    static engine::Ref<EffectResource> instance;
+
+    std::map<uint32_t, std::deque<engine::Ref<engine::GameObject>>> cacheEffect;
+
+    int getPreloadFileCount() override;
+    engine::Routine preloadAsync(Step step) override;
+    void load() override;
+    void unload(bool flag) override;
+    engine::Routine unloadScene() override;
+    std::string getRoot() override;
+    FolderABType getFileABType(const std::string& objectPath) override;
+
+    // path starts with "Effects/"; null for a missing template.
+    engine::GameObject* loadGameObject(const std::string& path, engine::Transform* parent);
+    // "Effects/" + path (+ ".prefab"); calls back only with an instance.
+    void loadGameObjectAsync(const std::optional<std::string>& path, engine::Ref<engine::Transform> parent,
+                             ObjectCallback callback);
+
+    void FetchEffectGameObject(uint32_t effectID, ObjectCallback callback);
+    // An instance already in the pool is not queued again.
+    void RecyleEffectGameObject(uint32_t effectID, engine::Ref<engine::GameObject> object);
+
+protected:
+    void awake() override;
+};

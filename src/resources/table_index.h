@@ -1,0 +1,83 @@
+// TableIndex: the decoded configuration tables by row type, and their lookups. This is the half
+// of TableResource that needs no archive: it is fed a table file's name and bytes.
+// Main thread only.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "resources/table_data.h"
+#include "resources/table_registry.h"
+
+namespace cfg::clothes {
+class clothes_item;
+}
+
+class TableIndex {
+public:
+    using TableMap = std::unordered_map<TableData::RowType, std::shared_ptr<const TableData>>;
+
+    // Every decoded file, entered once under each row type that it holds.
+    TableMap tableDatas;
+
+    // Decodes one table file ("chess" or "Chess" for Chess.tb) and registers it. Files that name
+    // no container are ignored silently; the rest of the failures write one error line.
+    void loadData(std::string_view name, std::span<const std::uint8_t> bytes);
+
+    template <class T>
+    std::shared_ptr<const TableData> getTableByTableItem() const {
+        auto it = tableDatas.find(rowType<T>());
+        return it == tableDatas.end() ? nullptr : it->second;
+    }
+
+    // No text is built and no name is looked up unless the row type has no table.
+    template <class T>
+    std::shared_ptr<const T> getTableItem(std::uint32_t id) const {
+        const TableData* td = find(rowType<T>());
+        return td ? td->getItem<T>(id) : nullptr;
+    }
+
+    template <class T, std::predicate<const T&> Condition>
+    std::shared_ptr<const T> getTableItem(Condition&& condition) const {
+        const TableData* td = find(rowType<T>());
+        return td ? td->getItem<T>(std::forward<Condition>(condition)) : nullptr;
+    }
+
+    // Every row of type T in table order; nothing when no table holds T.
+    template <class T>
+    std::optional<std::vector<std::shared_ptr<const T>>> getTableItems() const {
+        auto it = tableDatas.find(rowType<T>());
+        if (it == tableDatas.end()) return std::nullopt;
+        std::vector<std::shared_ptr<const T>> items;
+        if (const auto* rows = it->second->template tables<T>()) {
+            items.reserve(rows->size());
+            for (const auto& [id, row] : *rows) items.push_back(it->second->template share<T>(row));
+        }
+        return items;
+    }
+
+    template <class T>
+    static std::string getTablename() {
+        return TableRegistry::containerName(rowType<T>());
+    }
+
+    std::shared_ptr<const cfg::clothes::clothes_item> GetClothes(std::uint32_t id) const;
+
+private:
+    // The table of a row type; on a miss writes "can not find table:" with the type's name.
+    const TableData* find(TableData::RowType type) const {
+        auto it = tableDatas.find(type);
+        if (it != tableDatas.end()) [[likely]]
+            return it->second.get();
+        logMissing(type);
+        return nullptr;
+    }
+    static void logMissing(TableData::RowType type);
+};

@@ -1,0 +1,218 @@
+#include "battle/model/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/model/roundboard.h"
+#include "model_fixtures.h"
+
+using namespace model_test;
+
+namespace {
+
+// Wire actions and frames.
+protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt, const google::protobuf::Message* args = nullptr) {
+    protoMsg::ActionData a;
+    a.set_heroid(hero);
+    a.set_opt(opt);
+    if (args) a.set_args(args->SerializeAsString());
+    return a;
+}
+
+protoMsg::ActionData buff(std::uint32_t hero, std::uint32_t id) {
+    protoMsg::ActionAddBuff b;
+    b.set_buffid(id);
+    return action(hero, 3, &b);
+}
+
+protoMsg::ActionData create(std::uint32_t hero, std::uint32_t grid, std::int32_t camp = 0) {
+    protoMsg::ActionCreate c;
+    c.mutable_chess()->set_uid(hero);
+    c.mutable_chess()->set_configid(100);
+    c.set_grid(grid);
+    c.set_camp(camp);
+    return action(hero, 0, &c);
+}
+
+protoMsg::ReplayData board(std::int32_t id, const std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>>& frames) {
+    protoMsg::ReplayData d;
+    d.set_boardid(id);
+    for (const auto& [seq, actions] : frames) {
+        auto* f = d.add_framelist();
+        f->set_sequence(seq);
+        for (const auto& a : actions) *f->add_actionlist() = a;
+    }
+    return d;
+}
+
+class ReplayTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        for (std::uint8_t idx : {0, 1, 3}) {
+            auto defender = makePlayer(100 + idx, idx);
+            defender->props["HP"] = 0u;
+            boards[idx] = std::make_shared<Roundboard>(defender, nullptr, 1);
+        }
+        log.clear();
+    }
+    // One card per board whose buffs record the frames applied: buff id = board x 100 + frame.
+    void cardsOnEveryBoard() {
+        for (auto& [idx, b] : boards) b->AddCard(7, chess(7, 100), 0, 0, 0);
+    }
+    std::vector<std::uint32_t> applied(std::int32_t idx) { return boards[idx]->GetCardByID(7)->buffs(); }
+    void at(double ms) { now = 10.0 + ms / 1000.0; replay.Update(); }
+
+    double now = 10.0;
+    std::map<std::int32_t, std::shared_ptr<Roundboard>> boards;
+    Replay replay{[this] { return now; }, [this](std::int32_t id) -> std::shared_ptr<Roundboard> {
+                      auto it = boards.find(id);
+                      return it == boards.end() ? nullptr : it->second;
+                  }};
+};
+
+std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> framesOf(std::int32_t idx, std::vector<std::uint32_t> seqs) {
+    std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> out;
+    for (auto s : seqs) out.push_back({s, {buff(7, static_cast<std::uint32_t>(idx) * 100 + s)}});
+    return out;
+}
+
+TEST_F(ReplayTest, FramesComeDueAt33MillisecondsEach) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(0, framesOf(0, {2, 0, 1, 10})));
+    replay.OnReplayFrameData(board(1, framesOf(1, {0, 1, 2})));
+    replay.MatchDataFinish();
+    EXPECT_EQ(replay.frames().size(), 7u);
+    EXPECT_TRUE(replay.roundDictData().empty());
+
+    struct Step {
+        double ms;
+        std::vector<std::uint32_t> board0, board1;
+    };
+    const std::vector<Step> steps = {
+        {0, {0}, {100}},
+        {32, {0}, {100}},
+        {40, {0, 1}, {100, 101}},
+        {65, {0, 1}, {100, 101}},
+        {66.5, {0, 1, 2}, {100, 101, 102}},
+        {329, {0, 1, 2}, {100, 101, 102}},
+        {330, {0, 1, 2, 10}, {100, 101, 102}},
+    };
+    for (const auto& s : steps) {
+        at(s.ms);
+        EXPECT_EQ(applied(0), s.board0) << s.ms << " ms";
+        EXPECT_EQ(applied(1), s.board1) << s.ms << " ms";
+    }
+    EXPECT_TRUE(replay.frames().empty());
+    at(5000);  // playback stays on with nothing to do
+    EXPECT_TRUE(replay.startReplay());
+}
+
+TEST_F(ReplayTest, ACatchUpAppliesEverythingDueInFrameOrder) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(0, framesOf(0, {0, 5, 30, 60, 61})));
+    replay.OnReplayFrameData(board(1, framesOf(1, {3, 59, 70})));
+    replay.MatchDataFinish();
+    std::vector<std::string> order;
+    for (std::int32_t idx : {0, 1})
+        boards[idx]->GetCardByID(7)->OnAddBuff += [&order](RecordPtr<protoMsg::ActionAddBuff> b) { order.push_back(std::to_string(b->buffid())); };
+    at(2000);
+    EXPECT_EQ(order, (std::vector<std::string>{"0", "103", "5", "30", "159", "60"}));
+    EXPECT_EQ(replay.frames().size(), 2u);  // 61 and 70 are not due
+}
+
+TEST_F(ReplayTest, ASecondMessageForABoardReplacesItsFrames) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(3, framesOf(3, {0, 1})));
+    replay.OnReplayFrameData(board(3, framesOf(3, {2})));
+    replay.MatchDataFinish();
+    at(1000);
+    EXPECT_EQ(applied(3), (std::vector<std::uint32_t>{302}));
+}
+
+TEST_F(ReplayTest, DataDuringPlaybackWaitsForTheNextFinish) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(0, framesOf(0, {0, 3})));
+    replay.MatchDataFinish();
+    at(0);
+    replay.OnReplayFrameData(board(1, framesOf(1, {0})));
+    at(500);
+    EXPECT_EQ(applied(0), (std::vector<std::uint32_t>{0, 3}));
+    EXPECT_TRUE(applied(1).empty());
+    replay.MatchDataFinish();  // restarts the clock
+    EXPECT_EQ(replay.frames().size(), 1u);
+    now += 0.0;
+    replay.Update();
+    EXPECT_EQ(applied(1), (std::vector<std::uint32_t>{100}));
+}
+
+TEST_F(ReplayTest, UnknownBoardsAndCodes) {
+    boards[0]->AddCard(7, chess(7, 100), 0, 0, 0);
+    protoMsg::ActionBeHit hit;
+    replay.OnReplayFrameData(board(0, {{0, {action(7, 9), action(7, -1), action(7, 6, &hit), buff(7, 1)}}}));
+    replay.OnReplayFrameData(board(5, framesOf(5, {0, 1})));
+    replay.MatchDataFinish();
+    at(0);
+    EXPECT_TRUE(boards[0]->GetCardByID(7)->dead());
+    EXPECT_EQ(applied(0), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(log.count("board id5 not find"), 1u);
+    at(40);
+    EXPECT_EQ(log.count("board id5 not find"), 2u);
+    EXPECT_TRUE(replay.frames().empty());
+}
+
+TEST_F(ReplayTest, CreateAndMoveReachTheRoundBoard) {
+    protoMsg::ActionJump j;
+    j.set_srcgrid(300);  // low byte of the create's grid is 44
+    j.set_destgrid(45);
+    protoMsg::ActionJump j2;
+    j2.set_srcgrid(44);
+    j2.set_destgrid(45);
+    replay.OnReplayFrameData(board(0, {{0, {create(9, 300, 257)}}, {1, {action(9, 1, &j), action(9, 1, &j2)}}}));
+    replay.MatchDataFinish();
+    at(100);
+    EXPECT_EQ(layout(boards[0]->cards()), "45:9");
+    EXPECT_EQ(boards[0]->GetCardByID(9)->camp(), 1);
+}
+
+TEST_F(ReplayTest, RecordsThatDoNotDecodeAreSkipped) {
+    boards[0]->AddCard(7, chess(7, 100), 0, 0, 0);
+    protoMsg::ActionData bad = action(7, 3);
+    bad.set_args(std::string("\x0a\x05\x01", 3));  // a length past the end
+    protoMsg::ActionData noChess = action(8, 0);
+    replay.OnReplayFrameData(board(0, {{0, {bad, noChess, buff(7, 2)}}}));
+    replay.MatchDataFinish();
+    at(0);
+    EXPECT_EQ(applied(0), (std::vector<std::uint32_t>{2}));
+    EXPECT_TRUE(log.contains("ActionData args do not decode opt:3 heroID:7"));
+    EXPECT_TRUE(log.contains("AddCard data is null cardID:8"));
+}
+
+TEST_F(ReplayTest, StopAndAnEmptyFinish) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(0, framesOf(0, {0, 1})));
+    replay.MatchDataFinish();
+    replay.OnReplayFrameData(board(1, framesOf(1, {0})));
+    replay.Stop();
+    at(1000);
+    EXPECT_TRUE(applied(0).empty());
+    EXPECT_FALSE(replay.startReplay());
+    replay.MatchDataFinish();
+    EXPECT_TRUE(replay.frames().empty());
+    at(2000);
+    EXPECT_TRUE(applied(1).empty());
+}
+
+TEST_F(ReplayTest, AnActionThatStopsThePlaybackEndsTheStep) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(0, framesOf(0, {0, 1, 2})));
+    replay.MatchDataFinish();
+    boards[0]->GetCardByID(7)->OnAddBuff += [this](auto) { replay.Stop(); };
+    at(1000);
+    EXPECT_EQ(applied(0).size(), 1u);
+}
+
+}  // namespace

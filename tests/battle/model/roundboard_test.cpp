@@ -1,0 +1,197 @@
+#include "battle/model/roundboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model_fixtures.h"
+
+using namespace model_test;
+
+namespace {
+
+class RoundboardTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        defender = makePlayer(10, 4);
+        attacker = makePlayer(20, 5);
+        defender->AddBoardCard(40, chess(1, 100));
+        defender->AddBoardCard(41, chess(2, 100));
+        rb = std::make_shared<Roundboard>(defender, attacker, 3);
+        rb->OnCardAdded += [this](CardPtr c, std::uint8_t cell, float) { seen.push_back("add " + std::to_string(c->id()) + "@" + std::to_string(cell)); };
+        rb->cardRemoved() += [this](CardPtr c, std::uint8_t cell) { seen.push_back("remove " + std::to_string(c->id()) + "@" + std::to_string(cell)); };
+        rb->OnDestroyed += [this] { seen.push_back("destroyed"); };
+        log.clear();
+    }
+    RecordPtr<protoMsg::ActionJump> jump(int src, int dst) {
+        auto j = rec<protoMsg::ActionJump>();
+        j->set_srcgrid(src);
+        j->set_destgrid(dst);
+        return j;
+    }
+    // A card of the fight, dead on cell 20, then displaced to deadCards by card 31.
+    void displacedDeadCard() {
+        rb->AddCard(30, chess(30, 100), 0, 20, 0);
+        rb->AddCard(31, chess(31, 100), 0, 21, 0);
+        rb->Dead(30);
+        rb->MoveCard(31, jump(21, 20));
+    }
+    std::shared_ptr<Player> defender, attacker;
+    std::shared_ptr<Roundboard> rb;
+    std::vector<std::string> seen;
+};
+
+TEST_F(RoundboardTest, HoldsCopiesOfTheDefendersCards) {
+    EXPECT_EQ(rb->boardIndex(), 4);
+    EXPECT_EQ(rb->baseData(), nullptr);
+    EXPECT_EQ(layout(rb->cards()), "40:1 41:2");
+    CardPtr copy = rb->cards().at(40);
+    EXPECT_NE(copy, defender->checkboard()->cards().at(40));
+    auto buff = rec<protoMsg::ActionAddBuff>();
+    buff->set_buffid(5);
+    rb->AddBuff(1, buff);
+    EXPECT_EQ(copy->buffs().size(), 1u);
+    EXPECT_TRUE(defender->checkboard()->cards().at(40)->buffs().empty());
+
+    defender->props["HP"] = 0u;
+    EXPECT_TRUE(Roundboard(defender, nullptr, 3).cards().empty());
+    defender->props.erase("HP");
+    EXPECT_TRUE(Roundboard(defender, nullptr, 3).cards().empty());
+}
+
+TEST_F(RoundboardTest, CreateRefreshesAKnownCardAndMakesUnknownOnes) {
+    CardPtr copy = rb->cards().at(40);
+    copy->Dead();
+    std::vector<std::string> resets;
+    copy->OnReset += [&](std::uint8_t cell, float) { resets.push_back(std::to_string(cell) + (copy->dead() ? "d" : "a") + std::to_string(copy->camp())); };
+    rb->AddCard(1, chess(1, 101), 0, 45, 90);
+    EXPECT_EQ(rb->cards().at(45), copy);
+    EXPECT_EQ(copy->camp(), 0);
+    EXPECT_EQ(copy->configID(), 100u);  // keeps its record
+    EXPECT_EQ(resets, (std::vector<std::string>{"45a1"}));
+
+    rb->AddCard(1, chess(1, 100), 1, 41, 0);  // refused move: the camp still changes
+    EXPECT_TRUE(log.contains("ResetCard card == null"));
+    EXPECT_EQ(copy->camp(), 1);
+
+    rb->AddCard(30, chess(30, 100), 0, 20, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"add 30@20"}));
+    rb->AddCard(0, chess(30, 100), 0, 20, 0);
+    rb->AddCard(31, nullptr, 0, 22, 0);
+    EXPECT_TRUE(log.contains("AddCard cardID == 0"));
+    EXPECT_TRUE(log.contains("AddCard data is null cardID:31"));
+}
+
+TEST_F(RoundboardTest, DisplacedDeadCardsStayFindable) {
+    displacedDeadCard();
+    ASSERT_EQ(rb->deadCards().size(), 1u);
+    EXPECT_EQ(rb->GetCardByPosition(20)->id(), 31u);
+    EXPECT_EQ(rb->GetCardByID(30)->id(), 30u);
+    EXPECT_EQ(rb->GetCardPosition(30), 20);
+
+    int hits = 0;
+    rb->GetCardByID(30)->OnBeHit += [&](auto) { ++hits; };
+    rb->BeHit(30, rec<protoMsg::ActionBeHit>());
+    EXPECT_EQ(hits, 1);
+
+    // A new card of a displaced dead id is a new card, found first afterwards.
+    rb->AddCard(30, chess(30, 100), 0, 22, 0);
+    EXPECT_EQ(rb->GetCardPosition(30), 22);
+    EXPECT_FALSE(rb->GetCardByID(30)->dead());
+
+    // Creating onto a cell where a dead card still stands is refused.
+    rb->Dead(31);
+    rb->AddCard(32, chess(32, 100), 0, 20, 0);
+    EXPECT_TRUE(log.contains("card exist on position:20"));
+}
+
+TEST_F(RoundboardTest, MovingOntoALiveCardIsRefused) {
+    rb->MoveCard(1, jump(40, 41));
+    EXPECT_TRUE(log.contains("目标格子上不能有卡片  srcPosition : 40   destPosition : 41"));
+    EXPECT_EQ(layout(rb->cards()), "40:1 41:2");
+    rb->MoveCard(1, jump(9, 10));
+    EXPECT_TRUE(log.contains("InnerMoveCard srcPosition not exists : 9 destPosition:10"));
+}
+
+TEST_F(RoundboardTest, BattleOperationsCheckIdRecordAndCard) {
+    rb->CastSkill(0, nullptr);
+    auto lines = log.texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("CastSkill cardID == 0"), std::string::npos);
+    log.clear();
+    rb->CastSkill(12, nullptr);
+    lines = log.texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("CastSkill data is null cardID：12"), std::string::npos);
+    log.clear();
+    rb->AddBuff(77, rec<protoMsg::ActionAddBuff>());
+    lines = log.texts();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("棋盘ID:4 GetCardByID not found :77"), std::string::npos);
+    EXPECT_NE(lines[1].find("AddBuff card is null cardID: 77"), std::string::npos);
+    rb->Dead(77);
+    EXPECT_TRUE(log.contains("Dead card is null : 77"));
+    rb->DropItem(77, rec<protoMsg::ActionDropItem>());
+    EXPECT_TRUE(log.contains("DropItem card is null : 77"));
+    EXPECT_EQ(rb->GetCardPosition(0), -1);
+    EXPECT_EQ(rb->GetCardByPosition(-2), nullptr);
+    EXPECT_TRUE(log.contains("棋盘ID:4GetCardByPosition position < 0 :-2"));
+}
+
+TEST_F(RoundboardTest, RemoveByIdReachesDeadCards) {
+    displacedDeadCard();
+    seen.clear();
+    rb->RemoveCard(30u);
+    rb->RemoveCard(99u);
+    rb->RemoveCard(0u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 30@20"}));
+    EXPECT_TRUE(rb->deadCards().empty());
+    EXPECT_TRUE(log.contains("棋盘ID:4 RemoveCard not found :99"));
+    EXPECT_TRUE(log.contains("棋盘ID:4RemoveCard cardID == 0"));
+}
+
+TEST_F(RoundboardTest, ClearSelfCardsLeavesTheAttackersAndDisplacedDead) {
+    rb->AddCard(30, chess(30, 100), 0, 20, 0);
+    rb->Dead(2);
+    rb->MoveCard(30, jump(20, 41));  // defender's dead card 2 is displaced
+    seen.clear();
+    rb->ClearSelfCards();
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 1@40"}));
+    EXPECT_EQ(layout(rb->cards()), "41:30");
+    EXPECT_EQ(rb->deadCards().size(), 1u);
+}
+
+TEST_F(RoundboardTest, DestroyRemovesTheFightAndRestoresTheDefender) {
+    CardPtr own1 = defender->checkboard()->cards().at(40);
+    own1->Dead();  // the defender's own card: revived on the way back
+    displacedDeadCard();
+    rb->MoveCard(1, jump(40, 42));
+    std::vector<std::string> resets;
+    for (const auto& [cell, c] : defender->checkboard()->cards()) {
+        Card* keep = c.get();  // a raw pointer: the card owns this handler
+        c->OnReset += [&resets, keep](std::uint8_t at, float angle) {
+            resets.push_back(std::to_string(keep->id()) + "@" + std::to_string(at) + (keep->dead() ? "d" : "a"));
+        };
+    }
+    defender->checkboard()->OnCardAdded += [&](CardPtr, std::uint8_t, float) { resets.push_back("board event"); };
+    seen.clear();
+    rb->Destroy();
+    EXPECT_EQ(seen, (std::vector<std::string>{"remove 31@20", "remove 30@20", "destroyed"}));
+    EXPECT_EQ(resets, (std::vector<std::string>{"1@40a", "2@41a"}));
+    EXPECT_EQ(layout(defender->checkboard()->cards()), "40:1 41:2");
+    EXPECT_EQ(defender->checkboard()->cards().at(40), own1);
+}
+
+TEST_F(RoundboardTest, ResultAndPickOnlyRaise) {
+    std::vector<std::string> got;
+    rb->OnBattleResult += [&](std::uint8_t r) { got.push_back("r" + std::to_string(r)); };
+    rb->OnPickItemSuccessed += [&](std::uint32_t id, std::uint8_t cell) { got.push_back("p" + std::to_string(id) + "@" + std::to_string(cell)); };
+    rb->BattleResult(1);
+    rb->PickItemSuccessed(8, 33);
+    EXPECT_EQ(got, (std::vector<std::string>{"r1", "p8@33"}));
+    EXPECT_EQ(rb->cards().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "foundation/http_helper.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "net/events.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Seen {
+    std::string method, body;
+};
+
+class HttpHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Morvek::EventCenter::recordMainThread();
+        port = server.bind_to_any_port("127.0.0.1");
+        serverThread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+        helper = engine::GameObject::create("Game")->addComponent<HttpHelper>();
+        Morvek::Events::add("on_HttpMsgParse", this, [this](std::string name, std::string text, std::string error) {
+            events.push_back("parse:" + name + "|" + text + "|" + error);
+        });
+    }
+    void TearDown() override {
+        Morvek::Events::remove(this);
+        release();
+        server.stop();
+        serverThread.join();
+        HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;
+    }
+    std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    void listen(const std::string& name) {
+        Morvek::Events::add("HTTP_" + name, this, [this, name](std::string text, std::string error) {
+            events.push_back("HTTP_" + name + ":" + text + "|" + error);
+        });
+    }
+    // Steps frames until n events arrived (or a generous limit passed).
+    void stepUntil(size_t n) {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (events.size() < n && std::chrono::steady_clock::now() < end) {
+            world.step(0.016);
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+    void park() {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [this] { return released; });
+    }
+    void release() {
+        std::lock_guard lock(mu);
+        released = true;
+        cv.notify_all();
+    }
+
+    engine::World world;
+    httplib::Server server;
+    int port = 0;
+    std::thread serverThread;
+    HttpHelper* helper = nullptr;
+    std::vector<std::string> events;
+    std::mutex mu;
+    std::condition_variable cv;
+    bool released = false;
+};
+
+TEST_F(HttpHelperTest, ModeTable) {
+    std::mutex seenMu;
+    std::map<std::string, Seen> seen;
+    auto record = [&](const httplib::Request& rq, httplib::Response& rs) {
+        std::lock_guard lock(seenMu);
+        seen[rq.get_param_value("n")] = {rq.method, rq.body};
+        rs.set_content("ok", "text/plain");
+    };
+    server.Get("/m", record);
+    server.Post("/m", record);
+    const std::pair<std::optional<std::string>, const char*> modes[] = {
+        {"post", "POST"}, {"POST", "POST"}, {"pOsT", "POST"}, {"get", "GET"},
+        {"", "GET"},      {"posts", "GET"}, {std::nullopt, "GET"},
+    };
+    for (size_t i = 0; i < std::size(modes); ++i)
+        helper->request(url("/m?n=" + std::to_string(i)), "{\"a\":1}", "m" + std::to_string(i), modes[i].first);
+    stepUntil(std::size(modes));
+    ASSERT_EQ(events.size(), std::size(modes));
+    std::lock_guard lock(seenMu);
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        const Seen& s = seen[std::to_string(i)];
+        EXPECT_EQ(s.method, modes[i].second) << i;
+        EXPECT_EQ(s.body, std::string(modes[i].second) == "POST" ? "{\"a\":1}" : "") << i;
+    }
+}
+
+TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
+    server.Get("/slow", [this](const httplib::Request&, httplib::Response& rs) {
+        park();
+        rs.set_content("slow reply", "text/plain");
+    });
+    server.Get("/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
+    listen("same");
+    helper->request(url("/slow"), "", "same", "get");
+    helper->request(url("/fast"), "", "same", "get");
+    stepUntil(2);
+    release();
+    stepUntil(4);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "parse:same|fast reply|", "HTTP_same:fast reply|",
+                          "parse:same|slow reply|", "HTTP_same:slow reply|",
+                      }));
+}
+
+TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
+    std::atomic<int> served{0};
+    server.Get("/ok", [&](const httplib::Request&, httplib::Response& rs) {
+        rs.set_content("fine", "text/plain");
+        ++served;
+    });
+    server.Get("/bad", [&](const httplib::Request&, httplib::Response& rs) {
+        rs.status = 404;
+        rs.set_content("not here", "text/plain");
+        ++served;
+    });
+    listen("ok");
+    listen("bad");
+    engine::Log::Capture capture;
+    helper->request(url("/ok"), "", "ok", "get");
+    while (served < 1) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(500ms);  // let the reply reach the request
+    world.step(0.016);
+    EXPECT_EQ(events, (std::vector<std::string>{"parse:ok|fine|", "HTTP_ok:fine|"}));
+
+    // The frame that logs the error fires nothing; the next one fires both events.
+    events.clear();
+    helper->request(url("/bad"), "", "bad", "get");
+    const std::string line = "HTTP/1.1 404 Not Found http error";
+    auto end = std::chrono::steady_clock::now() + 10s;
+    while (!capture.contains(line) && std::chrono::steady_clock::now() < end) {
+        EXPECT_TRUE(events.empty());
+        world.step(0.016);
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(capture.contains(line));
+    EXPECT_TRUE(events.empty());
+    world.step(0.016);
+    EXPECT_EQ(events, (std::vector<std::string>{"parse:bad|not here|HTTP/1.1 404 Not Found",
+                                                "HTTP_bad:not here|HTTP/1.1 404 Not Found"}));
+}
+
+TEST_F(HttpHelperTest, TimeOutEndsARequestWithAnError) {
+    server.Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { park(); });
+    engine::Log::Capture capture;
+    HttpHelper::timeout = 200ms;
+    helper->request(url("/hang"), "", "hang", "get");
+    stepUntil(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].starts_with("parse:hang||")) << events[0];
+    EXPECT_GT(events[0].size(), std::string("parse:hang||").size());
+
+    // a refused connection ends the same way
+    events.clear();
+    helper->request("http://127.0.0.1:1/", "", "refused", "post");
+    stepUntil(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].starts_with("parse:refused||")) << events[0];
+}
+
+TEST_F(HttpHelperTest, InsIsTheCreatedHelper) { EXPECT_EQ(HttpHelper::ins.get(), helper); }
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include "platform/engine/world.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/log.h"
+#include "platform/runtime/errors.h"
+
+using ::testing::ElementsAre;
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+struct Recorder : Component {
+    std::string tag = "r";
+    void rec(const char* s) {
+        if (g_trace) g_trace->push_back(tag + ":" + s);
+    }
+    void awake() override { rec("awake"); }
+    void onEnable() override { rec("onEnable"); }
+    void onDisable() override { rec("onDisable"); }
+    void start() override { rec("start"); }
+    void fixedUpdate() override { rec("fixedUpdate"); }
+    void update() override { rec("update"); }
+    void lateUpdate() override { rec("lateUpdate"); }
+    void onDestroy() override { rec("onDestroy"); }
+    void onApplicationFocus(bool f) override { rec(f ? "focus" : "blur"); }
+};
+
+struct Thrower : Component {
+    int updates = 0;
+    void update() override {
+        ++updates;
+        throw InvalidOperationError("boom");
+    }
+};
+
+struct Counter : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_trace = &trace; }
+    void TearDown() override { g_trace = nullptr; }
+    std::vector<std::string> trace;
+    Log::Capture log;
+    World world;
+};
+
+TEST_F(WorldTest, LifecycleRunsInFrameOrder) {
+    GameObject* o = GameObject::create("a");
+    o->addComponent<Recorder>();
+    EXPECT_THAT(trace, ElementsAre("r:awake", "r:onEnable"));
+    trace.clear();
+    world.step(0.02);  // exactly one fixed step
+    EXPECT_THAT(trace, ElementsAre("r:start", "r:fixedUpdate", "r:update", "r:lateUpdate"));
+    trace.clear();
+    world.step(0.01);  // no fixed step due
+    EXPECT_THAT(trace, ElementsAre("r:update", "r:lateUpdate"));
+    trace.clear();
+    o->setActive(false);
+    world.step(0.005);
+    o->setActive(true);
+    EXPECT_THAT(trace, ElementsAre("r:onDisable", "r:onEnable"));
+    trace.clear();
+    destroy(o);
+    EXPECT_TRUE(trace.empty());  // deferred
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("r:update", "r:lateUpdate", "r:onDisable", "r:onDestroy"));
+}
+
+TEST_F(WorldTest, InactiveObjectDefersAwakeUntilActivated) {
+    GameObject* parent = GameObject::create("p");
+    GameObject* child = GameObject::create("c");
+    child->transform()->setParent(parent->transform());
+    parent->setActive(false);
+    child->addComponent<Recorder>();
+    world.step(0.01);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_THAT(trace, ElementsAre("r:awake", "r:onEnable"));
+}
+
+TEST_F(WorldTest, DisabledComponentStartsWhenEnabled) {
+    auto* r = GameObject::create("a")->addComponent<Recorder>();
+    r->setEnabled(false);
+    world.step(0.001);
+    trace.clear();
+    r->setEnabled(true);
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("r:onEnable", "r:start", "r:update", "r:lateUpdate"));
+}
+
+TEST_F(WorldTest, FailingCallbackIsLoggedAndFrameGoesOn) {
+    GameObject* o = GameObject::create("bad");
+    auto* t = o->addComponent<Thrower>();
+    auto* c = GameObject::create("good")->addComponent<Counter>();
+    world.step(0.01);
+    world.step(0.01);
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(c->updates, 2);
+    EXPECT_EQ(log.count("boom"), 2u);
+    EXPECT_TRUE(log.contains("update of"));
+    EXPECT_TRUE(log.contains("'bad'"));
+}
+
+TEST_F(WorldTest, RefReadsNullAfterDestroy) {
+    GameObject* o = GameObject::create("a");
+    Ref<GameObject> ro(o);
+    Ref<Counter> rc(o->addComponent<Counter>());
+    Ref<Component> base = rc;
+    destroy(o);
+    EXPECT_TRUE(ro && rc);  // until the end of the frame
+    world.step(0.01);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(base, nullptr);
+
+    GameObject* b = GameObject::create("b");
+    Ref<Counter> now(b->addComponent<Counter>());
+    destroyNow(now.get());
+    EXPECT_FALSE(now);
+    EXPECT_EQ(b->getComponent<Counter>(), nullptr);
+    EXPECT_TRUE(b->alive());
+}
+
+TEST_F(WorldTest, DestroyTakesTheSubtree) {
+    GameObject* p = GameObject::create("p");
+    GameObject* c = GameObject::create("c");
+    c->transform()->setParent(p->transform());
+    c->addComponent<Recorder>();
+    Ref<GameObject> rc(c);
+    trace.clear();
+    destroyNow(p);
+    EXPECT_FALSE(rc);
+    EXPECT_THAT(trace, ElementsAre("r:onDisable", "r:onDestroy"));
+    EXPECT_TRUE(world.objects().empty());
+}
+
+struct ParentKiller : Component {
+    void onDestroy() override { destroyNow(gameObject()->parentObject()); }
+};
+
+TEST_F(WorldTest, OnDestroyMayDestroyAnAncestor) {
+    GameObject* p = GameObject::create("p");
+    GameObject* c = GameObject::create("c");
+    c->transform()->setParent(p->transform());
+    p->addComponent<Recorder>()->tag = "p";
+    c->addComponent<Recorder>()->tag = "c";
+    c->addComponent<ParentKiller>();
+    Ref<GameObject> rp(p);
+    trace.clear();
+    destroyNow(c);
+    EXPECT_FALSE(rp);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "c:onDestroy"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:onDestroy"), 1);
+    EXPECT_TRUE(world.objects().empty());
+    world.step(0.001);
+}
+
+TEST_F(WorldTest, FindByNameAndPathSkipsInactive) {
+    GameObject* a = GameObject::create("A");
+    GameObject* b = GameObject::create("B");
+    GameObject* c = GameObject::create("C");
+    b->transform()->setParent(a->transform());
+    c->transform()->setParent(b->transform());
+    EXPECT_EQ(world.find("C"), c);
+    EXPECT_EQ(world.find("A/B/C"), c);
+    EXPECT_EQ(world.find("B/C"), c);
+    EXPECT_EQ(world.find("/A/B"), b);
+    EXPECT_EQ(world.find("/B"), nullptr);
+    EXPECT_EQ(world.find("A//C"), nullptr);
+    EXPECT_EQ(world.find(""), nullptr);
+    EXPECT_EQ(a->transform()->find("B/C"), c->transform());
+    b->setActive(false);
+    EXPECT_EQ(world.find("C"), nullptr);
+    EXPECT_EQ(a->transform()->find("B/C"), c->transform());  // transform search sees inactive
+    EXPECT_THROW(a->transform()->setParent(c->transform()), InvalidOperationError);
+}
+
+TEST_F(WorldTest, FindObjectOfTypeSeesActiveComponentsOnly) {
+    GameObject* a = GameObject::create("a");
+    auto* c1 = a->addComponent<Counter>();
+    GameObject* b = GameObject::create("b");
+    auto* c2 = b->addComponent<Counter>();
+    a->setActive(false);
+    EXPECT_EQ(world.findObjectOfType<Counter>(), c2);
+    EXPECT_EQ(world.findObjectOfType<Counter>(true), c1);
+    EXPECT_EQ(world.findObjectsOfType<Counter>().size(), 1u);
+    EXPECT_EQ(a->getComponentInChildren<Counter>(), nullptr);
+    EXPECT_EQ(a->getComponentInChildren<Counter>(true), c1);
+}
+
+TEST_F(WorldTest, KeepAcrossLoadsSurvivesSceneUnload) {
+    Scene* s = world.createScene("level");
+    world.setActiveScene(s);
+    GameObject* kept = GameObject::create("kept");
+    GameObject* child = GameObject::create("child");
+    child->transform()->setParent(kept->transform());
+    GameObject* gone = GameObject::create("gone");
+    dontDestroyOnLoad(kept);
+    dontDestroyOnLoad(child);  // not a root: refused with a warning
+    EXPECT_TRUE(log.contains("not a root object"));
+    Ref<GameObject> rg(gone);
+    world.unloadScene(s);
+    EXPECT_FALSE(rg);
+    EXPECT_EQ(gone->scene(), nullptr);  // still in memory until the end of the frame
+    EXPECT_TRUE(kept->alive() && kept->keptAcrossLoads());
+    EXPECT_TRUE(child->keptAcrossLoads());
+    EXPECT_EQ(world.find("kept/child"), child);
+    EXPECT_THROW(world.unloadScene(world.keepAcrossLoadsScene()), InvalidOperationError);
+}
+
+TEST_F(WorldTest, TimeScalesDeltaAndCountsFixedSteps) {
+    auto* r = GameObject::create("a")->addComponent<Recorder>();
+    (void)r;
+    Time::setTimeScale(0.5f);
+    world.step(0.1);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+    EXPECT_DOUBLE_EQ(Time::time(), 0.05);
+    EXPECT_DOUBLE_EQ(Time::unscaledTime(), 0.1);
+    EXPECT_EQ(Time::frameCount(), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "r:fixedUpdate"), 2);  // 0.05 / 0.02
+    EXPECT_THROW(Time::setTimeScale(-1), ArgumentOutOfRangeError);
+    for (double bad : {-1.0, std::nan(""), double(INFINITY)}) EXPECT_THROW(world.step(bad), ArgumentOutOfRangeError);
+    EXPECT_THROW(Time::setTimeScale(INFINITY), ArgumentOutOfRangeError);
+}
+
+TEST_F(WorldTest, FocusReachesActiveComponentsThenTheSignal) {
+    GameObject::create("a")->addComponent<Recorder>();
+    bool signalled = false;
+    Application::focusChanged().add([&](bool f) {
+        signalled = !f;
+        trace.push_back("signal");
+    });
+    trace.clear();
+    Application::setFocus(false);
+    EXPECT_THAT(trace, ElementsAre("r:blur", "signal"));
+    EXPECT_TRUE(signalled);
+}
+
+TEST_F(WorldTest, RegistryAddsByTypeName) {
+    ComponentRegistry::instance().add<Counter>("Test.Counter");
+    GameObject* o = GameObject::create("a");
+    Component* c = ComponentRegistry::instance().addTo(*o, "Test.Counter");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->typeName(), "Test.Counter");
+    EXPECT_NE(dynamic_cast<Counter*>(c), nullptr);
+    EXPECT_EQ(ComponentRegistry::instance().addTo(*o, "Test.Missing"), nullptr);
+}
+
+TEST(WorldCurrent, OneWorldAtATime) {
+    EXPECT_EQ(World::tryCurrent(), nullptr);
+    EXPECT_THROW(World::current(), InvalidOperationError);
+    {
+        World w;
+        EXPECT_EQ(&World::current(), &w);
+        EXPECT_THROW(World(), InvalidOperationError);
+    }
+    EXPECT_EQ(World::tryCurrent(), nullptr);
+}
+
+TEST(TypeName, JoinsNamespacesWithDots) {
+    EXPECT_EQ(typeName<Transform>(), "engine.Transform");
+    EXPECT_EQ(typeName<int>(), "int");
+}
+
+TEST_F(WorldTest, TransformComposesParentPose) {
+    GameObject* p = GameObject::create("p");
+    GameObject* c = GameObject::create("c");
+    p->transform()->setPosition({1, 2, 3});
+    p->transform()->setLocalScale({2, 2, 2});
+    c->transform()->setParent(p->transform(), false);
+    c->transform()->setLocalPosition({1, 0, 0});
+    EXPECT_EQ(c->transform()->position(), glm::vec3(3, 2, 3));
+    c->transform()->setParent(nullptr);  // world pose stays
+    EXPECT_EQ(c->transform()->position(), glm::vec3(3, 2, 3));
+    EXPECT_EQ(c->transform()->localScale(), glm::vec3(2, 2, 2));
+}
+
+}  // namespace

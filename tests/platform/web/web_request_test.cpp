@@ -1,0 +1,309 @@
+#include "platform/web/web_request.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <stdlib.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/runtime/errors.h"
+
+using engine::web::Bytes;
+using engine::web::WebRequest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A cpp-httplib server on a free loopback port, running on its own thread.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+    httplib::Server& server() { return server_; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // Handlers that park here return when the test releases them (or the server ends).
+    void park() {
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [this] { return released_; });
+    }
+    void release() {
+        std::lock_guard lock(mu_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool released_ = false;
+};
+
+// Polls as the frame loop does; fails the test rather than hanging.
+bool waitDone(const WebRequest& req, std::chrono::milliseconds limit = 10s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!req.isDone()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    LoopbackServer srv;
+};
+
+TEST_F(WebRequestTest, GetReturnsBodyCodeAndHeadersAndSendsRequestHeaders) {
+    std::string seenHeader;
+    srv.server().Get("/hello", [&](const httplib::Request& rq, httplib::Response& rs) {
+        seenHeader = rq.get_header_value("X-Token");
+        rs.set_header("X-Reply", "yes");
+        rs.set_content("hello world", "text/plain");
+    });
+    auto req = WebRequest::get(srv.url("/hello"));
+    req->setRequestHeader("X-Token", "abc");
+    EXPECT_FALSE(req->isDone());
+    EXPECT_EQ(req->text(), "");  // nothing before done
+    req->send();
+    ASSERT_TRUE(waitDone(*req));
+    EXPECT_EQ(req->error(), "");
+    EXPECT_EQ(req->responseCode(), 200);
+    EXPECT_EQ(req->text(), "hello world");
+    EXPECT_EQ(req->responseHeader("x-reply"), "yes");
+    EXPECT_EQ(req->responseHeader("CONTENT-TYPE"), "text/plain");
+    EXPECT_FALSE(req->responseHeader("X-Missing"));
+    EXPECT_EQ(seenHeader, "abc");
+    EXPECT_EQ(req->downloadProgress(), 1.f);
+    EXPECT_EQ(req->uploadProgress(), 1.f);
+}
+
+TEST_F(WebRequestTest, PostSendsExactBytes) {
+    std::string seenBody, seenType, seenMethod;
+    srv.server().Post("/echo", [&](const httplib::Request& rq, httplib::Response& rs) {
+        seenBody = rq.body;
+        seenType = rq.get_header_value("Content-Type");
+        seenMethod = rq.method;
+        rs.set_content(rq.body, "application/octet-stream");
+    });
+    Bytes payload = {0, 1, 2, 0xff, 0, 'x'};
+    auto req = WebRequest::post(srv.url("/echo"), payload);
+    req->setRequestHeader("Content-Type", "application/json");
+    req->send();
+    ASSERT_TRUE(waitDone(*req));
+    EXPECT_EQ(req->error(), "");
+    EXPECT_EQ(seenMethod, "POST");
+    EXPECT_EQ(seenType, "application/json");
+    EXPECT_EQ(seenBody, std::string("\0\1\2\xff\0x", 6));
+    EXPECT_EQ(req->body(), payload);
+
+    auto empty = WebRequest::post(srv.url("/echo"), {});
+    empty->setTimeout(5s);
+    empty->send();
+    ASSERT_TRUE(waitDone(*empty));
+    EXPECT_EQ(empty->error(), "");
+    EXPECT_EQ(seenBody, "");
+    EXPECT_EQ(seenMethod, "POST");
+}
+
+TEST_F(WebRequestTest, LargeBodyIsReceivedWhole) {
+    std::string big(3 << 20, 'z');
+    big[12345] = 'q';
+    srv.server().Get("/big", [&](const httplib::Request&, httplib::Response& rs) {
+        rs.set_content(big, "application/octet-stream");
+    });
+    auto req = WebRequest::get(srv.url("/big"));
+    req->send();
+    ASSERT_TRUE(waitDone(*req));
+    EXPECT_EQ(req->error(), "");
+    EXPECT_EQ(req->text(), big);
+    EXPECT_EQ(req->downloadedBytes(), big.size());
+}
+
+TEST_F(WebRequestTest, ErrorStatusGivesErrorTextAndKeepsBody) {
+    srv.server().Get("/missing", [](const httplib::Request&, httplib::Response& rs) {
+        rs.status = 404;
+        rs.set_content("no such thing", "text/plain");
+    });
+    auto req = WebRequest::get(srv.url("/missing"));
+    req->send();
+    ASSERT_TRUE(waitDone(*req));
+    EXPECT_EQ(req->error(), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(req->responseCode(), 404);
+    EXPECT_EQ(req->text(), "no such thing");
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedWithinHttp) {
+    srv.server().Get("/old", [&](const httplib::Request&, httplib::Response& rs) {
+        rs.set_redirect(srv.url("/new"));
+    });
+    srv.server().Get("/new", [](const httplib::Request&, httplib::Response& rs) {
+        rs.set_content("moved here", "text/plain");
+    });
+    srv.server().Get("/evil", [](const httplib::Request&, httplib::Response& rs) {
+        rs.set_redirect("file:///etc/passwd");
+    });
+    auto ok = WebRequest::get(srv.url("/old"));
+    ok->send();
+    auto evil = WebRequest::get(srv.url("/evil"));
+    evil->send();
+    ASSERT_TRUE(waitDone(*ok));
+    ASSERT_TRUE(waitDone(*evil));
+    EXPECT_EQ(ok->error(), "");
+    EXPECT_EQ(ok->text(), "moved here");
+    EXPECT_FALSE(ok->responseHeader("Location"));  // headers are those of the last reply
+    EXPECT_NE(evil->error(), "");
+    EXPECT_EQ(evil->text().find("root:"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, TransportFailuresEndWithAnError) {
+    for (std::string url : {std::string("file:///etc/passwd"), std::string("http://127.0.0.1:1/"),
+                            std::string("not a url"), std::string("")}) {
+        auto req = WebRequest::get(url);
+        req->send();
+        ASSERT_TRUE(waitDone(*req)) << url;
+        EXPECT_NE(req->error(), "") << url;
+        EXPECT_EQ(req->responseCode(), 0) << url;
+        EXPECT_TRUE(req->body().empty()) << url;
+    }
+}
+
+TEST_F(WebRequestTest, TimeOutEndsTheRequest) {
+    srv.server().Get("/slow", [&](const httplib::Request&, httplib::Response& rs) {
+        srv.park();
+        rs.set_content("late", "text/plain");
+    });
+    auto req = WebRequest::get(srv.url("/slow"));
+    req->setTimeout(200ms);
+    req->send();
+    ASSERT_TRUE(waitDone(*req));
+    EXPECT_NE(req->error().find("imed out"), std::string::npos) << req->error();
+    EXPECT_EQ(req->text(), "");
+    EXPECT_GT(WebRequest::kDefaultTimeout.count(), 0);
+    EXPECT_EQ(WebRequest::get("http://x/")->timeout(), WebRequest::kDefaultTimeout);
+}
+
+TEST_F(WebRequestTest, AbortEndsARunningRequest) {
+    srv.server().Get("/slow", [&](const httplib::Request&, httplib::Response& rs) {
+        srv.park();
+        rs.set_content("late", "text/plain");
+    });
+    auto req = WebRequest::get(srv.url("/slow"));
+    req->send();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(req->isDone());
+    req->abort();
+    ASSERT_TRUE(waitDone(*req));
+    EXPECT_EQ(req->error(), "Request aborted");
+
+    auto early = WebRequest::get(srv.url("/slow"));
+    early->abort();
+    early->send();
+    ASSERT_TRUE(waitDone(*early));
+    EXPECT_EQ(early->error(), "Request aborted");
+}
+
+TEST_F(WebRequestTest, DestroyingARunningRequestIsSafe) {
+    srv.server().Get("/slow", [&](const httplib::Request&, httplib::Response& rs) {
+        srv.park();
+    });
+    auto req = WebRequest::get(srv.url("/slow"));
+    req->send();
+    req.reset();  // aborts and joins
+    SUCCEED();
+}
+
+TEST(WebRequestConfig, RejectsBadConfiguration) {
+    auto req = WebRequest::get("http://127.0.0.1:1/");
+    EXPECT_THROW(req->setRequestHeader("X-A", "v\r\nX-Injected: 1"), engine::ArgumentError);
+    EXPECT_THROW(req->setRequestHeader("X:A", "v"), engine::ArgumentError);
+    EXPECT_THROW(req->setRequestHeader("", "v"), engine::ArgumentError);
+    EXPECT_THROW(req->setTimeout(0ms), engine::ArgumentOutOfRangeError);
+    req->send();
+    EXPECT_THROW(req->send(), engine::InvalidOperationError);
+    EXPECT_THROW(req->setRequestHeader("X-A", "v"), engine::InvalidOperationError);
+    EXPECT_THROW(req->setTimeout(1s), engine::InvalidOperationError);
+    ASSERT_TRUE(waitDone(*req));
+}
+
+}  // namespace
+
+// ---- TLS: a self-signed server certificate must be refused.
+
+namespace {
+
+void writeSelfSignedPair(const std::string& certPath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    ASSERT_NE(key, nullptr);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    FILE* f = std::fopen(certPath.c_str(), "wb");
+    PEM_write_X509(f, cert);
+    std::fclose(f);
+    f = std::fopen(keyPath.c_str(), "wb");
+    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(f);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tls_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    std::filesystem::path dir(tmpl);
+    std::filesystem::create_directories(dir);
+    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    writeSelfSignedPair(cert, key);
+
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<bool> served{false};
+    server.Get("/secret", [&](const httplib::Request&, httplib::Response& rs) {
+        served = true;
+        rs.set_content("secret", "text/plain");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+    auto req = WebRequest::get("https://127.0.0.1:" + std::to_string(port) + "/secret");
+    req->send();
+    bool done = waitDone(*req);
+    server.stop();
+    t.join();
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(done);
+    EXPECT_NE(req->error().find("certificate"), std::string::npos) << req->error();
+    EXPECT_EQ(req->text(), "");
+    EXPECT_FALSE(served.load());
+}
+
+}  // namespace
