@@ -12,13 +12,16 @@ if(CHESS_SANITIZE)
   add_compile_options(-fsanitize=${CHESS_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${CHESS_SANITIZE})
   if(CHESS_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # asio's fences: GCC warns that TSan does not model them; the warning is not ours to fix.
-    target_compile_options(chess_options INTERFACE -Wno-tsan)
+    # asio's fences: GCC warns that TSan does not model them. With TSan's instrumentation GCC 12
+    # also reports false array bounds in std::vector::insert.
+    target_compile_options(chess_options INTERFACE -Wno-tsan -Wno-array-bounds -Wno-stringop-overflow
+                           -Wno-stringop-overread)
   endif()
 endif()
 if(CHESS_FUZZ)
-  # Coverage for every library the fuzzers reach; the fuzz executables add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage for every library the fuzzers reach; the fuzz executables add the driver. clang 14
+  # cannot emit UBSan's function-type check for split coroutine bodies.
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
 set_property(GLOBAL PROPERTY CHESS_AREAS "")
@@ -43,7 +46,7 @@ function(chess_area NAME)
 
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${rel}/*.cpp)
-  if(tests)
+  if(tests AND NOT CHESS_FUZZ)
     add_executable(${NAME}_tests ${tests})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} chess_test_support
                           GTest::gmock_main chess_options)

@@ -11,8 +11,13 @@
 #include <glm/gtx/norm.hpp>
 
 #include "foundation/tdebug.h"
+#include "platform/assets/render_assets.h"
+#include "platform/engine/application.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
+#include "resources/shader_resource.h"
 
 namespace fs = std::filesystem;
 using engine::GameObject;
@@ -134,6 +139,65 @@ void HelperTool::DestroyChildren(Transform* node) {
     for (Transform* c : std::vector<Transform*>(node->children())) engine::destroy(c->gameObject());
 }
 
+namespace {
+
+// Calls f on every descendant of root (not root itself), depth first, inactive ones included.
+template <class F>
+void forEachDescendant(Transform* root, F&& f) {
+    if (!root) return;
+    std::vector<Transform*> stack(root->children().rbegin(), root->children().rend());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        f(t);
+        const auto& kids = t->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
+}
+
+}  // namespace
+
+void HelperTool::DestroyColliderRecursively(Transform* root) {
+    forEachDescendant(root, [](Transform* t) {
+        if (auto* c = t->gameObject()->getComponent<engine::Collider>()) engine::destroy(c);
+    });
+}
+
+void HelperTool::DisableColliderRecursively(Transform* root) {
+    forEachDescendant(root, [](Transform* t) {
+        if (auto* c = t->gameObject()->getComponent<engine::Collider>()) c->setEnabled(false);
+    });
+}
+
+void HelperTool::SetRenderQueue(Transform* node, int value) {
+    if (!node) return;
+    for (engine::Renderer* r : node->gameObject()->getComponentsInChildren<engine::Renderer>(true))
+        if (auto m = r->sharedMaterial()) m->setRenderQueue(value);
+}
+
+void HelperTool::SetMatRecursively(Transform* root, const std::string& materialName) {
+    if (!root) return;
+    ShaderResource* loader = ShaderResource::instance.get();
+    if (!loader) {
+        TDebug::logError("SetMatRecursively: no shader loader for {0}", materialName);
+        return;
+    }
+    std::shared_ptr<engine::assets::Shader> shader = loader->getShader(materialName);
+    forEachDescendant(root, [&](Transform* t) {
+        if (auto* r = t->gameObject()->getComponent<engine::Renderer>())
+            for (const auto& m : r->materials())
+                if (m) m->setShader(shader);
+    });
+}
+
+void HelperTool::SetMatColorRecursively(Transform* root, const std::string& colorName, const engine::Color& color) {
+    forEachDescendant(root, [&](Transform* t) {
+        if (auto* r = t->gameObject()->getComponent<engine::Renderer>())
+            for (const auto& m : r->materials())
+                if (m) m->setColor(colorName, color);
+    });
+}
+
 void HelperTool::SetLayerRecursively(int layerValue, Transform* node) {
     if (!node) return;
     std::vector<Transform*> stack{node};
@@ -187,6 +251,14 @@ float HelperTool::ConvertAngle(float angle) {
     if (r > 180.f) return r - 360.f;
     if (r < -180.f) return r + 360.f;
     return r;
+}
+
+bool HelperTool::IsWorldPointInScreen(const glm::vec3& point, const engine::Camera* camera) {
+    if (!camera) camera = engine::Camera::main();
+    if (!camera) return false;
+    const glm::vec3 p = camera->worldToScreenPoint(point);
+    return p.x >= 0.f && p.x <= static_cast<float>(engine::Application::screenWidth()) && p.y >= 0.f &&
+           p.y <= static_cast<float>(engine::Application::screenHeight());
 }
 
 glm::vec3 HelperTool::HorizRotate(const glm::vec3& dir, float angle, bool bClockWise) {
@@ -310,4 +382,58 @@ bool HelperTool::compareTextFile(const std::vector<std::string>& files) {
         }
     }
     return true;
+}
+
+// ---- object fields ----
+
+namespace {
+
+template <class T>
+engine::Value listValue(const std::optional<std::vector<T>>& list) {
+    if (!list) return {};
+    engine::ValueList out;
+    for (const T& v : *list) {
+        if constexpr (std::is_same_v<T, char16_t>) out.emplace_back(static_cast<std::uint16_t>(v));
+        else out.emplace_back(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+engine::Value HelperTool::GetMemberValue(MemberFields* obj, std::string_view fieldname) {
+    if (!obj) return {};
+    for (const MemberField& f : obj->memberFields()) {
+        if (f.isStatic || f.name != fieldname) continue;
+        return std::visit(
+            [](auto* p) -> engine::Value {
+                using T = std::remove_cvref_t<decltype(*p)>;
+                if (!p) return {};
+                if constexpr (std::is_same_v<T, char16_t>) return static_cast<std::uint16_t>(*p);
+                else if constexpr (std::is_same_v<T, engine::Value>) return *p;
+                else if constexpr (requires { p->has_value(); }) return listValue(*p);
+                else return engine::Value(*p);
+            },
+            f.storage);
+    }
+    return {};
+}
+
+void HelperTool::SetMemberZero(MemberFields* obj) {
+    if (!obj) return;
+    for (const MemberField& f : obj->memberFields()) {
+        if (!f.isPublic) continue;
+        std::visit(
+            [&f](auto* p) {
+                using T = std::remove_cvref_t<decltype(*p)>;
+                if constexpr (std::is_same_v<T, engine::Value>) {
+                    TDebug::logError("FieldType Not Found Type:{0}", f.typeName.empty() ? "Object" : f.typeName);
+                } else if constexpr (std::is_same_v<T, glm::vec3>) {
+                    if (p) *p = glm::vec3(0.f);
+                } else if (p) {
+                    *p = T{};
+                }
+            },
+            f.storage);
+    }
 }

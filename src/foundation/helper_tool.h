@@ -10,9 +10,13 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "foundation/member_fields.h"
 #include "platform/assets/object_tree.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "platform/runtime/color.h"
+#include "platform/runtime/value.h"
 
 class HelperTool {
 public:
@@ -45,7 +49,16 @@ public:
         return o->addComponent<T>();
     }
     static void DestroyChildren(Transform* node);
+    // Descendants in depth-first order, inactive ones included.
+    static void DestroyColliderRecursively(Transform* root);
+    static void DisableColliderRecursively(Transform* root);
     static void SetLayerRecursively(int layerValue, Transform* node);
+
+    // Rendering. SetMatRecursively takes the shader from the shader loader; without a loader it
+    // logs an error and changes nothing.
+    static void SetRenderQueue(Transform* node, int value);
+    static void SetMatRecursively(Transform* root, const std::string& materialName);
+    static void SetMatColorRecursively(Transform* root, const std::string& colorName, const engine::Color& color);
 
     // Geometry.
     static float GetVector3Length2(const glm::vec3& a, const glm::vec3& b);
@@ -54,6 +67,8 @@ public:
     static float GetTargetVertAngleTo(const Transform* node, const glm::vec3& worldPos);
     static float GetTargetAngleTo(const Transform* node, const glm::vec3& worldPos);
     static float ConvertAngle(float angle);
+    // camera null: the main camera; false when there is none.
+    static bool IsWorldPointInScreen(const glm::vec3& point, const engine::Camera* camera);
     static glm::vec3 HorizRotate(const glm::vec3& dir, float angle, bool bClockWise);
     // The unsigned angle between two vectors; 0 when either is (nearly) zero.
     static float Angle(const glm::vec3& from, const glm::vec3& to);
@@ -73,6 +88,11 @@ public:
     static void CreateFolder(const std::string& baseDir, const std::string& destFilePath);
     // IOError when a file cannot be opened; ArgumentError for an empty list. Lines count from 1.
     static bool compareTextFile(const std::vector<std::string>& files);
+
+    // Object fields, through the object's own field table. None for a null object or a field it
+    // lacks; static fields are not instance fields.
+    static engine::Value GetMemberValue(MemberFields* obj, std::string_view fieldname);
+    static void SetMemberZero(MemberFields* obj);
 
     // Lists.
     static std::vector<std::string> ArrayToList(const std::vector<std::string>& content) { return content; }

@@ -28,48 +28,57 @@ struct PostState {
     BelunWWW::Faild faild;
     float timeout = 0;
     bool reported = false;
+    // A member: clang 14 cannot emit this routine as a free function (fuzz preset).
+    engine::Routine Run(std::shared_ptr<PostState> self);
 };
 
 // Whatever ends the routine (its end, an error, its owner stopping it) releases the request and
 // makes sure one report was given.
+void finishPost(PostState& state) noexcept {
+    if (state.request) state.request->abort();
+    if (state.reported) return;
+    state.reported = true;
+    if (!state.faild) return;
+    try {
+        state.faild(HttpRequestException(HttpStatusCode::InternalServerError, "An exception appears in the iterator"));
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("BelunWWW failure handler: ") + e.what());
+    } catch (...) {
+        engine::Log::error("BelunWWW failure handler failed");
+    }
+}
+
 struct PostGuard {
     std::shared_ptr<PostState> state;
-    ~PostGuard() {
-        if (state->request) state->request->abort();
-        if (state->reported) return;
-        state->reported = true;
-        if (!state->faild) return;
-        try {
-            state->faild(HttpRequestException(HttpStatusCode::InternalServerError,
-                                              "An exception appears in the iterator"));
-        } catch (const std::exception& e) {
-            engine::Log::error(std::string("BelunWWW failure handler: ") + e.what());
-        } catch (...) {
-            engine::Log::error("BelunWWW failure handler failed");
-        }
-    }
+    ~PostGuard() { finishPost(*state); }
 };
 
-engine::Routine RunPost(std::shared_ptr<PostState> state) {
-    PostGuard guard{state};
-    auto& request = *state->request;
-    request.send();
-    while (!request.isDone()) {
-        if (state->timeout <= 0) {
-            state->reported = true;
-            request.abort();
-            if (state->faild) state->faild(HttpRequestException(HttpStatusCode::RequestTimeout));
-            co_return;
-        }
+// One check of a running request: true once it has reported (reply, failure or time-out).
+bool pollPost(PostState& state) {
+    auto& request = *state.request;
+    if (!request.isDone()) {
+        if (state.timeout > 0) return false;
+        state.reported = true;
+        request.abort();
+        if (state.faild) state.faild(HttpRequestException(HttpStatusCode::RequestTimeout));
+        return true;
+    }
+    state.reported = true;
+    if (request.error().empty()) {
+        if (state.success) state.success(request.text());
+    } else if (state.faild) {
+        state.faild(HttpRequestException(HttpStatusCode::InternalServerError, request.error()));
+    }
+    return true;
+}
+
+engine::Routine PostState::Run(std::shared_ptr<PostState> self) {
+    PostGuard guard{self};
+    request->send();
+    while (!pollPost(*this)) {
         engine::EndOfFrame endOfFrame;
         co_await endOfFrame;
-        state->timeout -= engine::Time::unscaledDeltaTime();
-    }
-    state->reported = true;
-    if (request.error().empty()) {
-        if (state->success) state->success(request.text());
-    } else if (state->faild) {
-        state->faild(HttpRequestException(HttpStatusCode::InternalServerError, request.error()));
+        timeout -= engine::Time::unscaledDeltaTime();
     }
 }
 
@@ -115,7 +124,7 @@ engine::RoutineHandle BelunWWW::Post(const std::string& url, const Headers& head
     state->success = std::move(success);
     state->faild = std::move(faild);
     state->timeout = timeout;
-    auto routine = RunPost(state);
+    auto routine = state->Run(state);
     return host->startRoutine(std::move(routine));
 }
 

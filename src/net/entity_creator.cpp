@@ -26,4 +26,17 @@ const EntityClass* EntityCreator::find(const std::string& entityType) const {
     return nullptr;
 }
 
+std::shared_ptr<Entity> EntityCreator::createEntity(const std::string& entityType, std::uint64_t entityID, int num,
+                                                   const std::optional<engine::Bytes>& props) {
+    const EntityClass* c = find(entityType);
+    std::shared_ptr<Entity> entity = c ? c->make() : std::make_shared<Entity>();
+    EntityInitData ctx{entityID, entityType, num, props};
+    entity->init(&ctx);
+    return entity;
+}
+
+void EntityCreator::destroyEntity(const std::shared_ptr<Entity>& entity) {
+    if (entity) entity->uninit();
+}
+
 }  // namespace Morvek

@@ -2,8 +2,10 @@
 // Process-wide; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -41,6 +43,13 @@ public:
     bool reg(const std::string& entityType, const EntityClass& protoType);
     // The class registered under the name, or null.
     const EntityClass* find(const std::string& entityType) const;
+
+    // A default-constructed object of the class registered under entityType (a plain Entity
+    // when none is), initialised with the creation record.
+    std::shared_ptr<Entity> createEntity(const std::string& entityType, std::uint64_t entityID, int num,
+                                         const std::optional<engine::Bytes>& props);
+    // Runs the entity's uninit; a null entity is ignored.
+    void destroyEntity(const std::shared_ptr<Entity>& entity);
 
     // In registration order.
     std::vector<std::pair<std::string, EntityClass>> protoTypes;

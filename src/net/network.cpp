@@ -285,12 +285,18 @@ void Network::OnChannelMessage(ByteSegment frame) {
 }
 
 void Network::OnChannelMissHeatBeat(int) {
-    std::lock_guard lock(syncRoot_);
-    auto heartBeat = plugin(heartBeat_);
-    auto auth = plugin(auth_);
-    if (!heartBeat || (auth && !auth->Authenticated()) || !channel_->Connected() || reconnecting_.load()) return;
-    ++missCount_;
-    heartBeat->MissHeartBeat(missCount_);
+    std::shared_ptr<API::Network::IHeartBeat> heartBeat;
+    int missed = 0;
+    {
+        std::lock_guard lock(syncRoot_);
+        heartBeat = plugin(heartBeat_);
+        auto auth = plugin(auth_);
+        if (!heartBeat || (auth && !auth->Authenticated()) || !channel_->Connected() || reconnecting_.load())
+            return;
+        missed = ++missCount_;
+    }
+    // Outside the network's lock: the plugin sends, and a send takes the packer's lock first.
+    heartBeat->MissHeartBeat(missed);
 }
 
 // --- the tick and the delivery step (main thread) ------------------------------------------

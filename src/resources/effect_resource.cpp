@@ -2,8 +2,10 @@
 
 #include "battle/view/effect_recycler.h"
 #include "foundation/tdebug.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/ui/sprite.h"
+#include "resources/effect_loader.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
 
@@ -16,6 +18,10 @@ engine::Ref<EffectResource> EffectResource::instance;
 
 void EffectResource::awake() {
     engine::ui::registerAssetDecoders();
+    // Effect templates carry these components by name.
+    auto& r = engine::ComponentRegistry::instance();
+    r.add<GameSceneView::EffectRecycler>("GameSceneView.EffectRecycler");
+    r.add<EffectLoader>("EffectLoader");
     instance = this;
 }
 
@@ -88,7 +94,7 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
     // would let the pool hand it out twice.
     for (const auto& [id, queue] : cacheEffect)
         for (const auto& pooled : queue)
-            if (pooled.get() == object)
+            if (pooled.get() == object.get())
                 return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
                                     std::to_string(effectID) + " name:" + object->name());
     object->setActive(false);

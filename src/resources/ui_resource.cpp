@@ -118,26 +118,38 @@ void UIResource::loadCommonconfig() {
     if (!ab) return Log::info("commonconfig.ab is null");
     auto asset = ab->LoadAsset<engine::assets::TextAsset>("config.bytes");
     if (!asset) return Log::error("UI commonconfig.ab config.bytes is null");
-    ListReader in(asset->bytes());
+    preloadPaths = readCommonconfig(asset->bytes());
+}
+
+std::vector<std::string> UIResource::readCommonconfig(const engine::Bytes& bytes) {
+    ListReader in(bytes);
+    auto damaged = [&](const std::string& why) {
+        Log::error("UI commonconfig.ab config.bytes damaged: " + why);
+        return std::vector<std::string>{};
+    };
     uint32_t tag;
     int32_t version, count;
-    if (!in.u32(tag)) return Log::error("UI commonconfig.ab config.bytes damaged: " + in.why());
-    if (tag != kUICommonConfigTag) return Log::info("UI commonconfig.ab MagicNumber 不匹配");
-    if (!in.i32(version)) return Log::error("UI commonconfig.ab config.bytes damaged: " + in.why());
-    if (version != 1) return Log::info("UI commonconfig.ab 版本 不匹配");
-    if (!in.i32(count)) return Log::error("UI commonconfig.ab config.bytes damaged: " + in.why());
-    if (count <= 0) return;
+    if (!in.u32(tag)) return damaged(in.why());
+    if (tag != kUICommonConfigTag) {
+        Log::info("UI commonconfig.ab MagicNumber 不匹配");
+        return {};
+    }
+    if (!in.i32(version)) return damaged(in.why());
+    if (version != 1) {
+        Log::info("UI commonconfig.ab 版本 不匹配");
+        return {};
+    }
+    if (!in.i32(count)) return damaged(in.why());
+    if (count <= 0) return {};
     // Every entry takes at least one byte: a count beyond that is damage, not a reason to wait.
-    if (size_t(count) > in.left())
-        return Log::error("UI commonconfig.ab config.bytes damaged: count " + std::to_string(count) +
-                          " beyond the data");
+    if (size_t(count) > in.left()) return damaged("count " + std::to_string(count) + " beyond the data");
     std::vector<std::string> paths;
     for (int32_t i = 0; i < count; ++i) {
         std::string entry;
-        if (!in.string(entry)) return Log::error("UI commonconfig.ab config.bytes damaged: " + in.why());
+        if (!in.string(entry)) return damaged(in.why());
         paths.push_back("ui/" + entry);
     }
-    preloadPaths = std::move(paths);
+    return paths;
 }
 
 int UIResource::getPreloadFileCount() {
@@ -241,8 +253,6 @@ bool checked(const RecorderSprite* sprite, bool hasCallback) {
     return true;
 }
 
-Routine nothing() { co_return; }
-
 }  // namespace
 
 void UIResource::loadSprite(const RecorderSprite* sprite, SpriteCallback callback) {
@@ -280,11 +290,13 @@ bool UIResource::loadSpriteFromAtlas(const RecorderSprite* sprite, const SpriteC
 }
 
 Routine UIResource::loadSpriteFromAB(const RecorderSprite* sprite, SpriteCallback callback) {
-    if (!checked(sprite, static_cast<bool>(callback))) return nothing();
+    if (!checked(sprite, static_cast<bool>(callback))) return lookUpInAtlasABs(std::nullopt, nullptr);
     return lookUpInAtlasABs(*sprite, std::move(callback));
 }
 
-Routine UIResource::lookUpInAtlasABs(RecorderSprite sprite, SpriteCallback callback) {
+Routine UIResource::lookUpInAtlasABs(std::optional<RecorderSprite> record, SpriteCallback callback) {
+    if (!record) co_return;
+    const RecorderSprite& sprite = *record;
     // A copy: unload may empty the list while this waits.
     std::vector<BundlePtr> abs = commonAtlasABs;
     for (const BundlePtr& ab : abs) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
 
     // The preload list "config.bytes" of "ui/common/commonconfig.ab".
     void loadCommonconfig();
+    // The archive paths of a preload list; empty, with its line written, for a list of another
+    // kind or version or one that is damaged.
+    static std::vector<std::string> readCommonconfig(const engine::Bytes& bytes);
     int getPreloadFileCount() override;
     engine::Routine preloadAsync(Step step) override;
 
@@ -104,5 +108,5 @@ protected:
     void awake() override;
 
 private:
-    engine::Routine lookUpInAtlasABs(RecorderSprite sprite, SpriteCallback callback);
+    engine::Routine lookUpInAtlasABs(std::optional<RecorderSprite> record, SpriteCallback callback);
 };

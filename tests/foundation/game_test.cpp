@@ -107,7 +107,8 @@ TEST_F(GameTest, StartUpBuildsEverythingInOrder) {
     EXPECT_TRUE(game->Initialized());
     EXPECT_EQ(engine::Application::sleepTimeout(), engine::Application::kNeverSleep);
     EXPECT_THAT(names(game->gameObject()->components()),
-                ElementsAre("engine.Transform", "Game", "Morvek.Ivrel", "Morvek.IvrelDebug", "HttpHelper"));
+                ElementsAre("engine.Transform", "Game", "Morvek.Ivrel", "Morvek.Frames", "Morvek.Timer",
+                            "Morvek.IvrelDebug", "HttpHelper"));
     EXPECT_EQ(Morvek::Ivrel::inst.get(), game->getComponent<Morvek::Ivrel>());
     EXPECT_EQ(HttpHelper::ins.get(), game->getComponent<HttpHelper>());
 

@@ -7,9 +7,14 @@
 #include <fstream>
 #include <set>
 
+#include "platform/assets/render_assets.h"
+#include "platform/engine/application.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/log.h"
+#include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
+#include "resources/shader_resource.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -212,6 +217,149 @@ TEST(HelperTool, Lists) {
     EXPECT_TRUE(HelperTool::GetTempList<std::string>());
     EXPECT_EQ(HelperTool::GetTempList<double>(), nullptr);
     EXPECT_EQ(HelperTool::ArrayToList({"a", "b"}), (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelperToolScene, CollidersOfDescendantsOnly) {
+    auto* own = root->addComponent<engine::BoxCollider>();
+    auto* first = a->addComponent<engine::BoxCollider>();
+    auto* second = a->addComponent<engine::SphereCollider>();
+    auto* inactive = hidden->addComponent<engine::SphereCollider>();
+
+    HelperTool::DisableColliderRecursively(root->transform());
+    EXPECT_TRUE(own->enabled());
+    EXPECT_FALSE(first->enabled());
+    EXPECT_TRUE(second->enabled());  // only the first collider of each
+    EXPECT_FALSE(inactive->enabled());
+
+    engine::Ref<engine::Collider> refs[] = {own, first, second, inactive};
+    HelperTool::DestroyColliderRecursively(root->transform());
+    EXPECT_TRUE(refs[1]);  // at the end of the frame
+    world.step(0.016);
+    EXPECT_TRUE(refs[0]);
+    EXPECT_FALSE(refs[1]);
+    EXPECT_TRUE(refs[2]);
+    EXPECT_FALSE(refs[3]);
+    HelperTool::DisableColliderRecursively(nullptr);
+    HelperTool::DestroyColliderRecursively(nullptr);
+}
+
+TEST_F(HelperToolScene, Rendering) {
+    using engine::assets::Material;
+    auto mat = [](const char* name) { return std::make_shared<Material>(name, "Standard"); };
+    auto shared = mat("shared"), sharedOther = mat("other");
+    auto rootOwn = mat("root(Instance)"), aOwn = mat("a(Instance)"), hiddenOwn = mat("hidden(Instance)");
+    auto* rr = root->addComponent<engine::MeshRenderer>();
+    rr->setSharedMaterials({sharedOther});
+    rr->setMaterials({rootOwn});
+    auto* ra = a->addComponent<engine::MeshRenderer>();
+    ra->setSharedMaterials({shared});
+    ra->setMaterials({aOwn, nullptr});
+    auto* rh = hidden->addComponent<engine::MeshRenderer>();
+    rh->setSharedMaterials({shared});
+    rh->setMaterials({hiddenOwn});
+    b->addComponent<engine::MeshRenderer>();  // no materials at all
+
+    // the node itself and inactive descendants count; the shared material reaches every user
+    HelperTool::SetRenderQueue(c->transform(), 3000);
+    EXPECT_EQ(ra->sharedMaterial()->renderQueue(), 3000);
+    EXPECT_EQ(sharedOther->renderQueue(), 2000);
+    HelperTool::SetRenderQueue(root->transform(), 3100);
+    EXPECT_EQ(sharedOther->renderQueue(), 3100);
+    EXPECT_EQ(shared->renderQueue(), 3100);
+
+    // own instances of descendants only
+    const engine::Color red{1, 0, 0, 1};
+    HelperTool::SetMatColorRecursively(root->transform(), "_Color", red);
+    EXPECT_EQ(aOwn->getColor("_Color"), red);
+    EXPECT_EQ(hiddenOwn->getColor("_Color"), red);
+    EXPECT_FALSE(rootOwn->hasColor("_Color"));
+    EXPECT_FALSE(shared->hasColor("_Color"));
+
+    engine::Log::Capture log;
+    HelperTool::SetMatRecursively(root->transform(), "Unlit");  // no shader loader yet
+    EXPECT_EQ(log.count("SetMatRecursively: no shader loader for Unlit"), 1u);
+    EXPECT_EQ(aOwn->shaderName(), "Standard");
+
+    auto* loader = GameObject::create("loaders")->addComponent<ShaderResource>();
+    auto unlit = std::make_shared<engine::assets::Shader>("Unlit");
+    loader->shaderList["Unlit"] = unlit;
+    HelperTool::SetMatRecursively(root->transform(), "Unlit");
+    EXPECT_EQ(aOwn->shader(), unlit);
+    EXPECT_EQ(aOwn->shaderName(), "Unlit");
+    EXPECT_EQ(hiddenOwn->shader(), unlit);
+    EXPECT_EQ(rootOwn->shader(), nullptr);
+    EXPECT_EQ(shared->shader(), nullptr);
+    engine::destroyNow(loader->gameObject());
+}
+
+TEST_F(HelperToolScene, IsWorldPointInScreen) {
+    engine::Application::setScreenSize(200, 100);
+    EXPECT_FALSE(HelperTool::IsWorldPointInScreen({0, 0, 10}, nullptr));  // no main camera
+    auto* cam = child("cam", root)->addComponent<engine::Camera>();
+    cam->fieldOfView = 90.f;
+    EXPECT_FALSE(HelperTool::IsWorldPointInScreen({0, 0, 10}, nullptr));  // not tagged
+    cam->gameObject()->setTag("MainCamera");
+    struct Case { glm::vec3 p; bool in; };
+    for (Case k : {Case{{0, 0, 10}, true}, {{20, 10, 10}, true}, {{-20, -10, 10}, true}, {{20.1f, 0, 10}, false},
+                   {{0, -10.1f, 10}, false}, {{0, 0, -10}, true} /* depth not looked at */, {{0, 5, 0}, false}}) {
+        EXPECT_EQ(HelperTool::IsWorldPointInScreen(k.p, nullptr), k.in) << k.p.x << " " << k.p.y << " " << k.p.z;
+        EXPECT_EQ(HelperTool::IsWorldPointInScreen(k.p, cam), k.in);
+    }
+}
+
+struct Fields : MemberFields {
+    std::int32_t count = 7;
+    float speed = 1.5f;
+    bool on = true;
+    char16_t letter = u'x';
+    std::string title = "t";
+    glm::vec3 pos{1, 2, 3};
+    std::optional<std::vector<std::int32_t>> ids = std::vector<std::int32_t>{1, 2};
+    std::optional<std::vector<float>> fs = std::vector<float>{1.f};
+    std::optional<std::vector<char16_t>> cs = std::vector<char16_t>{u'a'};
+    std::optional<std::vector<std::string>> names = std::vector<std::string>{"n"};
+    std::optional<std::vector<glm::vec3>> points = std::vector<glm::vec3>{{1, 1, 1}};
+    engine::Value other = 5.0;
+    std::int32_t secret = 9;
+    static inline std::int32_t shared = 4;
+
+    std::vector<MemberField> memberFields() override {
+        return {{"count", &count}, {"speed", &speed}, {"on", &on}, {"letter", &letter}, {"title", &title},
+                {"pos", &pos}, {"ids", &ids}, {"fs", &fs}, {"cs", &cs}, {"names", &names}, {"points", &points},
+                {"other", &other, true, false, "Double"}, {"secret", &secret, false},
+                {"shared", &shared, true, true}};
+    }
+};
+
+TEST(HelperTool, MemberFields) {
+    Fields f;
+    EXPECT_EQ(HelperTool::GetMemberValue(&f, "count").toString(), "7");
+    EXPECT_EQ(HelperTool::GetMemberValue(&f, "letter").toString(), "120");
+    EXPECT_EQ(HelperTool::GetMemberValue(&f, "secret").toString(), "9");  // not public: still read
+    EXPECT_TRUE(HelperTool::GetMemberValue(&f, "shared").isNil());       // static: not an instance field
+    EXPECT_TRUE(HelperTool::GetMemberValue(&f, "missing").isNil());
+    EXPECT_TRUE(HelperTool::GetMemberValue(nullptr, "count").isNil());
+    EXPECT_EQ(HelperTool::GetMemberValue(&f, "other").toString(), "5");
+
+    engine::Log::Capture log;
+    HelperTool::SetMemberZero(&f);
+    EXPECT_EQ(f.count, 0);
+    EXPECT_EQ(f.speed, 0.f);
+    EXPECT_FALSE(f.on);
+    EXPECT_EQ(f.letter, u'\0');
+    EXPECT_EQ(f.title, "");
+    EXPECT_EQ(f.pos, glm::vec3(0));
+    EXPECT_FALSE(f.ids || f.fs || f.cs || f.names || f.points);
+    EXPECT_TRUE(HelperTool::GetMemberValue(&f, "ids").isNil());
+    EXPECT_EQ(Fields::shared, 0);  // public static fields too
+    EXPECT_EQ(f.secret, 9);
+    EXPECT_EQ(f.other.toString(), "5");
+    EXPECT_EQ(log.count("FieldType Not Found Type:Double"), 1u);
+    HelperTool::SetMemberZero(nullptr);
 }
 
 }  // namespace

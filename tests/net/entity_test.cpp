@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "net/bytes_stream.h"
@@ -110,6 +112,79 @@ TEST(EntityTest, CallRpcReachesSubscribers) {
     e.onRpcMessage += [&](const std::string& m, const engine::ValueList& a) { got = m + std::to_string(a.size()); };
     e.callRpc("Hello", {1, 2});
     EXPECT_EQ(got, "Hello2");
+}
+
+}  // namespace
+
+#include "net/entity_creator.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+// Little-endian bytes as the server writes them (BytesStream writes int64 big-endian).
+TEST(EntityTest, RecordsFromServerBytes) {
+    protoMsg::ChessData chess;
+    chess.set_uid(3);
+    const std::string payload = chess.SerializeAsString();
+    Morvek::BytesStream s;
+    s.WriteString("t");
+    s.WriteString("int64");
+    for (std::uint8_t b : {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) s.WriteByte(b);  // -2
+    s.WriteString("pos");
+    s.WriteString("linmath.Vector3");
+    s.WriteFloat(1);
+    s.WriteFloat(2);
+    s.WriteFloat(3);
+    s.WriteString("c");
+    s.WriteString("ChessData");
+    s.WriteBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
+    s.WriteString("after");
+    s.WriteString("uint8");
+    s.WriteByte(4);
+    Morvek::Entity e;
+    e.unPackProps(4, s.GetUsedBytes());
+    EXPECT_EQ(e.getProp("t"), engine::Value(std::int64_t{-2}));
+    EXPECT_EQ(e.getProp("pos"), engine::Value(glm::vec3(1, 2, 3)));
+    EXPECT_EQ(static_cast<const protoMsg::ChessData&>(**e.getProp("c").proto()).uid(), 3u);
+    EXPECT_EQ(e.getProp("after"), engine::Value(std::uint8_t{4}));
+}
+
+struct Tracked : Morvek::Entity {
+    static inline int uninits = 0;
+    void uninit() override { ++uninits; }
+};
+struct NotAnEntity {};
+
+TEST(EntityCreatorTest, RegistrationRulesAndCreation) {
+    auto& creator = Morvek::EntityCreator::inst();
+    engine::Log::Capture log;
+    Tracked::uninits = 0;
+    const auto before = creator.protoTypes.size();
+    EXPECT_FALSE(creator.reg("Plain", Morvek::EntityClass::of<Morvek::Entity>()));
+    EXPECT_FALSE(creator.reg("Other", Morvek::EntityClass::of<NotAnEntity>()));
+    EXPECT_EQ(log.count("wrong type , type must is a decedant of Entity"), 2u);
+    EXPECT_EQ(creator.protoTypes.size(), before);
+    EXPECT_TRUE(creator.reg("TrackedType", Morvek::EntityClass::of<Tracked>()));
+    EXPECT_THROW(creator.reg("TrackedType", Morvek::EntityClass::of<Tracked>()), engine::ArgumentError);
+
+    Block b;
+    b.rec("HP", "uint32").u32(8);
+    auto made = creator.createEntity("TrackedType", 41, b.count, b.bytes());
+    ASSERT_NE(std::dynamic_pointer_cast<Tracked>(made), nullptr);
+    EXPECT_EQ(made->id, 41u);
+    EXPECT_EQ(made->type, "TrackedType");
+    EXPECT_EQ(made->getProp("HP"), engine::Value(std::uint32_t{8}));
+    creator.destroyEntity(made);
+    creator.destroyEntity(nullptr);
+    EXPECT_EQ(Tracked::uninits, 1);
+
+    auto plain = creator.createEntity("Unregistered", 2, 0, engine::Bytes{});
+    EXPECT_EQ(typeid(*plain), typeid(Morvek::Entity));
+    EXPECT_EQ(plain->type, "Unregistered");
+    EXPECT_THROW(creator.createEntity("Unregistered", 3, 1, std::nullopt), engine::ArgumentNullError);
+
+    auto& types = creator.protoTypes;
+    types.erase(std::remove_if(types.begin(), types.end(), [](auto& t) { return t.first == "TrackedType"; }), types.end());
 }
 
 }  // namespace

@@ -29,6 +29,16 @@ std::string textField(const nlohmann::json& doc, const char* key) {
 
 }  // namespace
 
+void Material::setShader(std::shared_ptr<Shader> shader) {
+    shaderName_ = shader ? shader->name() : std::string();
+    shader_ = std::move(shader);
+}
+
+Color Material::getColor(const std::string& property) const {
+    auto it = colors_.find(property);
+    return it == colors_.end() ? Color{} : it->second;
+}
+
 std::string assetStem(const std::string& entryName) {
     size_t slash = entryName.find_last_of('/');
     size_t dot = entryName.rfind('.');

@@ -8,13 +8,17 @@
 // An asset is named after its entry without the suffix ("main.mat" -> "main").
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/assets/asset.h"
+#include "platform/runtime/color.h"
 
 namespace engine::assets {
+
+class Shader;
 
 class Material : public Asset {
 public:
@@ -23,8 +27,23 @@ public:
     const std::string& shaderName() const { return shaderName_; }
     std::string typeName() const override { return "Material"; }
 
+    // The shader object once one is set (a decoded material names its shader only).
+    const std::shared_ptr<Shader>& shader() const { return shader_; }
+    void setShader(std::shared_ptr<Shader> shader);
+
+    int renderQueue() const { return renderQueue_; }
+    void setRenderQueue(int queue) { renderQueue_ = queue; }
+
+    // Colour properties by name ("_Color"); an unset one reads as black with alpha 0.
+    void setColor(const std::string& property, const Color& c) { colors_[property] = c; }
+    Color getColor(const std::string& property) const;
+    bool hasColor(const std::string& property) const { return colors_.count(property) != 0; }
+
 private:
     std::string shaderName_;
+    std::shared_ptr<Shader> shader_;
+    int renderQueue_ = 2000;  // the engine's default (geometry) queue
+    std::map<std::string, Color> colors_;
 };
 
 class Shader : public Asset {

@@ -3,9 +3,16 @@
 // LightingLog as "<Type>.<field> <object name>". No drawing.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
+
+namespace engine::assets {
+class Material;
+}
 
 namespace engine {
 
@@ -24,9 +31,24 @@ private:
     glm::vec4 lightmapScaleOffset_{1, 1, 0, 0};
 };
 
+// A renderer's materials: the shared ones (changing one reaches every user) and its own
+// instances (changes stay on this renderer).
 class Renderer : public LightmappedBase {
+public:
+    using MaterialPtr = std::shared_ptr<assets::Material>;
+    // The first shared material, or null.
+    MaterialPtr sharedMaterial() const { return sharedMaterials_.empty() ? nullptr : sharedMaterials_.front(); }
+    const std::vector<MaterialPtr>& sharedMaterials() const { return sharedMaterials_; }
+    void setSharedMaterials(std::vector<MaterialPtr> m) { sharedMaterials_ = std::move(m); }
+    const std::vector<MaterialPtr>& materials() const { return materials_; }
+    void setMaterials(std::vector<MaterialPtr> m) { materials_ = std::move(m); }
+
 protected:
     const char* kind() const override { return "Renderer"; }
+
+private:
+    std::vector<MaterialPtr> sharedMaterials_;
+    std::vector<MaterialPtr> materials_;
 };
 
 class MeshRenderer : public Renderer {};

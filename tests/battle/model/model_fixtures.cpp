@@ -5,24 +5,27 @@
 
 namespace model_test {
 
+void loadTables() {
+    if (TableResource::instance) return;
+    auto* tables = engine::GameObject::create("ResourceManager")->addComponent<TableResource>();
+    cfg::Chess::tb chessFile;
+    for (std::uint32_t id = 100; id <= 103; ++id) {
+        auto* row = chessFile.add_chess();
+        row->set_id(id);
+        row->set_model("hero/knight");
+    }
+    const std::string chessBytes = chessFile.SerializeAsString();
+    tables->loadData("chess", {reinterpret_cast<const std::uint8_t*>(chessBytes.data()), chessBytes.size()});
+    cfg::Board::tb boardFile;
+    boardFile.add_board()->set_id(7);
+    const std::string boardBytes = boardFile.SerializeAsString();
+    tables->loadData("board", {reinterpret_cast<const std::uint8_t*>(boardBytes.data()), boardBytes.size()});
+}
+
 void ModelTest::SetUp() {
     savedMode_ = TDebug::currentMode;
     TDebug::currentMode = 15;
-    if (!TableResource::instance) {
-        auto* tables = engine::GameObject::create("ResourceManager")->addComponent<TableResource>();
-        cfg::Chess::tb chessFile;
-        for (std::uint32_t id = 100; id <= 103; ++id) {
-            auto* row = chessFile.add_chess();
-            row->set_id(id);
-            row->set_model("hero/knight");
-        }
-        const std::string chessBytes = chessFile.SerializeAsString();
-        tables->loadData("chess", {reinterpret_cast<const std::uint8_t*>(chessBytes.data()), chessBytes.size()});
-        cfg::Board::tb boardFile;
-        boardFile.add_board()->set_id(7);
-        const std::string boardBytes = boardFile.SerializeAsString();
-        tables->loadData("board", {reinterpret_cast<const std::uint8_t*>(boardBytes.data()), boardBytes.size()});
-    }
+    loadTables();
     log.clear();
 }
 

@@ -36,7 +36,10 @@ inline CardPtr card(std::uint32_t uid, std::uint32_t configID = 100, std::uint8_
 template <class T>
 std::shared_ptr<T> rec() { return std::make_shared<T>(); }
 
-// Rows 100..103 of the piece table and 7 of the board table exist; every level of the log is open.
+// Rows 100..103 of the piece table and 7 of the board table, in the current world.
+void loadTables();
+
+// The tables above exist; every level of the log is open.
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override;

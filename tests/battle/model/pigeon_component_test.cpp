@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/model/roundboard_manager.h"
+#include "net/space.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
@@ -19,6 +22,16 @@ TEST(PigeonComponentTest, TakesItsFieldsFromTheTemplate) {
     EXPECT_THROW(pigeon->applyFields({{"boardIndex", 1ll << 40}}), engine::FormatError);
     EXPECT_THROW(pigeon->applyFields({{"param", 4}}), engine::FormatError);
     EXPECT_EQ(pigeon->boardIndex, 3);
+}
+
+TEST(PigeonComponentTest, TemplatesCanNameItOnceTheBattleModelIsSetUp) {
+    engine::World world;
+    Morvek::Space space;
+    RoundboardManager manager(&space);
+    manager.Init();
+    auto* piece = engine::GameObject::create("piece");
+    EXPECT_NE(dynamic_cast<PigeonComponent*>(engine::ComponentRegistry::instance().addTo(*piece, engine::typeName<PigeonComponent>())), nullptr);
+    manager.Destroy();
 }
 
 }  // namespace

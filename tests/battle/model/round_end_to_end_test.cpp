@@ -1,0 +1,272 @@
+// One whole round played through the client against the test gateway peer: the room server's
+// entity calls on the main role build the round boards, the battle frames of four boards are
+// played by the frame loop, and every round board ends as its frames say.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/model/main_player.h"
+#include "battle/model/roundboard_manager.h"
+#include "foundation/tdebug.h"
+#include "model_fixtures.h"
+#include "net/entity_creator.h"
+#include "net/messages/msg_const.h"
+#include "net/session_test_util.h"
+#include "net/space.h"
+#include "net/space_test_util.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+using namespace Morvek;
+using spacetest::Props;
+using spacetest::Writer;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t MainID = 9;
+constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
+
+// The main role sits on board 0, player 20 + b on board b.
+std::uint64_t playerOn(int board) { return board == 0 ? MainID : 20u + static_cast<std::uint64_t>(board); }
+// Each player's own pieces: 100 + board on cell 30, 110 + board on cell 31.
+std::uint32_t front(int board) { return 100u + static_cast<std::uint32_t>(board); }
+std::uint32_t back(int board) { return 110u + static_cast<std::uint32_t>(board); }
+
+Props playerProps(int board) {
+    Props p;
+    p.rec("BoardID", "uint8").u8(static_cast<std::uint8_t>(board));
+    p.rec("BoardModelID", "uint32").u32(7);
+    p.rec("HP", "uint32").u32(100);
+    return p;
+}
+
+// Entity-call argument lists as the server packs them: a type tag before each value.
+Bytes stateArgs(std::uint8_t state, std::int32_t round) { return Writer().u8(1).u8(state).u8(7).i32(round).b; }
+Bytes matchListArgs(std::uint32_t round, const std::string& text) { return Writer().u8(3).u32(round).u8(11).str(text).b; }
+Bytes recordArgs(int msgID, const google::protobuf::Message& m) {
+    const std::string bytes = m.SerializeAsString();
+    return Writer().u8(14).u16(static_cast<std::uint16_t>(msgID)).block(Bytes(bytes.begin(), bytes.end())).b;
+}
+Bytes resultArgs(std::uint8_t idx, std::uint8_t result) { return Writer().u8(1).u8(idx).u8(1).u8(result).b; }
+
+protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt, const google::protobuf::Message* args = nullptr) {
+    protoMsg::ActionData a;
+    a.set_heroid(hero);
+    a.set_opt(opt);
+    if (args) a.set_args(args->SerializeAsString());
+    return a;
+}
+protoMsg::ActionData create(std::uint32_t hero, std::uint32_t grid) {
+    protoMsg::ActionCreate c;
+    c.mutable_chess()->set_uid(hero);
+    c.mutable_chess()->set_configid(100);
+    c.set_grid(grid);
+    c.set_camp(2);
+    return action(hero, 0, &c);
+}
+protoMsg::ActionData jump(std::uint32_t hero, std::int32_t from, std::int32_t to) {
+    protoMsg::ActionJump j;
+    j.set_srcgrid(from);
+    j.set_destgrid(to);
+    return action(hero, 1, &j);
+}
+protoMsg::ActionData hp(std::uint32_t hero, std::int64_t value) {
+    protoMsg::ActionChangeProp c;
+    c.set_propindex(static_cast<std::int32_t>(PropType::HP));
+    c.set_oldvalue(100);
+    c.set_newvalue(value);
+    return action(hero, 5, &c);
+}
+protoMsg::ActionData buff(std::uint32_t hero, std::uint32_t id) {
+    protoMsg::ActionAddBuff b;
+    b.set_buffid(id);
+    return action(hero, 3, &b);
+}
+protoMsg::ActionData died(std::uint32_t hero) { return action(hero, 6); }
+
+// The fight on defender board b against the attacker from board b + 1.
+struct Fight {
+    int board;
+    std::uint32_t lastFrame;
+    bool attackerFalls;  // else the defender's back piece falls
+    std::uint8_t result;
+};
+const std::vector<Fight> fights = {{0, 12, true, 1}, {2, 20, false, 2}, {4, 31, true, 1}, {6, 45, false, 2}};
+
+protoMsg::ReplayData framesOf(const Fight& f) {
+    const int a = f.board + 1;
+    std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> frames = {
+        {0, {create(front(a), 50), create(back(a), 51)}},
+        {3, {jump(front(f.board), 30, 40), jump(front(a), 50, 41)}},
+        {7, {hp(back(f.board), 60 - f.board), buff(front(a), 900u + static_cast<std::uint32_t>(f.board))}},
+    };
+    if (f.attackerFalls)
+        frames.push_back({f.lastFrame, {died(front(a)), died(back(a))}});
+    else
+        frames.push_back({f.lastFrame, {died(back(f.board))}});
+    if (f.board == 6) std::reverse(frames.begin(), frames.end());  // the play order comes from the frame numbers
+    protoMsg::ReplayData d;
+    d.set_boardid(f.board);
+    for (const auto& [seq, actions] : frames) {
+        auto* frame = d.add_framelist();
+        frame->set_sequence(seq);
+        for (const auto& act : actions) *frame->add_actionlist() = act;
+    }
+    return d;
+}
+
+// Every player's board as the reconnection record restores it, before the round.
+protoMsg::CheckerBoardInfo piecesOfAll() {
+    protoMsg::CheckerBoardInfo info;
+    info.set_state(1);
+    for (int b = 0; b < 8; ++b) {
+        auto* list = info.add_boards();
+        list->set_uid(playerOn(b));
+        for (auto [cell, uid] : {std::pair{30u, front(b)}, std::pair{31u, back(b)}}) {
+            auto* placed = list->add_chesses();
+            placed->set_pos(cell);
+            placed->mutable_chess()->set_uid(uid);
+            placed->mutable_chess()->set_configid(100);
+        }
+    }
+    return info;
+}
+
+std::string deadOf(const Checkerboard::CardMap& cards) {
+    std::string out;
+    for (const auto& [cell, c] : cards)
+        if (c->dead()) out += (out.empty() ? "" : " ") + std::to_string(c->id());
+    return out;
+}
+
+class RoundEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedMode_ = TDebug::currentMode;
+        TDebug::currentMode = 15;
+        if (!EntityCreator::inst().find("Player")) {
+            EntityCreator::inst().reg("MainRole", EntityClass::of<MainPlayer>());
+            EntityCreator::inst().reg("Player", EntityClass::of<Player>());
+        }
+        model_test::loadTables();
+    }
+    void TearDown() override { TDebug::currentMode = savedMode_; }
+
+    void call(std::uint64_t id, const std::string& method, const Bytes& args) {
+        s.peer.sendFrame(MsgConst::RPCMsgID, spacetest::rpcBody(id, method, args));
+    }
+    // Steps the frame loop at 30 fps until ms after the playback started, the last step exact.
+    void playUntil(double ms) {
+        const double target = manager->replay()->startTime() + ms / 1000.0;
+        for (double left = target - engine::Time::realtimeSinceStartup(); left > 0;
+             left = target - engine::Time::realtimeSinceStartup())
+            s.world.step(std::min(left, 1.0 / 30.0));
+    }
+    std::shared_ptr<Player> player(int board) { return std::dynamic_pointer_cast<Player>(space->getEntity(playerOn(board))); }
+
+    sessiontest::SessionWorld s;
+    std::shared_ptr<Space> space;
+    RoundboardManager* manager = nullptr;
+
+private:
+    int savedMode_ = 0;
+};
+
+TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
+    ASSERT_TRUE(s.loginToPeer());
+    // The server's identifiers of the two records, then the match start.
+    const std::string ids = "{\"" + std::to_string(ReplayDataID) + "\":\"ReplayData\",\"" +
+                            std::to_string(CheckerBoardInfoID) + "\":\"CheckerBoardInfo\"}";
+    Bytes sync{0, 0};
+    sync.insert(sync.end(), ids.begin(), ids.end());
+    s.peer.sendFrame(MsgConst::SyncMsgID, sync);
+    s.peer.sendFrame(MsgConst::MainEntityGenerateID, spacetest::mainEntityGenerateBody(MainID, playerProps(0)));
+    s.peer.sendFrame(MsgConst::EnterSpaceMsgID, spacetest::enterSpaceBody(500, 12, 1000));
+    s.peer.sendFrame(MsgConst::EnterAOIMsgID, spacetest::enterAOIBody(MainID, "Player", playerProps(0)));
+    std::vector<Bytes> chunks;
+    for (int b = 1; b < 8; ++b) chunks.push_back(spacetest::chunk(1, spacetest::enterAOIBody(playerOn(b), "Player", playerProps(b))));
+    s.peer.sendFrame(MsgConst::EntityAOISMsgID, spacetest::entityAOISBody(chunks));
+    space = s.ivrel->getSpace();
+    ASSERT_TRUE(s.stepUntil([&] { return space->getEntity(playerOn(7)) != nullptr; })) << testing::PrintToString(s.log.texts());
+    manager = space->getRoundboardManager().get();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<MainPlayer>(space->getMainRole()), nullptr);
+
+    std::map<int, std::vector<int>> results;
+    std::vector<std::shared_ptr<Roundboard>> built;
+    manager->OnSetupRound += [&](std::shared_ptr<Roundboard> board) {
+        built.push_back(board);
+        const int idx = board->boardIndex();
+        board->OnBattleResult += [&results, idx](std::uint8_t r) { results[idx].push_back(r); };
+    };
+
+    call(MainID, "CheckerBoardInfo", recordArgs(CheckerBoardInfoID, piecesOfAll()));
+    call(MainID, "UpdateSceneState", stateArgs(2, 1));
+    call(MainID, "RoundMatchList", matchListArgs(1, "21:9,23:22,25:24,27:26"));
+    call(MainID, "UpdateSceneState", stateArgs(3, 1));
+    call(MainID, "UpdateSceneState", stateArgs(4, 1));
+    for (const auto& f : fights) call(MainID, "MatchData", recordArgs(ReplayDataID, framesOf(f)));
+    call(MainID, "MatchDataFinish", {});
+    ASSERT_TRUE(s.stepUntil([&] { return manager->replay()->startReplay(); })) << testing::PrintToString(s.log.texts());
+
+    EXPECT_EQ(manager->currentRound(), 1u);
+    EXPECT_EQ(manager->currentRoundState(), 4);
+    ASSERT_EQ(built.size(), 4u);
+    ASSERT_EQ(manager->roundboards().size(), 4u);
+    for (const auto& f : fights) {
+        auto board = manager->GetRoundBoard(f.board);
+        ASSERT_NE(board, nullptr) << f.board;
+        EXPECT_EQ(board->selfPlayer(), player(f.board));
+        EXPECT_EQ(board->targetPlayer(), player(f.board + 1));
+    }
+
+    // Just before the last frame of board 6, everything else has played.
+    const auto& last = fights.back();
+    playUntil(33.0 * last.lastFrame - 1);
+    EXPECT_EQ(deadOf(manager->GetRoundBoard(last.board)->cards()), "") << "frame " << last.lastFrame << " played early";
+    EXPECT_EQ(manager->replay()->frames().size(), 1u);
+    playUntil(33.0 * last.lastFrame + 1);
+    EXPECT_TRUE(manager->replay()->frames().empty());
+
+    for (const auto& f : fights) {
+        const int a = f.board + 1;
+        auto board = manager->GetRoundBoard(f.board);
+        SCOPED_TRACE("board " + std::to_string(f.board));
+        EXPECT_EQ(model_test::layout(board->cards()), "31:" + std::to_string(back(f.board)) + " 40:" +
+                                                          std::to_string(front(f.board)) + " 41:" + std::to_string(front(a)) +
+                                                          " 51:" + std::to_string(back(a)));
+        EXPECT_EQ(deadOf(board->cards()), f.attackerFalls ? std::to_string(front(a)) + " " + std::to_string(back(a))
+                                                          : std::to_string(back(f.board)));
+        EXPECT_EQ(board->GetCardByID(back(f.board))->props().at(static_cast<std::int32_t>(PropType::HP)), 60 - f.board);
+        EXPECT_EQ(board->GetCardByID(front(a))->buffs(), std::vector<std::uint32_t>{900u + static_cast<std::uint32_t>(f.board)});
+        EXPECT_EQ(board->GetCardByID(front(a))->camp(), 2);
+        // The fight plays on copies: the players' own boards stay as they were.
+        for (int owner : {f.board, a}) {
+            EXPECT_EQ(model_test::layout(player(owner)->checkboard()->cards()),
+                      "30:" + std::to_string(front(owner)) + " 31:" + std::to_string(back(owner)));
+            EXPECT_EQ(deadOf(player(owner)->checkboard()->cards()), "");
+        }
+    }
+
+    // The results reach the boards through their defenders; the next round takes the boards down.
+    for (const auto& f : fights) call(playerOn(f.board), "BattleResult", resultArgs(static_cast<std::uint8_t>(f.board), f.result));
+    ASSERT_TRUE(s.stepUntil([&] { return results.size() == 4u; })) << testing::PrintToString(s.log.texts());
+    for (const auto& f : fights) EXPECT_EQ(results[f.board], std::vector<int>{f.result}) << f.board;
+    int destroyed = 0;
+    for (const auto& board : built) board->OnDestroyed += [&] { ++destroyed; };
+    call(MainID, "UpdateSceneState", stateArgs(2, 2));
+    ASSERT_TRUE(s.stepUntil([&] { return manager->roundboards().empty(); }));
+    EXPECT_EQ(destroyed, 4);
+    EXPECT_FALSE(manager->replay()->startReplay());
+    for (int b = 0; b < 8; ++b)
+        EXPECT_EQ(model_test::layout(player(b)->checkboard()->cards()),
+                  "30:" + std::to_string(front(b)) + " 31:" + std::to_string(back(b)))
+            << b;
+    EXPECT_FALSE(s.log.contains("skipped")) << testing::PrintToString(s.log.texts());
+}
+
+}  // namespace

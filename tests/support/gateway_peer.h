@@ -1,0 +1,107 @@
+// testsupport::GatewayPeer: a game gateway on 127.0.0.1 that speaks the wire protocol from the
+// server's side, run by its own thread. It reassembles the client's frames (6-byte header,
+// Snappy bodies), answers ClientVertifyReq (success, refusal or nothing), echoes Ping, and can
+// send any frame plain, compressed and/or scrambled, close or reset the connection, go silent,
+// or stop listening so that connects are refused.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "platform/runtime/ip_end_point.h"
+
+namespace testsupport {
+
+class GatewayPeer {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    enum class Verify { Succeed, Refuse, Ignore };
+    struct Frame {
+        int msgId = 0;
+        Bytes body;  // decompressed
+        bool compressed = false;
+    };
+    struct VertifyReq {
+        std::uint8_t source = 0;
+        std::uint64_t uid = 0;
+        std::string token;
+    };
+
+    // Frame ids of the gateway protocol.
+    static constexpr int ClientVertifyReqId = 1, ClientVertifySucceedRetId = 2, ClientVertifyFailedRetId = 3,
+                         HeartBeatId = 4, PingId = 71;
+
+    GatewayPeer();
+    ~GatewayPeer();
+    GatewayPeer(const GatewayPeer&) = delete;
+    GatewayPeer& operator=(const GatewayPeer&) = delete;
+
+    engine::IPEndPoint endPoint() const;
+    // "127.0.0.1:<port>", as a login reply names the gateway.
+    std::string address() const;
+
+    void setVerify(Verify v);
+    void setEchoPing(bool on);
+    // A silent peer reads on but answers nothing and sends nothing it is asked to.
+    void setSilent(bool on);
+
+    int accepted() const;
+    bool waitAccepted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Frames the client sent, over all connections, in arrival order.
+    std::vector<Frame> frames() const;
+    int count(int msgId) const;
+    bool waitCount(int msgId, int n, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::vector<VertifyReq> vertifyRequests() const;
+    // Raw bytes the latest connection received.
+    Bytes rawReceived() const;
+
+    // One frame to the latest connection; compress and scramble set its flag bits.
+    void sendFrame(int msgId, const Bytes& body, bool compress = false, bool scramble = false);
+    void sendBytes(const Bytes& bytes);
+    static Bytes encodeFrame(int msgId, const Bytes& body, bool compress, bool scramble);
+    static Bytes succeedRetBody(std::uint64_t uid);
+
+    void closeConnection();
+    void resetConnection();
+    bool waitClientClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Closes the listening socket: further connects are refused. Connections stay.
+    void stopAccepting();
+    // Listens again on the same port.
+    void startAccepting();
+
+private:
+    struct Connection;
+    void accept();
+    void read(const std::shared_ptr<Connection>& c);
+    void onFrame(const std::shared_ptr<Connection>& c, Frame frame);
+    void write(const std::shared_ptr<Connection>& c, Bytes bytes);
+    void writeNext(const std::shared_ptr<Connection>& c);
+    std::shared_ptr<Connection> latest() const;
+    template <class Pred>
+    bool waitFor(std::chrono::milliseconds timeout, Pred pred);
+
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    std::vector<std::shared_ptr<Connection>> connections_;
+    std::vector<Frame> frames_;
+    std::vector<VertifyReq> vertify_;
+    Verify verify_ = Verify::Succeed;
+    bool echoPing_ = true;
+    bool silent_ = false;
+    int acceptedCount_ = 0;
+};
+
+}  // namespace testsupport
