@@ -244,32 +244,25 @@ void RoundboardManager::applyReconnection(const protoMsg::CheckerBoardInfo& info
             if (!keep) OnReInitCheckboard(p);
         }
     }
-    std::int32_t pos = 0;
+    // Bench pieces first, then the boards; a list naming no player is skipped.
+    auto restore = [&](const auto& lists, const char* line, auto add) {
+        std::int32_t pos = 0;
+        for (const auto& list : lists) {
+            auto player = findPlayer(list.uid());
+            if (!player) {
+                TDebug::logError("ReinitRoundInfo player not found uid:" + to_string(list.uid()));
+                continue;
+            }
+            for (const auto& placed : list.chesses()) {
+                if (!placedPosition(placed, pos)) continue;
+                TDebug::logInfo(line + to_string(player->id) + " card id:" + to_string(placed.chess().uid()));
+                ((*player).*add)(pos, chessOf(owner, placed));
+            }
+        }
+    };
     TDebug::logInfo("玩家卡牌信息重置");
-    for (const auto& list : info.prepareslots()) {
-        auto player = findPlayer(list.uid());
-        if (!player) {
-            TDebug::logError("ReinitRoundInfo player not found uid:" + to_string(list.uid()));
-            continue;
-        }
-        for (const auto& placed : list.chesses()) {
-            if (!placedPosition(placed, pos)) continue;
-            TDebug::logInfo("添加卡槽卡牌 playerID:" + to_string(player->id) + " card id:" + to_string(placed.chess().uid()));
-            player->AddSlotCard(pos, chessOf(owner, placed));
-        }
-    }
+    restore(info.prepareslots(), "添加卡槽卡牌 playerID:", &Player::AddSlotCard);
     TDebug::logInfo("玩家布阵信息重置");
-    for (const auto& list : info.boards()) {
-        auto player = findPlayer(list.uid());
-        if (!player) {
-            TDebug::logError("ReinitRoundInfo player not found uid:" + to_string(list.uid()));
-            continue;
-        }
-        for (const auto& placed : list.chesses()) {
-            if (!placedPosition(placed, pos)) continue;
-            TDebug::logInfo("添加布阵卡牌 playerID:" + to_string(player->id) + " card id:" + to_string(placed.chess().uid()));
-            player->AddBoardCard(pos, chessOf(owner, placed));
-        }
-    }
+    restore(info.boards(), "添加布阵卡牌 playerID:", &Player::AddBoardCard);
     currentRoundState_ = static_cast<std::uint8_t>(info.state());
 }
