@@ -58,6 +58,16 @@ private:
 
 namespace model_test {
 
+// A battle action as the server writes it, its record serialized into args.
+inline protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt,
+                                   const google::protobuf::Message* args = nullptr) {
+    protoMsg::ActionData a;
+    a.set_heroid(hero);
+    a.set_opt(opt);
+    if (args) a.set_args(args->SerializeAsString());
+    return a;
+}
+
 // An undecoded record argument, as the entity space hands it over.
 inline engine::Value raw(const google::protobuf::Message& m, std::string name = {}) {
     auto r = std::make_shared<Morvek::RawProto>();

@@ -14,13 +14,6 @@ using namespace model_test;
 namespace {
 
 // Wire actions and frames.
-protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt, const google::protobuf::Message* args = nullptr) {
-    protoMsg::ActionData a;
-    a.set_heroid(hero);
-    a.set_opt(opt);
-    if (args) a.set_args(args->SerializeAsString());
-    return a;
-}
 
 protoMsg::ActionData buff(std::uint32_t hero, std::uint32_t id) {
     protoMsg::ActionAddBuff b;

@@ -26,6 +26,7 @@ using namespace Morvek;
 using spacetest::Props;
 using spacetest::Writer;
 using Bytes = std::vector<std::uint8_t>;
+using model_test::action;
 
 constexpr std::uint64_t MainID = 9;
 constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
@@ -53,13 +54,6 @@ Bytes recordArgs(int msgID, const google::protobuf::Message& m) {
 }
 Bytes resultArgs(std::uint8_t idx, std::uint8_t result) { return Writer().u8(1).u8(idx).u8(1).u8(result).b; }
 
-protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt, const google::protobuf::Message* args = nullptr) {
-    protoMsg::ActionData a;
-    a.set_heroid(hero);
-    a.set_opt(opt);
-    if (args) a.set_args(args->SerializeAsString());
-    return a;
-}
 protoMsg::ActionData create(std::uint32_t hero, std::uint32_t grid) {
     protoMsg::ActionCreate c;
     c.mutable_chess()->set_uid(hero);
