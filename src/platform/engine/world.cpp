@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world_ops.h"
@@ -103,14 +104,17 @@ void World::step(double seconds) {
         t.deltaTime = frameDelta;
     }
 
+    runDrivers(DriverPhase::BeforeUpdate);
     for (auto& r : eligible(*this, true))
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
+    runDrivers(DriverPhase::AfterUpdate);
 
     WorldOps::runRoutines(*this);
 
     for (auto& r : eligible(*this, true))
         if (Component* c = r.get(); c && c->isActiveAndEnabled())
             WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
+    runDrivers(DriverPhase::AfterLateUpdate);
 
     WorldOps::runEndOfFrame(*this);
 
@@ -290,6 +294,51 @@ void World::dontDestroyOnLoad(GameObject* o) {
     WorldOps::detach(o);
     o->scene_ = keep_.get();
     keep_->roots_.push_back(o);
+}
+
+// ---- frame-loop drivers ----
+
+DriverHandle& DriverHandle::operator=(DriverHandle&& o) noexcept {
+    if (this != &o) {
+        remove();
+        alive_ = std::move(o.alive_);
+    }
+    return *this;
+}
+
+void DriverHandle::remove() {
+    if (alive_) *alive_ = false;
+    alive_.reset();
+}
+
+DriverHandle World::addDriver(DriverPhase phase, int order, std::function<void()> fn) {
+    if (!fn) throw ArgumentNullError("fn");
+    auto d = std::make_shared<Driver>(Driver{phase, order, in_->nextDriverSeq++, std::move(fn),
+                                             std::make_shared<bool>(true)});
+    auto& list = in_->drivers;
+    auto at = std::upper_bound(list.begin(), list.end(), d, [](const auto& a, const auto& b) {
+        return std::tie(a->phase, a->order, a->seq) < std::tie(b->phase, b->order, b->seq);
+    });
+    list.insert(at, d);
+    return DriverHandle(d->alive);
+}
+
+void World::runDrivers(DriverPhase phase) {
+    auto& list = in_->drivers;
+    std::erase_if(list, [](const auto& d) { return !*d->alive; });
+    std::vector<std::shared_ptr<Driver>> due;
+    for (const auto& d : list)
+        if (d->phase == phase) due.push_back(d);
+    for (const auto& d : due) {
+        if (!*d->alive) continue;
+        try {
+            d->fn();
+        } catch (const std::exception& e) {
+            Log::error(std::string("frame driver failed: ") + e.what());
+        } catch (...) {
+            Log::error("frame driver failed: unknown error");
+        }
+    }
 }
 
 // ---- lifecycle ----

@@ -11,8 +11,13 @@
 //   6. lateUpdate
 //   7. routines waiting for the end of the frame
 //   8. deferred destroys
+// Frame-loop drivers (tweens, the UI event system, the audio middleware, the script looper) run
+// at three points: BeforeUpdate (between 3 and 4), AfterUpdate (between 4 and 5) and
+// AfterLateUpdate (between 6 and 7), each phase in ascending order, then in order of adding.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +31,27 @@
 #include "platform/engine/time.h"
 
 namespace engine {
+
+enum class DriverPhase { BeforeUpdate, AfterUpdate, AfterLateUpdate };
+
+// Keeps a frame-loop driver registered; removing it or destroying the handle takes it out (a
+// driver removed during its phase does not run again). Safe to outlive the world.
+class DriverHandle {
+public:
+    DriverHandle() = default;
+    DriverHandle(DriverHandle&& o) noexcept : alive_(std::move(o.alive_)) {}
+    DriverHandle& operator=(DriverHandle&& o) noexcept;
+    DriverHandle(const DriverHandle&) = delete;
+    DriverHandle& operator=(const DriverHandle&) = delete;
+    ~DriverHandle() { remove(); }
+    void remove();
+    bool active() const { return alive_ && *alive_; }
+
+private:
+    friend class World;
+    explicit DriverHandle(std::shared_ptr<bool> alive) : alive_(std::move(alive)) {}
+    std::shared_ptr<bool> alive_;
+};
 
 class World {
 public:
@@ -41,6 +67,9 @@ public:
 
     void step(double seconds);
     bool inFrame() const { return inFrame_; }
+
+    // Runs fn once a frame in the given phase; a failure is logged and the frame goes on.
+    [[nodiscard]] DriverHandle addDriver(DriverPhase phase, int order, std::function<void()> fn);
 
     TimeState& time() { return time_; }
     ApplicationState& application() { return app_; }
@@ -102,6 +131,7 @@ private:
     friend class Transform;
 
     bool inLoadedScene(const GameObject* o) const;
+    void runDrivers(DriverPhase phase);
 
     TimeState time_;
     ApplicationState app_;

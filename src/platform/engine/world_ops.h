@@ -12,7 +12,17 @@
 
 namespace engine {
 
+struct Driver {
+    DriverPhase phase;
+    int order;
+    uint64_t seq;
+    std::function<void()> fn;
+    std::shared_ptr<bool> alive;
+};
+
 struct World::Internals {
+    std::vector<std::shared_ptr<Driver>> drivers;  // sorted by (phase, order, seq)
+    uint64_t nextDriverSeq = 0;
     std::vector<std::unique_ptr<GameObject>> objects;  // creation order
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* active = nullptr;

@@ -288,3 +288,50 @@ TEST_F(WorldTest, TransformComposesParentPose) {
 }
 
 }  // namespace
+
+TEST_F(WorldTest, DriversRunInTheirPhasesByOrderThenAdding) {
+    GameObject::create("a")->addComponent<Recorder>();
+    world.step(0.001);
+    trace.clear();
+    auto rec = [&](const char* s) { return [this, s] { trace.push_back(s); }; };
+    DriverHandle late = world.addDriver(DriverPhase::AfterLateUpdate, 0, rec("late"));
+    DriverHandle b2 = world.addDriver(DriverPhase::BeforeUpdate, 2, rec("before2"));
+    DriverHandle b1 = world.addDriver(DriverPhase::BeforeUpdate, 1, rec("before1"));
+    DriverHandle b1again = world.addDriver(DriverPhase::BeforeUpdate, 1, rec("before1'"));
+    DriverHandle after = world.addDriver(DriverPhase::AfterUpdate, 0, rec("after"));
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("before1", "before1'", "before2", "r:update", "after", "r:lateUpdate", "late"));
+}
+
+TEST_F(WorldTest, DriverRemovedOrFailingDoesNotStopTheFrame) {
+    DriverHandle second;
+    int firstRuns = 0, secondRuns = 0, thirdRuns = 0;
+    DriverHandle first = world.addDriver(DriverPhase::BeforeUpdate, 0, [&] {
+        ++firstRuns;
+        second.remove();  // removed while its phase runs: not called this frame
+        throw InvalidOperationError("driver boom");
+    });
+    second = world.addDriver(DriverPhase::BeforeUpdate, 1, [&] { ++secondRuns; });
+    {
+        DriverHandle third = world.addDriver(DriverPhase::AfterUpdate, 0, [&] { ++thirdRuns; });
+        world.step(0.001);
+    }
+    world.step(0.001);
+    EXPECT_EQ(firstRuns, 2);
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_EQ(thirdRuns, 1);  // the handle went out of scope
+    EXPECT_EQ(log.count("driver boom"), 2u);
+    EXPECT_FALSE(second.active());
+    EXPECT_TRUE(first.active());
+}
+
+TEST(WorldDriverTest, HandleMayOutliveTheWorld) {
+    DriverHandle h;
+    {
+        World w;
+        h = w.addDriver(DriverPhase::AfterLateUpdate, 0, [] {});
+        EXPECT_TRUE(h.active());
+    }
+    h.remove();
+    EXPECT_FALSE(h.active());
+}
