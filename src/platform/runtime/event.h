@@ -43,6 +43,7 @@ public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    ~Event() { retire(list_); }
 
     // Subscribes obj->method; remove(obj, method) takes it off again.
     template <class T, class R, class... P>
@@ -52,9 +53,7 @@ public:
     // Subscribes a callable under an explicit identity.
     HandlerId add(HandlerId id, Handler h) {
         std::lock_guard lock(mu_);
-        auto next = std::make_shared<List>(list_ ? *list_ : List{});
-        next->push_back({id, std::move(h)});
-        list_ = std::move(next);
+        writable().entries.push_back({id, std::move(h)});
         return id;
     }
     // Subscribes an anonymous callable; the returned id removes it.
@@ -69,11 +68,10 @@ public:
     bool remove(const HandlerId& id) {
         std::lock_guard lock(mu_);
         if (!list_) return false;
-        for (size_t i = list_->size(); i-- > 0;) {
-            if ((*list_)[i].id == id) {
-                auto next = std::make_shared<List>(*list_);
-                next->erase(next->begin() + static_cast<long>(i));
-                list_ = std::move(next);
+        for (size_t i = list_->entries.size(); i-- > 0;) {
+            if (list_->entries[i].id == id) {
+                auto& entries = writable().entries;
+                entries.erase(entries.begin() + static_cast<long>(i));
                 return true;
             }
         }
@@ -83,31 +81,31 @@ public:
     void removeOwner(const void* owner) {
         std::lock_guard lock(mu_);
         if (!list_) return;
-        auto next = std::make_shared<List>();
-        for (const auto& e : *list_)
-            if (e.id.owner != owner) next->push_back(e);
-        list_ = std::move(next);
+        std::erase_if(writable().entries, [owner](const Entry& e) { return e.id.owner == owner; });
     }
     void clear() {
         std::lock_guard lock(mu_);
-        list_.reset();
+        retire(list_);
+        list_ = nullptr;
     }
 
     size_t size() const {
         std::lock_guard lock(mu_);
-        return list_ ? list_->size() : 0;
+        return list_ ? list_->entries.size() : 0;
     }
     bool empty() const { return size() == 0; }
 
     // Calls every subscriber of the moment in subscription order; a handler's error propagates.
     void operator()(Args... a) const {
-        std::shared_ptr<const List> snap;
+        List* snap;
         {
             std::lock_guard lock(mu_);
             snap = list_;
+            if (!snap) return;
+            snap->readers.fetch_add(1, std::memory_order_relaxed);
         }
-        if (!snap) return;
-        for (const auto& e : *snap) e.fn(a...);
+        Release release{snap};
+        for (const auto& e : snap->entries) e.fn(a...);
     }
     void raise(Args... a) const { (*this)(a...); }
 
@@ -116,9 +114,37 @@ private:
         HandlerId id;
         Handler fn;
     };
-    using List = std::vector<Entry>;
+    // The list is changed in place while no raise reads it; a raise in progress keeps reading
+    // the list it started with, which is then replaced by a copy and freed by its last reader.
+    struct List {
+        std::vector<Entry> entries;
+        std::atomic<unsigned> readers{0};  // raises running over it, plus kRetired once replaced
+    };
+    static constexpr unsigned kRetired = 1u << 31;
+
+    struct Release {
+        List* list;
+        ~Release() {
+            if (list->readers.fetch_sub(1, std::memory_order_acq_rel) == (kRetired | 1)) delete list;
+        }
+    };
+    static void retire(List* list) {
+        if (list && list->readers.fetch_or(kRetired, std::memory_order_acq_rel) == 0) delete list;
+    }
+    // Under mu_: the current list, copied first when a raise is reading it.
+    List& writable() {
+        if (!list_) {
+            list_ = new List;
+        } else if (list_->readers.load(std::memory_order_acquire) != 0) {
+            auto* copy = new List{list_->entries};
+            retire(list_);
+            list_ = copy;
+        }
+        return *list_;
+    }
+
     mutable std::mutex mu_;
-    std::shared_ptr<const List> list_;
+    List* list_ = nullptr;  // owned; see retire
 };
 
 }  // namespace engine

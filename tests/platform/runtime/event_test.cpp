@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,36 @@ TEST(Event, HandlersChangeSubscribersDuringRaise) {
     calls.clear();
     ev();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+}
+
+// A nested raise sees the changes made so far; the outer raise keeps its own snapshot, also
+// after a handler's error ended another raise.
+TEST(Event, NestedRaiseSeesChangesOuterKeepsSnapshot) {
+    engine::Event<int> ev;
+    std::vector<std::string> calls;
+    engine::HandlerId b, c;
+    ev.add([&](int depth) {
+        calls.push_back("a" + std::to_string(depth));
+        if (depth > 0) return;
+        ev.remove(b);
+        ev.remove(c);
+        for (int i = 0; i < 100; ++i) ev.add([&, i](int d) { if (i == 99) calls.push_back("new" + std::to_string(d)); });
+        ev(1);
+    });
+    b = ev.add([&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+    c = ev.add([&](int depth) {
+        calls.push_back("c" + std::to_string(depth));
+        throw std::runtime_error("handler failed");
+    });
+    EXPECT_THROW(ev(0), std::runtime_error);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "new1", "b0", "c0"}));
+    EXPECT_EQ(ev.size(), 101u);
+    calls.clear();
+    ev.add([&](int) { calls.push_back("last"); });
+    ev(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "new1", "last"}));
+    ev.removeOwner(nullptr);
+    EXPECT_TRUE(ev.empty());
 }
 
 TEST(Event, SubscribeFromManyThreads) {
