@@ -1,0 +1,18 @@
+// Confinement of paths that change files to the writable folder. A path is taken in its
+// canonical form (links resolved, "." and ".." collapsed) and accepted only when it lies
+// strictly inside the canonical folder, on a separator boundary: "/w/Patch2" is not inside
+// "/w/Patch". Relative paths are refused.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Patches {
+
+// The canonical form of path when it lies inside root; UnauthorizedAccessError otherwise.
+std::filesystem::path confinedPath(const std::string& path, const std::string& root);
+
+// Whether the lexically normalised child stays strictly inside the lexically normalised dir.
+bool isInside(const std::filesystem::path& child, const std::filesystem::path& dir);
+
+}  // namespace Patches

@@ -1,0 +1,209 @@
+#include "platform/web/blocking_request.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "platform/runtime/errors.h"
+
+namespace engine::web {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string httpDate(std::chrono::system_clock::time_point t) {
+    std::time_t tt = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&tt, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    return buf;
+}
+
+}  // namespace
+
+struct BlockingRequest::Transfer {
+    BlockingRequest* self = nullptr;
+    const HeadSink* headSink = nullptr;
+    const BodySink* bodySink = nullptr;
+    ResponseHead head;
+    bool headDone = false;
+    bool stopped = false;
+    bool timedOut = false;
+    Clock::time_point lastByte = Clock::now();
+
+    void touch() { lastByte = Clock::now(); }
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* p) {
+        auto* t = static_cast<Transfer*>(p);
+        std::size_t len = size * n;
+        t->touch();
+        if (t->self->abort_.load()) return 0;
+        std::string_view line(data, len);
+        if (line.substr(0, 5) == "HTTP/") {
+            t->head = {};
+            t->headDone = false;
+            auto sp = line.find(' ');
+            if (sp != std::string_view::npos) {
+                std::string_view rest = line.substr(sp + 1);
+                long code = 0;
+                for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i)
+                    code = code * 10 + (rest[i] - '0');
+                t->head.status = code;
+            }
+            return len;
+        }
+        if (trim(line).empty()) {
+            if (t->head.status >= 100 && t->head.status < 200) return len;  // interim response
+            t->headDone = true;
+            if (*t->headSink && !(*t->headSink)(t->head)) {
+                t->stopped = true;
+                return 0;
+            }
+            return len;
+        }
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos) return len;
+        t->head.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                     std::string(trim(line.substr(colon + 1))));
+        return len;
+    }
+
+    static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* p) {
+        auto* t = static_cast<Transfer*>(p);
+        std::size_t len = size * n;
+        t->touch();
+        if (t->self->abort_.load()) return 0;
+        if (*t->bodySink &&
+            !(*t->bodySink)(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), len))) {
+            t->stopped = true;
+            return 0;
+        }
+        return len;
+    }
+
+    static int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto* t = static_cast<Transfer*>(p);
+        if (t->self->abort_.load()) return 1;
+        if (Clock::now() - t->lastByte > t->self->lowSpeedTimeout_) {
+            t->timedOut = true;
+            return 1;
+        }
+        return 0;
+    }
+};
+
+BlockingRequest::BlockingRequest(std::string url) : url_(std::move(url)) {
+    std::string scheme = urlScheme(url_);
+    if ((scheme != "http" && scheme != "https") || hasLineBreak(url_))
+        throw ArgumentError("only http and https URLs are supported: " + url_);
+}
+
+void BlockingRequest::setHeader(std::string name, std::string value) {
+    if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos)
+        throw ArgumentError("invalid header name");
+    if (hasLineBreak(value)) throw ArgumentError("invalid header value");
+    headers_.emplace_back(std::move(name), std::move(value));
+}
+
+void BlockingRequest::setRangeFrom(std::int64_t from) {
+    if (from < 0) throw ArgumentOutOfRangeError("range start must not be negative");
+    fields_.range = "bytes=" + std::to_string(from) + "-";
+}
+
+void BlockingRequest::setConnectTimeout(std::chrono::milliseconds t) {
+    if (t.count() <= 0) throw ArgumentOutOfRangeError("timeout must be positive");
+    connectTimeout_ = t;
+}
+
+void BlockingRequest::setLowSpeedTimeout(std::chrono::milliseconds t) {
+    if (t.count() <= 0) throw ArgumentOutOfRangeError("timeout must be positive");
+    lowSpeedTimeout_ = t;
+}
+
+BlockingRequest::Outcome BlockingRequest::perform(const HeadSink& head, const BodySink& body) {
+    if (abort_.load()) return Outcome::Aborted;
+    globalInit();
+
+    HeaderList all;
+    auto field = [&](const char* name, const std::string& v) {
+        if (hasLineBreak(v)) throw ArgumentError(std::string("invalid header value for ") + name);
+        if (!v.empty()) all.emplace_back(name, v);
+    };
+    field("Accept", fields_.accept);
+    field("Connection", fields_.keepAlive ? fields_.connection : std::string("close"));
+    field("Content-Type", fields_.contentType);
+    field("Expect", fields_.expect);
+    field("Host", fields_.host);
+    field("Proxy-Connection", fields_.proxyConnection);
+    field("Range", fields_.range);
+    field("Referer", fields_.referer);
+    field("Transfer-Encoding", fields_.transferEncoding);
+    field("User-Agent", fields_.userAgent);
+    if (fields_.contentLength) all.emplace_back("Content-Length", std::to_string(*fields_.contentLength));
+    if (fields_.date) all.emplace_back("Date", httpDate(*fields_.date));
+    if (fields_.ifModifiedSince) all.emplace_back("If-Modified-Since", httpDate(*fields_.ifModifiedSince));
+    all.insert(all.end(), headers_.begin(), headers_.end());
+
+    CURL* curl = curl_easy_init();
+    if (!curl) throw IOError("curl_easy_init failed");
+    curl_slist* list = nullptr;
+    for (const auto& [k, v] : all) list = curl_slist_append(list, (k + ": " + v).c_str());
+
+    Transfer t;
+    t.self = this;
+    t.headSink = &head;
+    t.bodySink = &body;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, fields_.keepAlive ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+
+    CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+
+    if (abort_.load()) return Outcome::Aborted;
+    if (t.stopped) return Outcome::Stopped;
+    if (rc == CURLE_OK) return Outcome::Complete;
+    std::string text = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    if (t.timedOut || rc == CURLE_OPERATION_TIMEDOUT)
+        throw TimeoutError("no data received for " + std::to_string(lowSpeedTimeout_.count()) + " ms: " + url_);
+    // The body's framing broke off after the head: the reads end there.
+    if (t.headDone && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR)) return Outcome::ClosedEarly;
+    throw IOError(text);
+}
+
+}  // namespace engine::web

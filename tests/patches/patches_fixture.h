@@ -1,0 +1,45 @@
+// A world whose writable folder is a scratch folder, the levelled log open and captured, and a
+// scene object to carry the patch components.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "foundation/tdebug.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "support/archive_files.h"
+
+class PatchesFixture : public ::testing::Test {
+protected:
+    PatchesFixture() {
+        engine::Application::setPaths(install.str(), writable.str());
+        TDebug::initTDebugMode(DebugMode::info | DebugMode::log | DebugMode::warning | DebugMode::error);
+        host = engine::GameObject::create("LuaProxy");
+    }
+    ~PatchesFixture() override { TDebug::initTDebugMode(DebugMode::error); }
+
+    // A path inside the writable folder.
+    std::string w(const std::string& rel) const { return writable / rel; }
+
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static bool exists(const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    }
+
+    engine::World world;
+    test_support::ScratchDir install;
+    test_support::ScratchDir writable;
+    test_support::ScratchDir outside;
+    engine::Log::Capture log;
+    engine::GameObject* host = nullptr;
+};
