@@ -1,5 +1,6 @@
 #include "net/net_address.h"
 
+#include <cctype>
 #include <charconv>
 #include <vector>
 
@@ -36,10 +37,29 @@ std::uint16_t parsePort(const std::string& text) {
 
 }  // namespace
 
+bool Net::IsHostName(std::string_view name) {
+    if (name.empty() || name.size() > 253) return false;
+    std::size_t label = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '.') {
+            // A trailing dot (the root) is allowed; empty labels elsewhere are not.
+            if (label == 0 && !(i == name.size() && i > 0 && name[i - 1] == '.')) return false;
+            if (label > 63 || (label && (name[i - 1] == '-' || name[i - label] == '-'))) return false;
+            label = 0;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!(std::isalnum(c) || c == '-') || c > 127) return false;
+        ++label;
+    }
+    return true;
+}
+
 std::string Net::GetIP(const std::string& address) {
     asio::error_code ec;
     auto literal = asio::ip::make_address(address, ec);
     if (!ec) return literal.to_string();
+    if (!IsHostName(address)) throw engine::FormatError("Host [" + address + "] is not a host name");
     asio::io_context io;
     asio::ip::tcp::resolver resolver(io);
     auto results = resolver.resolve(address, "", ec);

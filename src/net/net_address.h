@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/ip_end_point.h"
 
@@ -17,8 +18,11 @@ public:
     static void ParseAddress(const std::optional<std::string>& uri,
                              const std::function<void(const engine::IPEndPoint&)>& success,
                              const std::function<void(std::exception_ptr)>& faild);
-    // The canonical text of an address literal, else the first address a DNS lookup gives.
+    // The canonical text of an address literal, else the first address a DNS lookup gives. A text
+    // that is neither a literal nor a host name (IsHostName) is a FormatError, never looked up.
     static std::string GetIP(const std::string& address);
+    // Letters, digits and hyphens in dot-separated labels of 1..63, at most 253 in all.
+    static bool IsHostName(std::string_view name);
 };
 
 enum class AddressFamily : std::int32_t { InterNetwork = 2, InterNetworkV6 = 23 };

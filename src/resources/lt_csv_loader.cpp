@@ -22,25 +22,6 @@ std::string replaceAll(std::string_view s, std::string_view from, std::string_vi
     return out;
 }
 
-size_t countQuotes(std::string_view s) {
-    size_t n = 0;
-    for (char c : s) n += c == '"';
-    return n;
-}
-
-std::vector<std::string_view> splitCommas(std::string_view s) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find(',', start);
-        if (at == std::string_view::npos) break;
-        parts.push_back(s.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(s.substr(start));
-    return parts;
-}
-
 // s without its first character and without the first double quote after that.
 std::string dropOpeningQuotes(std::string_view s) {
     std::string out(s.substr(1));
@@ -49,23 +30,112 @@ std::string dropOpeningQuotes(std::string_view s) {
     return out;
 }
 
-bool recordComplete(const std::string& rec) {
-    if (rec.find(',') != std::string::npos) {
-        std::string t = replaceAll(rec, "\"\"", "");
-        size_t k = t.rfind('"');
-        if (k == 0) return false;
-        if (k == std::string::npos) return true;
-        std::string t2 = replaceAll(t, "\",\"", "");
-        size_t j = t2.rfind('"');
-        if (j == 0) return false;
-        if (j == std::string::npos) return true;
-        return t2[j - 1] != ',';
+// The pair removal of "" and then of "," (each leftmost first, as a text replace does) seen
+// through what decides whether a record is complete. Lines join with "\r\n", so no pair spans two
+// lines and each appended line is transformed on its own: a record costs its length once.
+class RecordEnd {
+public:
+    void append(std::string_view chunk) {
+        const size_t from = size_ == 0 ? 1 : 0;
+        if (size_ == 0 && !chunk.empty()) first_ = chunk[0];
+        for (size_t i = 0; i < chunk.size(); ++i) {
+            if (chunk[i] == ',') hasComma_ = true;
+            if (chunk[i] != '"') continue;
+            ++quotes_;
+            if (i < from) continue;
+            size_t run = 1;
+            while (i + 1 < chunk.size() && chunk[i + 1] == '"') ++i, ++run, ++quotes_;
+            oddRuns_ += run % 2;
+        }
+        size_ += chunk.size();
+        const std::string t = replaceAll(chunk, "\"\"", "");
+        if (size_t k = t.rfind('"'); k != std::string::npos) {
+            tQuote_ = true;
+            tQuoteFirst_ = tLen_ == 0 && k == 0;
+        }
+        tLen_ += t.size();
+        const std::string t2 = replaceAll(t, "\",\"", "");
+        if (size_t j = t2.rfind('"'); j != std::string::npos) {
+            t2Quote_ = true;
+            t2QuoteFirst_ = t2Len_ == 0 && j == 0;
+            t2Before_ = j > 0 ? t2[j - 1] : t2Last_;
+        }
+        if (!t2.empty()) t2Last_ = t2.back();
+        t2Len_ += t2.size();
     }
-    size_t n = countQuotes(rec);
-    if (n % 2 == 0) return true;
-    if (rec.empty() || rec[0] != '"' || rec == "\"" || LTCSVLoader::isQuoteAdjacent(std::string_view(rec).substr(1)))
-        return false;
-    return true;
+
+    bool complete() const {
+        if (hasComma_) {
+            if (!tQuote_) return true;
+            if (tQuoteFirst_) return false;
+            if (!t2Quote_) return true;
+            if (t2QuoteFirst_) return false;
+            return t2Before_ != ',';
+        }
+        if (quotes_ % 2 == 0) return true;
+        // Odd quotes: an opening quote whose field has not closed yet keeps the record open.
+        if (first_ != '"' || size_ == 1 || oddRuns_ == 0) return false;
+        return true;
+    }
+
+private:
+    size_t size_ = 0, quotes_ = 0, oddRuns_ = 0, tLen_ = 0, t2Len_ = 0;
+    char first_ = 0, t2Before_ = 0, t2Last_ = 0;
+    bool hasComma_ = false, tQuote_ = false, tQuoteFirst_ = false, t2Quote_ = false, t2QuoteFirst_ = false;
+};
+
+// The first field of line and how much of line it takes (its comma included). Each comma-separated
+// part is scanned once, so a record's fields cost its length.
+std::pair<std::string, size_t> readAtom(std::string_view line) {
+    const bool quoted = !line.empty() && line[0] == '"';
+    size_t quotes = 0, oddRuns = 0, start = 0, end = 0;
+    std::string field;
+    bool finished = false;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        end = comma == std::string_view::npos ? line.size() : comma;
+        for (size_t i = start; i < end; ++i) {
+            if (line[i] != '"') continue;
+            size_t run = 1;
+            while (i + 1 < end && line[i + 1] == '"') ++i, ++run;
+            quotes += run;
+            // Runs of the quotes after the first character (an opening quote is not counted).
+            if (i + 1 - run == 0) --run;
+            oddRuns += run % 2;
+        }
+        const std::string_view atom = line.substr(0, end);
+        if (quotes == 0 || !quoted) {
+            field = std::string(atom);
+        } else if (quotes % 2 == 0 && atom.back() == '"') {
+            std::string t = replaceAll(atom, "\"\"", "");
+            std::string_view inner = t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{};
+            if (t.empty())
+                field.clear();
+            else if (inner.find('"') == std::string_view::npos)
+                field = replaceAll(atom.substr(1, atom.size() - 2), "\"\"", "\"");
+            else
+                field = dropOpeningQuotes(atom);
+        } else if (quotes % 2 == 0) {
+            size_t second = atom.find('"', 1);
+            field = std::string(atom.substr(1, second - 1)).append(atom.substr(second + 1));
+        } else if (atom.size() == 1 || oddRuns == 0) {
+            // The quoted field goes on in the next part.
+            if (comma != std::string_view::npos) {
+                start = comma + 1;
+                continue;
+            }
+        } else {
+            field = dropOpeningQuotes(atom);
+            finished = true;
+        }
+        if (quotes == 0 || !quoted || quotes % 2 == 0) finished = true;
+        break;
+    }
+    if (!finished) {
+        // The record ran out inside an open quote: keep its text after the opening quote.
+        field = replaceAll(line.substr(1), "\"\"", "\"");
+    }
+    return {std::move(field), end < line.size() ? end + 1 : end};
 }
 
 const char kNotRead[] = "table尚未初始化,请检查是否成功读取";
@@ -112,8 +182,8 @@ void LTCSVLoader::readAll() {
 bool LTCSVLoader::readCSVNextRecord() {
     if (!inStream) return false;
     vContent = Record();
-    std::string buffer;
     std::string rec;
+    RecordEnd state;
     for (;;) {
         auto line = inStream->readLine();
         if (!line) {
@@ -121,16 +191,19 @@ bool LTCSVLoader::readCSVNextRecord() {
             return false;
         }
         if (!line->empty() && (*line)[0] == '#') continue;
-        if (!buffer.empty()) buffer += "\r\n";
-        buffer += *line;
-        rec = buffer;
-        if (recordComplete(rec)) break;
+        if (!rec.empty()) {
+            rec += "\r\n";
+            state.append("\r\n");
+        }
+        rec += *line;
+        state.append(*line);
+        if (state.complete()) break;
     }
-    std::string rest = rec;
+    std::string_view rest = rec;
     while (!rest.empty()) {
-        auto [field, next] = readAtomString(rest);
+        auto [field, used] = readAtom(rest);
         vContent->push_back(std::move(field));
-        rest = std::move(next);
+        rest.remove_prefix(used);
     }
     return true;
 }
@@ -141,43 +214,8 @@ std::optional<LTCSVLoader::Record> LTCSVLoader::getLineContentVector() {
 }
 
 std::pair<std::string, std::string> LTCSVLoader::readAtomString(std::string_view line) {
-    auto parts = splitCommas(line);
-    std::string atom;
-    std::string field;
-    bool finished = false;
-    for (auto part : parts) {
-        if (!atom.empty()) atom += ',';
-        atom.append(part);
-        const size_t quotes = countQuotes(atom);
-        if (quotes == 0 || atom[0] != '"') {
-            field = atom;
-        } else if (quotes % 2 == 0 && atom.back() == '"') {
-            std::string t = replaceAll(atom, "\"\"", "");
-            std::string_view inner = t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{};
-            if (t.empty())
-                field.clear();
-            else if (inner.find('"') == std::string_view::npos)
-                field = replaceAll(std::string_view(atom).substr(1, atom.size() - 2), "\"\"", "\"");
-            else
-                field = dropOpeningQuotes(atom);
-        } else if (quotes % 2 == 0) {
-            size_t second = atom.find('"', 1);
-            field = atom.substr(1, second - 1) + atom.substr(second + 1);
-        } else if (atom == "\"" || isQuoteAdjacent(std::string_view(atom).substr(1))) {
-            continue;  // the quoted field goes on in the next part
-        } else {
-            field = dropOpeningQuotes(atom);
-        }
-        finished = true;
-        break;
-    }
-    if (!finished) {
-        // The record ran out inside an open quote: keep its text after the opening quote.
-        field = replaceAll(std::string_view(atom).substr(1), "\"\"", "\"");
-    }
-    std::string rest = atom.size() < line.size() ? std::string(line.substr(atom.size())) : std::string();
-    if (!rest.empty() && rest[0] == ',') rest.erase(0, 1);
-    return {std::move(field), std::move(rest)};
+    auto [field, used] = readAtom(line);
+    return {std::move(field), std::string(line.substr(used))};
 }
 
 int LTCSVLoader::containsNumber(std::string_view parentStr, std::string_view parameter) {

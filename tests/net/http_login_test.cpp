@@ -281,4 +281,17 @@ TEST(ParseAddress, ResolvesAHostName) {
     EXPECT_EQ(got->Port, 81);
 }
 
+// Texts that are no host name are refused before any lookup.
+TEST(ParseAddress, RefusesWhatIsNoHostName) {
+    for (const char* host : {"bad host", "a..b", ".a", "-a.b", "a-.b", "a\nb", "\xe4\xb8\xad.cn"}) {
+        SCOPED_TRACE(host);
+        EXPECT_FALSE(Net::IsHostName(host));
+        EXPECT_THROW(Net::GetIP(host), engine::FormatError);
+    }
+    EXPECT_FALSE(Net::IsHostName(std::string(254, 'a')));
+    EXPECT_FALSE(Net::IsHostName(std::string(64, 'a') + ".b"));
+    for (const std::string& host : std::vector<std::string>{"localhost", "gw-1.example.com", "a.b.", std::string(63, 'a') + ".b"})
+        EXPECT_TRUE(Net::IsHostName(host)) << host;
+}
+
 }  // namespace

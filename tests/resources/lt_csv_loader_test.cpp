@@ -161,4 +161,27 @@ TEST(LTCSVLoader, TextHelpers) {
     EXPECT_EQ(LTCSVLoader::readAtomString("\"a,b"), (std::pair<std::string, std::string>{"a,b", ""}));
 }
 
+// Reading is linear in the input: each of these takes seconds to hours when a field or a record is
+// rescanned per part or per line.
+TEST(LTCSVLoader, LongLinesAndOpenQuotesReadInOnePass) {
+    std::string manyFields;
+    for (int i = 0; i < 1'000'000; ++i) manyFields += "ab,";
+    LTCSVLoader l;
+    l.ReadMultiLine(manyFields);
+    ASSERT_EQ(l.GetRow(), 1);
+    EXPECT_EQ(l.GetCol(), 1'000'000);
+
+    const std::string commas(2'000'000, ',');
+    auto t = read("\"" + commas + "x\",y");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0], (std::vector<std::string>{commas + "x", "y"}));
+
+    // An open quote joins the following lines into one record until it closes.
+    std::string openQuote = "\"a,", joined = "a,";
+    for (int i = 0; i < 200'000; ++i) openQuote += "\nline,", joined += "\r\nline,";
+    t = read(openQuote + "\nend\",x");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0], (std::vector<std::string>{joined + "\r\nend", "x"}));
+}
+
 }  // namespace
