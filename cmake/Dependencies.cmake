@@ -6,6 +6,7 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(Snappy REQUIRED)
+find_package(ZLIB REQUIRED)
 
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)

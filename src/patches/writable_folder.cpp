@@ -41,4 +41,13 @@ fs::path confinedPath(const std::string& path, const std::string& root) {
     return canon;
 }
 
+std::optional<fs::path> entryPath(const std::string& dest, const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos ||
+        dest.find('\0') != std::string::npos)
+        return std::nullopt;
+    fs::path joined = fs::path(dest + name).lexically_normal();
+    if (!isInside(joined, fs::path(dest))) return std::nullopt;
+    return joined;
+}
+
 }  // namespace Patches

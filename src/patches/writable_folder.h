@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace Patches {
@@ -14,5 +15,9 @@ std::filesystem::path confinedPath(const std::string& path, const std::string& r
 
 // Whether the lexically normalised child stays strictly inside the lexically normalised dir.
 bool isInside(const std::filesystem::path& child, const std::filesystem::path& dir);
+
+// The path of an archive entry: dest's text followed by the name, lexically normalised; nothing
+// when the name is empty, absolute or holds a NUL, or when the path leaves dest.
+std::optional<std::filesystem::path> entryPath(const std::string& dest, const std::string& name);
 
 }  // namespace Patches
