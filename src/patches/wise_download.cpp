@@ -1,0 +1,384 @@
+#include "patches/wise_download.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "foundation/tdebug.h"
+#include "patches/writable_folder.h"
+#include "platform/engine/application.h"
+#include "platform/runtime/errors.h"
+#include "platform/web/blocking_request.h"
+
+namespace fs = std::filesystem;
+using engine::web::BlockingRequest;
+using engine::web::ResponseHead;
+
+namespace Patches {
+
+namespace {
+
+constexpr std::size_t kBlock = 8192;
+
+std::string statusName(int code) {
+    switch (code) {
+#define NAME(n, c) \
+    case c: return #n;
+        NAME(Continue, 100) NAME(SwitchingProtocols, 101) NAME(OK, 200) NAME(Created, 201) NAME(Accepted, 202)
+        NAME(NonAuthoritativeInformation, 203) NAME(NoContent, 204) NAME(ResetContent, 205)
+        NAME(PartialContent, 206) NAME(Ambiguous, 300) NAME(Moved, 301) NAME(Found, 302)
+        NAME(RedirectMethod, 303) NAME(NotModified, 304) NAME(UseProxy, 305) NAME(Unused, 306)
+        NAME(RedirectKeepVerb, 307) NAME(BadRequest, 400) NAME(Unauthorized, 401) NAME(PaymentRequired, 402)
+        NAME(Forbidden, 403) NAME(NotFound, 404) NAME(MethodNotAllowed, 405) NAME(NotAcceptable, 406)
+        NAME(ProxyAuthenticationRequired, 407) NAME(RequestTimeout, 408) NAME(Conflict, 409) NAME(Gone, 410)
+        NAME(LengthRequired, 411) NAME(PreconditionFailed, 412) NAME(RequestEntityTooLarge, 413)
+        NAME(RequestUriTooLong, 414) NAME(UnsupportedMediaType, 415) NAME(RequestedRangeNotSatisfiable, 416)
+        NAME(ExpectationFailed, 417) NAME(InternalServerError, 500) NAME(NotImplemented, 501)
+        NAME(BadGateway, 502) NAME(ServiceUnavailable, 503) NAME(GatewayTimeout, 504)
+        NAME(HttpVersionNotSupported, 505)
+#undef NAME
+    }
+    return std::to_string(code);
+}
+
+// The download target: a file, or memory.
+class Target {
+public:
+    Target(bool file, std::string path) : file_(file), path_(std::move(path)) {}
+    ~Target() { close(); }
+
+    // Opens (or creates) the target and returns the bytes already in it.
+    std::int64_t open() {
+        if (!file_) {
+            mem_.clear();
+            return 0;
+        }
+        std::error_code ec;
+        if (fs::path(path_).has_parent_path()) fs::create_directories(fs::path(path_).parent_path(), ec);
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) throw engine::IOError("Could not open file '" + path_ + "': " + std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+            throw engine::IOError("Could not open file '" + path_ + "': not a regular file");
+        return static_cast<std::int64_t>(st.st_size);
+    }
+    // Written straight to the file: everything received survives a kill of the process.
+    void write(const std::uint8_t* p, std::size_t n) {
+        if (!file_) {
+            mem_.insert(mem_.end(), p, p + n);
+            return;
+        }
+        while (n > 0) {
+            ssize_t k = ::write(fd_, p, n);
+            if (k < 0) {
+                if (errno == EINTR) continue;
+                throw engine::IOError("Could not write file '" + path_ + "': " + std::strerror(errno));
+            }
+            p += k;
+            n -= static_cast<std::size_t>(k);
+        }
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    void remove() {
+        close();
+        if (file_) ::unlink(path_.c_str());
+        mem_.clear();
+    }
+    std::vector<std::uint8_t> take() { return std::move(mem_); }
+
+private:
+    bool file_;
+    std::string path_;
+    int fd_ = -1;
+    std::vector<std::uint8_t> mem_;
+};
+
+enum class Next { Finish, Restart, Redirect, Quiet };
+
+}  // namespace
+
+struct WiseDownload::State {
+    std::string savePath, writableRoot;
+    bool fileMode = true;
+    std::atomic<std::int64_t> downloadByte{0}, totalByte{0};
+    std::atomic<bool> isDone{false}, isStart{false}, isError{false}, aborted{false};
+    std::atomic<int> retCode{0};
+    mutable std::mutex mu;
+    std::string url, errorMsg;
+    std::vector<std::uint8_t> bytes;
+    BlockingRequest* request = nullptr;  // the running request, for abort()
+
+    std::string currentUrl() const {
+        std::lock_guard lock(mu);
+        return url;
+    }
+    void setError(const std::string& text) {
+        {
+            std::lock_guard lock(mu);
+            errorMsg = text;
+        }
+        isError.store(true, std::memory_order_release);
+    }
+    std::string error() const {
+        std::lock_guard lock(mu);
+        return errorMsg;
+    }
+
+    Next attempt(const std::string& path, std::string& location);
+    static void Down(const std::shared_ptr<State>& s);
+};
+
+Next WiseDownload::State::attempt(const std::string& path, std::string& location) {
+    downloadByte.store(0);
+    Target target(fileMode, path);
+    const std::int64_t O = target.open();
+    downloadByte.store(O);
+
+    const std::string current = currentUrl();
+    BlockingRequest req(current);
+    req.fields().keepAlive = false;
+    req.setConnectTimeout(std::chrono::milliseconds(TimeoutMs.load()));
+    req.setLowSpeedTimeout(std::chrono::milliseconds(TimeoutMs.load()));
+    if (O > 0) req.setRangeFrom(O);
+    {
+        std::lock_guard lock(mu);
+        if (aborted.load()) return Next::Quiet;
+        request = &req;
+    }
+    struct Clear {
+        State* s;
+        ~Clear() {
+            std::lock_guard lock(s->mu);
+            s->request = nullptr;
+        }
+    } clear{this};
+
+    enum class Act { None, Read, SucceedEmpty, FailLength, Restart, Redirect, TimedOut, HttpError };
+    Act act = Act::None;
+    std::int64_t T = 0;
+    bool overCap = false;
+    auto onHead = [&](const ResponseHead& h) {
+        retCode.store(static_cast<int>(h.status), std::memory_order_release);
+        isStart.store(true, std::memory_order_release);
+        const long st = h.status;
+        if (st >= 200 && st <= 206) {
+            const std::int64_t L = engine::web::contentLength(h.headers);
+            T = L + O;
+            totalByte.store(T);
+            const std::int64_t D = downloadByte.load();
+            if (D == T) {
+                act = T == 0 ? Act::FailLength : Act::SucceedEmpty;
+            } else if (D > T) {
+                target.remove();
+                act = T > 0 ? Act::Restart : Act::FailLength;
+            } else if (O > 0 && !h.header("Content-Range")) {
+                TDebug::logWarning("it can not support  resume from break point");
+                downloadByte.store(0);
+                target.remove();
+                act = Act::Restart;
+            } else {
+                act = Act::Read;
+            }
+        } else if (st == 302) {
+            location = h.header("Location").value_or("");
+            act = Act::Redirect;
+        } else if (st == 416 && O > 0) {
+            // The partial file may already be complete: "bytes */N" names the full size.
+            auto range = engine::web::parseContentRange(h.header("Content-Range").value_or(""));
+            if (range && range->first < 0 && range->complete == O) {
+                T = O;
+                totalByte.store(T);
+                act = Act::SucceedEmpty;
+            } else {
+                target.remove();
+                act = Act::Restart;
+            }
+        } else if (st == 408 || st == 504) {
+            act = Act::TimedOut;
+        } else {
+            act = Act::HttpError;
+        }
+        return act == Act::Read;
+    };
+    auto onBody = [&](std::span<const std::uint8_t> data) {
+        for (std::size_t at = 0; at < data.size(); at += kBlock) {
+            std::size_t n = std::min(kBlock, data.size() - at);
+            if (downloadByte.load() - O + static_cast<std::int64_t>(n) > MaxDownloadBytes.load()) {
+                overCap = true;
+                return false;
+            }
+            target.write(data.data() + at, n);
+            downloadByte.fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
+        }
+        return true;
+    };
+
+    auto outcome = req.perform(onHead, onBody);
+    if (outcome == BlockingRequest::Outcome::Aborted) {
+        setError("down Exception message is:Request aborted");
+        return Next::Finish;
+    }
+    const std::string lengthText = std::to_string(T);
+    switch (act) {
+        case Act::None:
+            throw engine::IOError("no response from " + current);
+        case Act::SucceedEmpty:
+            return Next::Finish;
+        case Act::FailLength:
+            target.close();
+            setError("request data the length==" + lengthText);
+            TDebug::logDebug("请求数据错误，数据长度length={0}", T);
+            return Next::Finish;
+        case Act::Restart:
+            return Next::Restart;
+        case Act::Redirect:
+            target.close();
+            return Next::Redirect;
+        case Act::TimedOut:
+            target.close();
+            setError("");
+            TDebug::logDebug("请求超时了，请检查网络状况");
+            return Next::Quiet;
+        case Act::HttpError:
+            target.close();
+            setError("");
+            TDebug::logDebug("httq请求错误，retcode== {0}", statusName(retCode.load()));
+            return Next::Quiet;
+        case Act::Read:
+            break;
+    }
+    target.close();
+    const std::int64_t D = downloadByte.load();
+    TDebug::logDebug("DownloadByte:{0}", D);
+    TDebug::logDebug("length: {0}", T);
+    if (overCap) {
+        target.remove();
+        setError("down Exception message is:the download is larger than " + std::to_string(MaxDownloadBytes.load()) +
+                 " bytes");
+        return Next::Finish;
+    }
+    if (D > T) {
+        target.remove();
+        return Next::Restart;
+    }
+    if (D == T) {
+        if (!fileMode) {
+            std::lock_guard lock(mu);
+            bytes = target.take();
+        }
+        return Next::Finish;
+    }
+    setError("download data the length==" + lengthText);
+    TDebug::logDebug("下载数据错误，数据长度length={0}", T);
+    return Next::Finish;
+}
+
+void WiseDownload::State::Down(const std::shared_ptr<State>& s) {
+    bool quiet = false;
+    try {
+        std::string path;
+        if (s->fileMode) path = confinedPath(s->savePath, s->writableRoot).string();
+        if (!mayFetch(s->currentUrl()))
+            throw engine::ArgumentError("only https URLs are fetched: " + s->currentUrl());
+        int redirects = 0, restarts = 0;
+        while (true) {
+            std::string location;
+            Next next = s->attempt(path, location);
+            if (next == Next::Quiet) {
+                quiet = true;
+                break;
+            }
+            if (next == Next::Finish) break;
+            if (next == Next::Restart) {
+                if (++restarts > kMaxRestarts)
+                    throw engine::IOError("the download started afresh more than " + std::to_string(kMaxRestarts) +
+                                          " times");
+                continue;
+            }
+            if (++redirects > kMaxRedirects)
+                throw engine::IOError("more than " + std::to_string(kMaxRedirects) + " redirects");
+            const std::string current = s->currentUrl();
+            auto resolved = engine::web::resolveLocation(current, location);
+            if (!resolved) throw engine::IOError("redirect without a usable Location: " + location);
+            if (!mayFetch(*resolved, current))
+                throw engine::IOError("redirect refused from " + current + " to " + *resolved);
+            std::lock_guard lock(s->mu);
+            s->url = *resolved;
+        }
+    } catch (const std::exception& e) {
+        s->setError(std::string("down Exception message is:") + e.what());
+    }
+    if (quiet) {
+        s->isDone.store(true, std::memory_order_release);
+        return;
+    }
+    s->isDone.store(true, std::memory_order_release);
+    TDebug::logDebug("IsDone:{0}", true);
+    TDebug::logDebug("IsError:{0}", s->isError.load());
+    std::string msg = s->error();
+    if (!msg.empty()) TDebug::logError("errorMsg:{0}", msg);
+}
+
+WiseDownload::WiseDownload(std::string url, std::string path)
+    : savePath(std::move(path)), saveType(SaveType::File), s_(std::make_shared<State>()) {
+    s_->url = std::move(url);
+    s_->savePath = savePath;
+    s_->writableRoot = engine::Application::writablePath();
+    thread_ = std::thread([s = s_] { State::Down(s); });
+}
+
+WiseDownload::WiseDownload(std::string url) : saveType(SaveType::Mem), s_(std::make_shared<State>()) {
+    s_->url = std::move(url);
+    s_->fileMode = false;
+    thread_ = std::thread([s = s_] { State::Down(s); });
+}
+
+WiseDownload::~WiseDownload() {
+    abort();
+    join();
+}
+
+void WiseDownload::abort() {
+    std::lock_guard lock(s_->mu);
+    s_->aborted.store(true);
+    if (s_->request) s_->request->abort();
+}
+
+void WiseDownload::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::int64_t WiseDownload::downloadByte() const { return s_->downloadByte.load(std::memory_order_relaxed); }
+std::int64_t WiseDownload::totalByte() const { return s_->totalByte.load(std::memory_order_relaxed); }
+bool WiseDownload::isDone() const { return s_->isDone.load(std::memory_order_acquire); }
+bool WiseDownload::isStart() const { return s_->isStart.load(std::memory_order_acquire); }
+bool WiseDownload::isError() const { return s_->isError.load(std::memory_order_acquire); }
+int WiseDownload::retCode() const { return s_->retCode.load(std::memory_order_acquire); }
+std::string WiseDownload::url() const { return s_->currentUrl(); }
+std::string WiseDownload::errorMsg() const { return s_->error(); }
+
+std::vector<std::uint8_t> WiseDownload::bytes() const {
+    std::lock_guard lock(s_->mu);
+    return s_->bytes;
+}
+
+bool WiseDownload::mayFetch(const std::string& url, const std::string& from) {
+    std::string scheme = engine::web::urlScheme(url);
+    if (scheme == "https") return true;
+    return scheme == "http" && engine::web::urlScheme(from) != "https" && AllowPlainHttp.load();
+}
+
+bool WiseDownload::CheckValidationResult(const void*, const void*, const void*, int sslPolicyErrors) {
+    return sslPolicyErrors == 0;
+}
+
+}  // namespace Patches
