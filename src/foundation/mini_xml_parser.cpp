@@ -3,9 +3,9 @@
 #include <pugixml.hpp>
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
+#include "platform/runtime/atomic_file.h"
 #include "platform/runtime/errors.h"
 
 MiniXmlParser MiniXmlParser::instance;
@@ -38,7 +38,8 @@ void build(pugi::xml_node parent, const XmlElement& e) {
     }
     if (e.text) {
         checkText(*e.text);
-        node.append_child(pugi::node_pcdata).set_value(e.text->c_str());
+        // An empty text is written as an empty CDATA section, which reads back as "", not as none.
+        node.append_child(e.text->empty() ? pugi::node_cdata : pugi::node_pcdata).set_value(e.text->c_str());
     }
     for (const auto& c : e.children) build(node, c);
 }
@@ -100,11 +101,7 @@ std::vector<std::uint8_t> MiniXmlParser::writeToXml(const XmlElement& element) c
 
 void MiniXmlParser::writeToXml(const XmlElement& element, const std::string& filename) const {
     auto bytes = writeToXml(element);
-    std::ofstream f(filename, std::ios::binary | std::ios::trunc);
-    if (!f) throw engine::IOError("cannot create file: " + filename);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    if (!f) throw engine::IOError("cannot write file: " + filename);
+    engine::writeFileAtomically(filename, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 XmlElement MiniXmlParser::parseXml(const std::vector<std::uint8_t>& bytes) const {

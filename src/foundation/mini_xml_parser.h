@@ -35,7 +35,8 @@ public:
     // The UTF-8 bytes of the declaration line ending in CR LF, then <root> holding element.
     // ArgumentError for a tag or attribute name that is no XML name, or a NUL character.
     std::vector<std::uint8_t> writeToXml(const XmlElement& element) const;
-    // Writes those bytes to the file (created or replaced). IOError on failure.
+    // Writes those bytes to the file (created or replaced through a temporary file and a rename,
+    // so a failed write leaves the old file). IOError on failure.
     void writeToXml(const XmlElement& element, const std::string& filename) const;
     // The root element of the text. FormatError for malformed XML or a DOCTYPE.
     XmlElement parseXml(const std::vector<std::uint8_t>& bytes) const;

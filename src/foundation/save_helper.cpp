@@ -17,6 +17,8 @@
 #include <random>
 
 #include "foundation/save_key.h"
+#include "platform/engine/log.h"
+#include "platform/runtime/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -66,16 +68,6 @@ int sextet(char c) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t w = ::write(fd, text.data(), text.size());
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            throw engine::IOError(std::string("write failed: ") + std::strerror(errno));
-        }
-        text.remove_prefix(static_cast<size_t>(w));
-    }
-}
 
 }  // namespace
 
@@ -90,11 +82,7 @@ bool SaveHelper::IsDirectoryExists(const std::string& filePath) {
 }
 
 void SaveHelper::CreateFile(const std::string& fileName, std::string_view content) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) throw engine::IOError("cannot create file: " + fileName);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) throw engine::IOError("cannot write file: " + fileName);
+    engine::writeFileAtomically(fileName, content);
 }
 
 void SaveHelper::CreateDirectory(const std::string& filePath) {
@@ -198,29 +186,10 @@ std::optional<std::string> SaveHelper::readSavedText(const std::string& str, boo
     return text;
 }
 
+void SaveHelper::unreadable(const std::string& str, bool isFile, const char* why) {
+    if (isFile) engine::Log::error("saved data " + str + " cannot be read: " + why);
+}
+
 void SaveHelper::writeSaved(const std::string& fileName, std::string_view text) {
-    static std::atomic<unsigned> counter{0};
-    fs::path target(fileName);
-    fs::path tmp = target;
-    tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw engine::IOError("cannot create file: " + tmp.string() + ": " + std::strerror(errno));
-    try {
-        writeAll(fd, text);
-        if (::fsync(fd) != 0) throw engine::IOError(std::string("fsync failed: ") + std::strerror(errno));
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        throw engine::IOError(std::string("close failed: ") + std::strerror(errno));
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        ::unlink(tmp.c_str());
-        throw engine::IOError("cannot replace " + fileName + ": " + ec.message());
-    }
+    engine::writeFileAtomically(fileName, text);
 }

@@ -24,7 +24,8 @@ public:
 
     static bool IsFileExist(const std::string& filePath);
     static bool IsDirectoryExists(const std::string& filePath);
-    // Creates or truncates the file and writes content as is (UTF-8, no byte-order mark).
+    // Creates or replaces the file with content as is (UTF-8, no byte-order mark), through a
+    // temporary file and a rename: a failed write leaves the old file. IOError on failure.
     static void CreateFile(const std::string& fileName, std::string_view content);
     // Creates the folder and any missing parents; nothing when it exists.
     static void CreateDirectory(const std::string& filePath);
@@ -52,7 +53,7 @@ public:
     }
     // Reads a saved text: the file at str when isFile (a leading UTF-8 byte-order mark is
     // skipped), else str itself. Null when the file is missing, no key is set, or the text does
-    // not decode to a T.
+    // not decode to a T; a file that does not decode is also logged as an error.
     template <class T>
     static std::optional<T> ReadData(const std::string& str, bool isFile);
 
@@ -71,6 +72,9 @@ private:
     static std::optional<std::string> M_KEY();
     static std::optional<std::string> readSavedText(const std::string& str, bool isFile);
     static void writeSaved(const std::string& fileName, std::string_view text);
+    // One error line for a saved file that does not decode (damaged, or saved under another key);
+    // a text given inline is left to its caller, which knows what it is.
+    static void unreadable(const std::string& str, bool isFile, const char* why);
 };
 
 template <class T>
@@ -90,11 +94,14 @@ std::optional<T> SaveHelper::ReadData(const std::string& str, bool isFile) {
     if (!text) return std::nullopt;
     auto key = M_KEY();
     if (!key) return std::nullopt;
-    std::string json;
     try {
-        json = RijndaelDecrypt(*text, *key);
-    } catch (const engine::Error&) {
-        return std::nullopt;
+        auto j = nlohmann::json::parse(RijndaelDecrypt(*text, *key));
+        if (j.is_null()) return std::nullopt;
+        return j.get<T>();
+    } catch (const engine::Error& e) {
+        unreadable(str, isFile, e.what());
+    } catch (const nlohmann::json::exception& e) {
+        unreadable(str, isFile, e.what());
     }
-    return DeserializeObject<T>(json);
+    return std::nullopt;
 }

@@ -87,12 +87,14 @@ std::string LTLocalization::GetWinSavePath(const std::string& fileName) {
 
 void LTLocalization::ReadData() {
     auto& lookup = textResources();
-    auto asset = lookup("LTLocalization/" + GetLanguageAB(language));
-    if (!asset) asset = lookup("LTLocalization/" + LANGUAGE_ENGLISH);
+    std::string name = "LTLocalization/" + GetLanguageAB(language);
+    auto asset = lookup(name);
+    if (!asset) asset = lookup(name = "LTLocalization/" + LANGUAGE_ENGLISH);
     if (!asset) {
         engine::Log::error("未检测到语言配置文件");
         return;
     }
     auto data = SaveHelper::ReadData<LTLocalizationData>(*asset, false);
+    if (!data) engine::Log::error("language file " + name + " cannot be read");
     if (data) textData = std::map<std::string, std::string, std::less<>>(data->LanguageData.begin(), data->LanguageData.end());
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/runtime/errors.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -51,6 +52,36 @@ TEST(MiniXmlParser, WritesToAFile) {
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, MiniXmlParser::instance.writeToXml(XmlElement("x")));
+    std::filesystem::remove_all(tmpl);
+}
+
+// An empty text is a text: it writes and reads back as "" (an empty CDATA section reads so too).
+TEST(MiniXmlParser, EmptyTextIsKept) {
+    XmlElement e("a");
+    e.text = "";
+    auto back = MiniXmlParser::instance.parseXml(MiniXmlParser::instance.writeToXml(e));
+    ASSERT_EQ(back.children.size(), 1u);
+    EXPECT_EQ(back.children[0].text, std::optional<std::string>(""));
+    EXPECT_EQ(MiniXmlParser::instance.parseXml("<a><![CDATA[]]></a>").text, std::optional<std::string>(""));
+    EXPECT_EQ(MiniXmlParser::instance.parseXml("<a></a>").text, std::nullopt);
+}
+
+TEST(MiniXmlParser, FailedFileWriteKeepsTheOldFile) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mini_xml_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    auto file = std::filesystem::path(tmpl) / "out.xml";
+    MiniXmlParser::instance.writeToXml(XmlElement("old"), file.string());
+    const auto before = MiniXmlParser::instance.writeToXml(XmlElement("old"));
+    XmlElement big("new");
+    big.text = std::string(4096, 'x');
+    {
+        testsupport::FileSizeLimit limit(before.size() + 4);
+        EXPECT_THROW(MiniXmlParser::instance.writeToXml(big, file.string()), engine::IOError);
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmpl), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(tmpl);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +146,47 @@ TEST_F(SaveHelperTest, KeyIsASettingAndNeverLogged) {
     EXPECT_EQ(SaveHelper::ReadData<Sample>("wrYO8VgrMxYHxJaQ/a5eCQ==", false), std::nullopt);
     EXPECT_FALSE(fs::exists(dir / "k.txt"));
     for (const auto& t : capture.texts()) EXPECT_EQ(t.find(kKey), std::string::npos) << t;
+}
+
+// A damaged file and one saved under another key read as null, as a missing one does, but say so.
+TEST_F(SaveHelperTest, UnreadableSavedFileIsLoggedOnce) {
+    auto file = (dir / "save.txt").string();
+    SaveHelper::SaveData(file, Sample{"a", 1, {}});
+    engine::Log::Capture capture;
+    EXPECT_EQ(SaveHelper::ReadData<Sample>((dir / "none.txt").string(), true), std::nullopt);
+    EXPECT_TRUE(capture.lines().empty());  // no save yet is no error
+
+    SaveHelper::setKey("another-key-another-key-another!");
+    EXPECT_EQ(SaveHelper::ReadData<Sample>(file, true), std::nullopt);
+    SaveHelper::setKey(kKey);
+    std::ofstream(file, std::ios::app) << "!";
+    EXPECT_EQ(SaveHelper::ReadData<Sample>(file, true), std::nullopt);
+    ASSERT_EQ(capture.lines().size(), 2u);
+    for (const auto& line : capture.lines()) {
+        EXPECT_EQ(line.level, engine::LogLevel::Error);
+        EXPECT_NE(line.text.find("saved data " + file + " cannot be read"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(kKey), std::string::npos);
+    }
+}
+
+// A write that fails midway (here at a file size limit, as on a full disk) leaves the old
+// contents whole and no temporary file.
+TEST_F(SaveHelperTest, WritesThatFailMidwayKeepTheOldFile) {
+    auto saved = (dir / "save.txt").string();
+    auto plain = (dir / "plain.txt").string();
+    SaveHelper::SaveData(saved, Sample{"old", 1, {}});
+    SaveHelper::CreateFile(plain, "old text");
+    const std::string before = readFile(saved);
+    {
+        testsupport::FileSizeLimit limit(before.size() + 4);
+        EXPECT_THROW(SaveHelper::SaveData(saved, Sample{std::string(4096, 'n'), 2, {}}), engine::IOError);
+        EXPECT_THROW(SaveHelper::CreateFile(plain, std::string(4096, 'n')), engine::IOError);
+    }
+    EXPECT_EQ(readFile(saved), before);
+    EXPECT_EQ(readFile(plain), "old text");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 2u);
 }
 
 TEST_F(SaveHelperTest, FailedSaveKeepsTheOldFile) {

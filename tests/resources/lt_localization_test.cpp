@@ -118,8 +118,10 @@ TEST_F(LTLocalizationTest, MissingOrUnreadableFilesKeepTheTexts) {
     EXPECT_EQ(LTLocalization::GetText("hello"), "Bonjour");
 
     assets["LTLocalization/GE"] = "garbage that is not a saved text";
+    capture.clear();
     LTLocalization::ManualSetLanguage(SystemLanguage::German);
     EXPECT_EQ(LTLocalization::GetText("hello"), "Bonjour");
+    EXPECT_EQ(capture.count("language file LTLocalization/GE cannot be read"), 1u);
     for (const auto& t : capture.texts()) EXPECT_EQ(t.find(kKey), std::string::npos);
 }
 

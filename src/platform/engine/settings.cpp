@@ -1,7 +1,5 @@
 #include "platform/engine/settings.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -10,6 +8,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/atomic_file.h"
 #include "platform/runtime/errors.h"
 
 namespace engine {
@@ -31,13 +30,18 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
     for (auto& [key, v] : doc.items()) {
         if (v.is_number_integer()) {
             auto n = v.get<long long>();
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
                 values_[key] = static_cast<int>(n);
+                continue;
+            }
         } else if (v.is_number_float()) {
             values_[key] = v.get<float>();
+            continue;
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();
+            continue;
         }
+        foreign_[key] = v;
     }
 }
 
@@ -62,38 +66,37 @@ std::string SettingsStore::getString(std::string_view key, std::string_view def)
     return p ? *p : std::string(def);
 }
 
-void SettingsStore::setInt(std::string_view key, int v) {
-    values_[std::string(key)] = v;
+void SettingsStore::set(std::string_view key, Entry v) {
+    std::string k(key);
+    foreign_.erase(k);
+    values_[std::move(k)] = std::move(v);
     dirty_ = true;
 }
 
-void SettingsStore::setFloat(std::string_view key, float v) {
-    values_[std::string(key)] = v;
-    dirty_ = true;
-}
-
-void SettingsStore::setString(std::string_view key, std::string_view v) {
-    values_[std::string(key)] = std::string(v);
-    dirty_ = true;
-}
+void SettingsStore::setInt(std::string_view key, int v) { set(key, v); }
+void SettingsStore::setFloat(std::string_view key, float v) { set(key, v); }
+void SettingsStore::setString(std::string_view key, std::string_view v) { set(key, std::string(v)); }
 
 bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void SettingsStore::deleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
-    dirty_ = true;
+    if (it != values_.end()) {
+        values_.erase(it);
+        dirty_ = true;
+    }
+    if (foreign_.erase(std::string(key))) dirty_ = true;
 }
 
 void SettingsStore::deleteAll() {
-    if (!values_.empty()) dirty_ = true;
+    if (!values_.empty() || !foreign_.empty()) dirty_ = true;
     values_.clear();
+    foreign_.clear();
 }
 
 void SettingsStore::save() {
     if (path_.empty() || !dirty_) return;
-    nlohmann::json doc = nlohmann::json::object();
+    nlohmann::json doc = foreign_;
     for (auto& entry : values_) {
         const std::string& k = entry.first;
         std::visit([&](auto& x) { doc[k] = x; }, entry.second);
@@ -103,18 +106,7 @@ void SettingsStore::save() {
     fs::path target(path_);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = path_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) throw IOError("cannot write " + tmp + ": " + std::strerror(errno));
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw IOError("cannot replace " + path_);
-    }
+    writeFileAtomically(path_, text);
     dirty_ = false;
 }
 

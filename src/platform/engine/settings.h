@@ -1,12 +1,16 @@
 // engine::Settings: the persistent key-value store (integers, floats, strings). File-backed
 // stores live in the writable folder and are written atomically (temporary file, then rename);
-// a store without a file keeps its values in memory. Main thread only.
+// a store without a file keeps its values in memory. Values of other kinds in the file (booleans,
+// objects, lists, integers beyond int) are not readable here but are written back as they were
+// until their key is set or deleted. Main thread only.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -33,8 +37,11 @@ public:
 
 private:
     using Entry = std::variant<int, float, std::string>;
+    void set(std::string_view key, Entry v);
+
     std::string path_;
     std::map<std::string, Entry, std::less<>> values_;
+    nlohmann::json foreign_ = nlohmann::json::object();
     bool dirty_ = false;
 };
 

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/errors.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -57,6 +61,41 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAside) {
     s.setInt("x", 1);
     s.save();
     EXPECT_EQ(SettingsStore(path).getInt("x"), 1);
+}
+
+// Values of kinds the store does not hold are written back as they were, until set or deleted.
+TEST_F(SettingsTest, KeepsWhatItDoesNotHold) {
+    fs::create_directories(dir);
+    std::ofstream(path) << R"({"flag": true, "obj": {"a": [1, 2]}, "list": [1, "x"], "big": 9999999999,
+                              "none": null, "replaced": false, "gone": [3], "i": 1})";
+    {
+        SettingsStore s(path);
+        EXPECT_FALSE(s.hasKey("flag"));
+        s.setString("replaced", "now text");
+        s.deleteKey("gone");
+        s.setInt("i", 2);
+        s.save();
+    }
+    std::ifstream in(path);
+    auto doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc, nlohmann::json::parse(R"({"flag": true, "obj": {"a": [1, 2]}, "list": [1, "x"], "big": 9999999999,
+                                             "none": null, "replaced": "now text", "i": 2})"));
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    {
+        SettingsStore s(path);
+        s.setString("s", "old");
+        s.save();
+    }
+    SettingsStore s(path);
+    s.setString("s", std::string(4096, 'n'));
+    {
+        testsupport::FileSizeLimit limit(64);
+        EXPECT_THROW(s.save(), engine::IOError);
+    }
+    EXPECT_EQ(SettingsStore(path).getString("s"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(Settings, InMemoryStoreOfTheWorld) {
