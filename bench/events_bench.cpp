@@ -1,4 +1,9 @@
-// Event center dispatch against the plain std::function calls it wraps, and the queued drain.
+// Event center dispatch against a minimal dispatcher that does the same work: the argument list
+// boxed in a shared ValueList (the same two allocations), the name found in a hash map of
+// handle lists, each handle found in a hash map of handlers, each argument checked and unboxed
+// before a typed std::function is called. "ratio" is fire's time over the minimal dispatcher's,
+// both timed in the same iteration; the bare calls of four std::functions are context only.
+// The queued drain is timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -6,38 +11,64 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "net/event_center.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using Morvek::EventCenter;
 using engine::Value;
 using engine::ValueList;
 
 std::int64_t sink = 0;
 
-std::array<std::function<void(std::uint8_t, std::int32_t)>, 4> directHandlers() {
-    std::array<std::function<void(std::uint8_t, std::int32_t)>, 4> fns;
-    for (auto& f : fns) f = [](std::uint8_t a, std::int32_t b) { benchmark::DoNotOptimize(sink += a + b); };
-    return fns;
-}
+void handler(std::uint8_t a, std::int32_t b) { benchmark::DoNotOptimize(sink += a + b); }
 
-// Nanoseconds per call of four std::function handlers, measured in the same run as the ratio.
-double directNanos() {
-    auto fns = directHandlers();
-    constexpr int kRounds = 1'000'000;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        std::uint8_t a = static_cast<std::uint8_t>(i);
-        for (auto& f : fns) f(a, i);
+class MinimalDispatcher {
+public:
+    using Handler = std::function<void(std::uint8_t, std::int32_t)>;
+
+    void add(std::string_view name, Handler h) {
+        const int handle = next_++;
+        handlers_.emplace(handle, [h = std::move(h)](const ValueList& args) {
+            if (args.size() != 2) return;
+            const auto a = args[0].as<std::uint8_t>();
+            const auto b = args[1].as<std::int32_t>();
+            h(a, b);
+        });
+        auto it = names_.find(name);
+        if (it == names_.end()) it = names_.emplace(std::string(name), std::vector<int>{}).first;
+        it->second.push_back(handle);
     }
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kRounds;
-}
+    // Out of line, as EventCenter::fire is.
+    [[gnu::noinline]] void fire(std::string_view name, ValueList args) {
+        const auto boxed = std::make_shared<ValueList>(std::move(args));
+        auto it = names_.find(name);
+        if (it == names_.end()) return;
+        for (int handle : it->second) {
+            auto h = handlers_.find(handle);
+            if (h != handlers_.end()) h->second(*boxed);
+        }
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    int next_ = 1;
+    std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>> names_;
+    std::unordered_map<int, std::function<void(const ValueList&)>> handlers_;
+};
 
 void BM_DirectStdFunction4(benchmark::State& state) {
-    auto fns = directHandlers();
+    std::array<std::function<void(std::uint8_t, std::int32_t)>, 4> fns;
+    for (auto& f : fns) f = handler;
     std::int32_t i = 0;
     for (auto _ : state) {
         ++i;
@@ -46,24 +77,32 @@ void BM_DirectStdFunction4(benchmark::State& state) {
 }
 BENCHMARK(BM_DirectStdFunction4);
 
-// Firing builds the argument list each time, as a caller of fire does.
+// Both build the argument list on each call, as a caller of fire does.
 void BM_Fire2Args4Handlers(benchmark::State& state) {
     EventCenter::recordMainThread();
     EventCenter center;
+    MinimalDispatcher minimal;
     int owner = 0;
-    for (int h = 0; h < 4; ++h)
-        center.add("bench", &owner, [](std::uint8_t a, std::int32_t b) { benchmark::DoNotOptimize(sink += a + b); });
-    const double baseline = directNanos();
-    std::int32_t i = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ++i;
-        center.fire("bench", ValueList{Value(static_cast<std::uint8_t>(i)), Value(i)});
+    for (int h = 0; h < 4; ++h) {
+        center.add("bench", &owner, [](std::uint8_t a, std::int32_t b) { handler(a, b); });
+        minimal.add("bench", [](std::uint8_t a, std::int32_t b) { handler(a, b); });
     }
-    auto t1 = std::chrono::steady_clock::now();
-    double fireNanos = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(state.iterations());
-    state.counters["direct_ns"] = baseline;
-    state.counters["ratio_vs_std_function"] = fireNanos / baseline;
+    constexpr int kBatch = 256;
+    double ours = 0, base = 0;
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int k = 0; k < kBatch; ++k, ++i) minimal.fire("bench", ValueList{Value(static_cast<std::uint8_t>(i)), Value(i)});
+        const auto t1 = Clock::now();
+        for (int k = 0; k < kBatch; ++k, ++i) center.fire("bench", ValueList{Value(static_cast<std::uint8_t>(i)), Value(i)});
+        const auto t2 = Clock::now();
+        base += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        ours += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double fires = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["fire_ns"] = ours / fires;
+    state.counters["minimal_ns"] = base / fires;
+    state.counters["ratio"] = base > 0 ? ours / base : 0;
 }
 BENCHMARK(BM_Fire2Args4Handlers);
 

@@ -50,12 +50,21 @@ int EventCenter::add(std::string_view evtName, const void* target, std::shared_p
     return handle;
 }
 
-void EventCenter::remove(int evt) { evtMap_.erase(evt); }
+void EventCenter::retire(std::shared_ptr<IEventMethod> method) {
+    if (firing_ > 0) retired_.push_back(std::move(method));
+}
+
+void EventCenter::remove(int evt) {
+    auto it = evtMap_.find(evt);
+    if (it == evtMap_.end()) return;
+    retire(std::move(it->second));
+    evtMap_.erase(it);
+}
 
 void EventCenter::remove(const void* target) {
     auto it = evtObjMap_.find(target);
     if (it == evtObjMap_.end()) return;
-    for (int h : it->second) evtMap_.erase(h);
+    for (int h : it->second) remove(h);
     evtObjMap_.erase(it);
 }
 
@@ -76,13 +85,23 @@ void EventCenter::_fire(std::string_view evtName, const EventArgs& args) {
     NameEntry& entry = it->second;  // nodes are stable; names are never removed
 
     struct Depth {
+        EventCenter& center;
         NameEntry& e;
-        explicit Depth(NameEntry& n) : e(n) { ++e.firing; }
-        ~Depth() { --e.firing; }
+        Depth(EventCenter& c, NameEntry& n) : center(c), e(n) {
+            ++e.firing;
+            ++center.firing_;
+        }
+        ~Depth() {
+            --e.firing;
+            if (--center.firing_ == 0 && !center.retired_.empty()) {
+                auto retired = std::move(center.retired_);  // their destructors may reenter
+                center.retired_.clear();
+            }
+        }
     };
     std::vector<int> removeList;
     {
-        Depth depth(entry);
+        Depth depth(*this, entry);
         const size_t count = entry.handles.size();
         for (size_t i = 0; i < count; ++i) {
             int h = entry.handles[i];
@@ -91,8 +110,7 @@ void EventCenter::_fire(std::string_view evtName, const EventArgs& args) {
                 removeList.push_back(h);
                 continue;
             }
-            std::shared_ptr<IEventMethod> method = m->second;  // survives its own removal
-            method->call(args);
+            m->second->call(args);  // a removal during the call retires the handler, not frees it
         }
     }
     entry.dead.insert(entry.dead.end(), removeList.begin(), removeList.end());

@@ -275,8 +275,13 @@ private:
         if (owner == nullptr) throw engine::ArgumentNullError("An event handler needs an owner object");
     }
     void requeue(std::deque<EventInfo>& rest);
+    void retire(std::shared_ptr<IEventMethod> method);
 
     int evtHandleSeed_ = 1;
+    int firing_ = 0;  // depth of nested firings of any name
+    // Handlers removed while a firing runs; one of them may be the handler running. Freed when
+    // the outermost firing ends.
+    std::vector<std::shared_ptr<IEventMethod>> retired_;
     std::unordered_map<std::string, NameEntry, StringHash, std::equal_to<>> evtNameMap_;
     std::unordered_map<int, std::shared_ptr<IEventMethod>> evtMap_;
     std::unordered_map<const void*, std::vector<int>> evtObjMap_;
