@@ -2,6 +2,7 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 
@@ -60,6 +61,16 @@ void readNode(const json& doc, ObjectNode& node, int depth, size_t& count) {
         }
         if (auto s = it->find("scale"); s != it->end()) node.scale = vec<3>(*s, "scale");
     }
+    if (auto it = doc.find("rect"); it != doc.end()) {
+        if (!it->is_object()) bad("\"rect\" must be an object");
+        ObjectNode::RectData r;
+        if (auto v = it->find("anchorMin"); v != it->end()) r.anchorMin = vec<2>(*v, "anchorMin");
+        if (auto v = it->find("anchorMax"); v != it->end()) r.anchorMax = vec<2>(*v, "anchorMax");
+        if (auto v = it->find("pivot"); v != it->end()) r.pivot = vec<2>(*v, "pivot");
+        if (auto v = it->find("sizeDelta"); v != it->end()) r.sizeDelta = vec<2>(*v, "sizeDelta");
+        if (auto v = it->find("anchoredPosition"); v != it->end()) r.anchoredPosition = vec<2>(*v, "anchoredPosition");
+        node.rect = r;
+    }
     if (auto it = doc.find("components"); it != doc.end()) {
         if (!it->is_array()) bad("\"components\" must be an array");
         for (const auto& c : *it) {
@@ -113,6 +124,12 @@ json ObjectNode::toJson() const {
     j["transform"] = {{"position", {position.x, position.y, position.z}},
                       {"rotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
                       {"scale", {scale.x, scale.y, scale.z}}};
+    if (rect) {
+        auto v2 = [](glm::vec2 v) { return json{v.x, v.y}; };
+        j["rect"] = {{"anchorMin", v2(rect->anchorMin)}, {"anchorMax", v2(rect->anchorMax)},
+                     {"pivot", v2(rect->pivot)}, {"sizeDelta", v2(rect->sizeDelta)},
+                     {"anchoredPosition", v2(rect->anchoredPosition)}};
+    }
     json comps = json::array();
     for (const auto& c : components) comps.push_back({{"type", c.type}, {"fields", c.fields}});
     j["components"] = comps;
@@ -147,7 +164,7 @@ namespace {
 
 GameObject* build(const ObjectNode& node, Transform* parent, bool root,
                   std::vector<std::pair<Component*, const nlohmann::json*>>& fields) {
-    GameObject* o = GameObject::create(node.name);
+    GameObject* o = node.rect ? GameObject::createRect(node.name) : GameObject::create(node.name);
     // Awake waits until the tree and its fields are complete: build under an inactive root.
     if (root) o->setActive(false);
     else o->setActive(node.active);
@@ -158,6 +175,13 @@ GameObject* build(const ObjectNode& node, Transform* parent, bool root,
     t->setLocalPosition(node.position);
     t->setLocalRotation(node.rotation);
     t->setLocalScale(node.scale);
+    if (auto* rt = dynamic_cast<RectTransform*>(t); rt && node.rect) {
+        rt->setAnchorMin(node.rect->anchorMin);
+        rt->setAnchorMax(node.rect->anchorMax);
+        rt->setPivot(node.rect->pivot);
+        rt->setSizeDelta(node.rect->sizeDelta);
+        rt->setAnchoredPosition(node.rect->anchoredPosition);
+    }
     for (const auto& c : node.components) {
         Component* added = ComponentRegistry::instance().addTo(*o, c.type);
         if (!added) {
@@ -178,7 +202,7 @@ GameObject* instantiateTree(const ObjectNode& node, Transform* parent, const std
         auto* target = dynamic_cast<SerializedFields*>(c);
         if (!target) continue;
         try {
-            target->applyFields(*f);
+            target->applyFields(*f, o);
         } catch (const std::exception& e) {
             Log::error("fields of " + c->typeName() + " on " + c->name() + ": " + e.what());
         }

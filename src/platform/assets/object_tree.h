@@ -1,12 +1,17 @@
 // Templates (".prefab" assets) and scenes (".unity" assets) are JSON documents of an object tree:
 //   {"name": "login", "active": true, "layer": 5, "tag": "Untagged",
 //    "transform": {"position": [x,y,z], "rotation": [x,y,z,w], "scale": [x,y,z]},
+//    "rect": {"anchorMin": [x,y], "anchorMax": [x,y], "pivot": [x,y], "sizeDelta": [x,y],
+//             "anchoredPosition": [x,y]},
 //    "components": [{"type": "Module.Type", "fields": {...}}], "children": [ ...nodes ]}
+// A node with a "rect" block gets a RectTransform (its keys optional, defaults as a new one);
+// "position" then gives only z, the block placing x and y.
 // A scene is {"name": "...", "roots": [ ...nodes ]}. Every key but "name" is optional.
 // Instantiating builds scene objects, adding components through the component registry.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,14 @@ struct ObjectNode {
     glm::vec3 position{0, 0, 0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1, 1, 1};
+    struct RectData {
+        glm::vec2 anchorMin{0.5f, 0.5f};
+        glm::vec2 anchorMax{0.5f, 0.5f};
+        glm::vec2 pivot{0.5f, 0.5f};
+        glm::vec2 sizeDelta{100, 100};
+        glm::vec2 anchoredPosition{0, 0};
+    };
+    std::optional<RectData> rect;
     std::vector<ComponentData> components;
     std::vector<ObjectNode> children;
 
@@ -88,6 +101,9 @@ class SerializedFields {
 public:
     virtual ~SerializedFields() = default;
     virtual void applyFields(const nlohmann::json& fields) = 0;
+    // The same with the root of the tree being built, for fields that name other objects of it
+    // by path; the default ignores the root.
+    virtual void applyFields(const nlohmann::json& fields, GameObject* /*root*/) { applyFields(fields); }
 };
 
 // Builds one node's object tree under parent (null: a root of the active scene), keeping the

@@ -31,6 +31,8 @@ void Application::setSystemLanguage(SystemLanguage l) { state().language = l; }
 
 void Application::openURL(const std::string& url) { state().openedURLs.push_back(url); }
 const std::vector<std::string>& Application::openedURLs() { return state().openedURLs; }
+void Application::debugBreak() { state().debugPauses += 1; }
+int Application::debugPauses() { return state().debugPauses; }
 
 Event<>& Application::lowMemory() { return state().lowMemory; }
 Event<bool>& Application::focusChanged() { return state().focusChanged; }

@@ -33,6 +33,7 @@ struct ApplicationState {
     int systemMemoryMB = 4096;
     SystemLanguage language = SystemLanguage::English;
     std::vector<std::string> openedURLs;
+    int debugPauses = 0;  // pauses asked for debugging (recorded, never taken)
 
     Event<> lowMemory;
     Event<bool> focusChanged;
@@ -64,6 +65,9 @@ public:
     // Recorded, never opened (openedURLs()).
     static void openURL(const std::string& url);
     static const std::vector<std::string>& openedURLs();
+    // Asks the engine to pause for debugging: recorded (debugPauses), a development aid only.
+    static void debugBreak();
+    static int debugPauses();
 
     // Signals. Raising them is the platform's part (and the tests').
     static Event<>& lowMemory();

@@ -15,6 +15,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::create(std::string name) { return World::current().createObject(std::move(name)); }
+GameObject* GameObject::createRect(std::string name) { return World::current().createRectObject(std::move(name)); }
 
 Scene* GameObject::scene() const {
     const GameObject* o = this;

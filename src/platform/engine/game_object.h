@@ -32,6 +32,8 @@ class GameObject : public EngineObject {
 public:
     // A new active root object in the current world's active scene.
     static GameObject* create(std::string name = "New Game Object");
+    // The same with a RectTransform (interface elements).
+    static GameObject* createRect(std::string name = "New Game Object");
     ~GameObject() override;
 
     const std::string& name() const { return name_; }

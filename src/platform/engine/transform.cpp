@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world_ops.h"
 #include "platform/runtime/errors.h"
@@ -62,6 +63,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     glm::vec3 scale = lossyScale();
     bool wasActive = o->activeInHierarchy();
     Scene* scene = o->scene();
+    // Local values stay: for a rect transform that is its anchored position.
+    auto* rect = worldPositionStays ? nullptr : dynamic_cast<RectTransform*>(this);
+    glm::vec2 anchored = rect ? rect->anchoredPosition() : glm::vec2(0);
 
     WorldOps::detach(o);
     if (parent) {
@@ -78,6 +82,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
         for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
     }
+    if (rect) rect->setAnchoredPosition(anchored);
     WorldOps::activationChanged(o, wasActive);
 }
 

@@ -1,5 +1,6 @@
 // engine::Transform: position, rotation and scale of a scene object relative to its parent, and
-// the object hierarchy (parent, ordered children). Every scene object has exactly one.
+// the object hierarchy (parent, ordered children). Every scene object has exactly one, chosen when
+// it is created: a plain one or a RectTransform (rect_transform.h).
 #pragma once
 
 #include <glm/glm.hpp>
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-class Transform final : public Component {
+class Transform : public Component {
 public:
     Transform() = default;
 
@@ -60,6 +61,7 @@ private:
     friend class World;
     friend struct WorldOps;
     friend class GameObject;
+    friend class RectTransform;
 
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/engine/log.h"
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/world_ops.h"
 #include "platform/runtime/errors.h"
 
@@ -179,12 +180,20 @@ void World::unloadScene(Scene* s) {
 }
 
 GameObject* World::createObject(std::string name, Scene* scene) {
+    return makeObject(std::move(name), scene, std::make_unique<Transform>());
+}
+
+GameObject* World::createRectObject(std::string name, Scene* scene) {
+    return makeObject(std::move(name), scene, std::make_unique<RectTransform>());
+}
+
+GameObject* World::makeObject(std::string name, Scene* scene, std::unique_ptr<Transform> t) {
     if (scene && !scene->alive()) throw ArgumentError("scene is not loaded");
     std::unique_ptr<GameObject> o(new GameObject(std::move(name)));
     GameObject* p = o.get();
-    auto t = std::make_unique<Transform>();
+    const bool rect = dynamic_cast<RectTransform*>(t.get()) != nullptr;
     t->object_ = p;
-    t->typeName_ = typeName<Transform>();
+    t->typeName_ = rect ? typeName<RectTransform>() : typeName<Transform>();
     t->awoken_ = true;
     p->transform_ = t.get();
     p->components_.push_back(std::move(t));

@@ -89,6 +89,8 @@ public:
 
     // Objects.
     GameObject* createObject(std::string name, Scene* scene = nullptr);
+    // The same with a RectTransform; the object keeps that kind for its life.
+    GameObject* createRectObject(std::string name, Scene* scene = nullptr);
     // An active object by name, or by path "a/b/c" from a root ("/a/b" names a root exactly).
     GameObject* find(std::string_view path) const;
     // Live objects in creation order.
@@ -131,6 +133,7 @@ private:
     friend class Transform;
 
     bool inLoadedScene(const GameObject* o) const;
+    GameObject* makeObject(std::string name, Scene* scene, std::unique_ptr<Transform> t);
     void runDrivers(DriverPhase phase);
 
     TimeState time_;

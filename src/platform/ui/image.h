@@ -1,24 +1,29 @@
-// engine::ui::Image: an interface element showing one sprite with an optional material.
+// engine::ui::Image: a graphic showing one sprite (its quad's uvs span the sprite's part of its
+// texture).
 #pragma once
 
 #include <memory>
 
-#include "platform/assets/render_assets.h"
-#include "platform/engine/component.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/sprite.h"
 
 namespace engine::ui {
 
-class Image : public Component {
+class Image : public MaskableGraphic {
 public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
-    const std::shared_ptr<assets::Material>& material() const { return material_; }
-    void setMaterial(std::shared_ptr<assets::Material> m) { material_ = std::move(m); }
+    void setSprite(std::shared_ptr<Sprite> s) {
+        sprite_ = std::move(s);
+        setAllDirty();
+    }
+    // Sizes the rect transform to the sprite's pixel size; nothing without a sprite.
+    void setNativeSize();
+
+protected:
+    void onPopulateMesh(VertexHelper& vh) override;
 
 private:
     std::shared_ptr<Sprite> sprite_;
-    std::shared_ptr<assets::Material> material_;
 };
 
 }  // namespace engine::ui

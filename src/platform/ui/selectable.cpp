@@ -1,5 +1,7 @@
 #include "platform/ui/selectable.h"
 
+#include "platform/ui/event_system.h"
+
 namespace engine::ui {
 
 std::string transitionName(Transition t) {
@@ -10,6 +12,47 @@ std::string transitionName(Transition t) {
         case Transition::Animation: return "Animation";
     }
     return std::to_string(int(t));
+}
+
+SelectionState Selectable::currentSelectionState() const {
+    if (!isInteractable()) return SelectionState::Disabled;
+    if (pointerDown_) return SelectionState::Pressed;
+    if (hasSelection_) return SelectionState::Selected;
+    if (pointerInside_) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void Selectable::select() {
+    EventSystem* es = EventSystem::current();
+    if (!es || es->alreadySelecting()) return;
+    es->setSelectedGameObject(gameObject());
+}
+
+void Selectable::OnPointerDown(const PointerEventPtr& e) {
+    if (isInteractable()) {
+        if (EventSystem* es = EventSystem::current()) es->setSelectedGameObject(gameObject(), e);
+    }
+    pointerDown_ = true;
+}
+
+void Selectable::OnPointerUp(const PointerEventPtr& e) { pointerDown_ = false; }
+void Selectable::OnPointerEnter(const PointerEventPtr& e) { pointerInside_ = true; }
+void Selectable::OnPointerExit(const PointerEventPtr& e) { pointerInside_ = false; }
+void Selectable::OnSelect(const BaseEventPtr& e) { hasSelection_ = true; }
+void Selectable::OnDeselect(const BaseEventPtr& e) { hasSelection_ = false; }
+
+void Selectable::onDisable() {
+    pointerInside_ = false;
+    pointerDown_ = false;
+    hasSelection_ = false;
+}
+
+void Selectable::applyFields(const nlohmann::json& f, GameObject* root) {
+    if (auto it = f.find("interactable"); it != f.end() && it->is_boolean()) interactable_ = it->get<bool>();
+    if (auto it = f.find("transition"); it != f.end() && it->is_number_integer()) {
+        int t = it->get<int>();
+        if (t >= 0 && t <= 3) transition_ = static_cast<Transition>(t);
+    }
 }
 
 }  // namespace engine::ui

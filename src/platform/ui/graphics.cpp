@@ -1,0 +1,67 @@
+#include "platform/engine/transform.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
+
+namespace engine::ui {
+
+namespace {
+
+void quad(VertexHelper& vh, Rect r, Color32 c, Rect uv) {
+    vh.addUIVertexQuad({UIVertex{{r.x, r.y, 0}, c, {uv.x, uv.y}},
+                        UIVertex{{r.x, r.y + r.height, 0}, c, {uv.x, uv.y + uv.height}},
+                        UIVertex{{r.x + r.width, r.y + r.height, 0}, c, {uv.x + uv.width, uv.y + uv.height}},
+                        UIVertex{{r.x + r.width, r.y, 0}, c, {uv.x + uv.width, uv.y}}});
+}
+
+Rect ownRect(const Graphic& g) { return g.rectTransform() ? g.rectTransform()->rect() : Rect{}; }
+
+// Code points of UTF-8 text; a malformed byte counts as one character.
+size_t characters(const std::string& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++n) {
+        auto b = static_cast<unsigned char>(s[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        i += std::min(len, s.size() - i);
+    }
+    return n;
+}
+
+}  // namespace
+
+void Image::setNativeSize() {
+    if (!sprite_ || !rectTransform()) return;
+    Rect r = sprite_->rect();
+    RectTransform* rt = rectTransform();
+    rt->setAnchorMax(rt->anchorMin());
+    rt->setSizeDelta({r.width, r.height});
+    setAllDirty();
+}
+
+void Image::onPopulateMesh(VertexHelper& vh) {
+    Rect uv{0, 0, 1, 1};
+    if (sprite_ && sprite_->texture() && sprite_->texture()->width() > 0 && sprite_->texture()->height() > 0) {
+        float w = float(sprite_->texture()->width()), h = float(sprite_->texture()->height());
+        Rect s = sprite_->rect();
+        uv = {s.x / w, s.y / h, s.width / w, s.height / h};
+    }
+    quad(vh, ownRect(*this), Color32::from(color()), uv);
+}
+
+void RawImage::onPopulateMesh(VertexHelper& vh) { quad(vh, ownRect(*this), Color32::from(color()), uvRect_); }
+
+void Text::onPopulateMesh(VertexHelper& vh) {
+    Rect r = ownRect(*this);
+    const float w = fontSize * 0.5f, h = float(fontSize);
+    Color32 c = Color32::from(color());
+    size_t n = characters(text_);
+    for (size_t i = 0; i < n; ++i) quad(vh, {r.x + w * float(i), r.y + r.height - h, w, h}, c, {0, 0, 1, 1});
+}
+
+void Text::applyFields(const nlohmann::json& f) {
+    Graphic::applyFields(f);
+    if (auto it = f.find("text"); it != f.end() && it->is_string()) setText(it->get<std::string>());
+    if (auto it = f.find("fontSize"); it != f.end() && it->is_number_integer()) fontSize = it->get<int>();
+}
+
+}  // namespace engine::ui

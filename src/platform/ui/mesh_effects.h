@@ -1,0 +1,22 @@
+// Mesh effects of the interface toolkit, as fields: the stand-in does not modify meshes.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/runtime/color.h"
+
+namespace engine::ui {
+
+class BaseMeshEffect : public Component {};
+
+class Shadow : public BaseMeshEffect {
+public:
+    Color effectColor{0, 0, 0, 0.5f};
+    glm::vec2 effectDistance{1, -1};
+    bool useGraphicAlpha = true;
+};
+
+class Outline : public Shadow {};
+
+}  // namespace engine::ui
