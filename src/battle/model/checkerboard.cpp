@@ -34,7 +34,7 @@ CardPtr Checkerboard::RemoveCard(std::int32_t position) {
     if (it == cards_.end()) return nullptr;
     CardPtr card = it->second;
     cards_.erase(it);
-    OnCardRemoved(card, static_cast<std::uint8_t>(position));
+    cardRemoved()(card, static_cast<std::uint8_t>(position));
     return card;
 }
 
@@ -111,7 +111,7 @@ void Checkerboard::ForceResetCard(const CardPtr& card, std::int32_t desPosition)
 void Checkerboard::DestroyAllCards() {
     // A snapshot: a subscriber may touch the board while it is told.
     const CardMap all = cards_;
-    for (const auto& [cell, card] : all) OnCardRemoved(card, static_cast<std::uint8_t>(cell));
+    for (const auto& [cell, card] : all) cardRemoved()(card, static_cast<std::uint8_t>(cell));
     cards_.clear();
 }
 

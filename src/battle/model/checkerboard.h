@@ -20,8 +20,7 @@ public:
 
     CardAddedEvent OnCardAdded;
     CardComposedEvent OnCardComposed;
-    // Subscribe through cardRemoved(): a round board keeps a list of its own.
-    CardRemovedEvent OnCardRemoved;
+    // The removal list; a round board keeps one of its own, so this is the only way to it.
     virtual CardRemovedEvent& cardRemoved() { return OnCardRemoved; }
 
     void SetBoardIndex(std::uint8_t idx, std::uint32_t configID);
@@ -56,4 +55,7 @@ protected:
     CardMap cards_;
     std::uint8_t boardIndex_ = 0;
     BoardRow baseData_ = nullptr;
+
+private:
+    CardRemovedEvent OnCardRemoved;
 };

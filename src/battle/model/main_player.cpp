@@ -24,10 +24,10 @@ std::pair<CardPtr, std::uint8_t> MainPlayer::onBoard(std::uint32_t cardID) const
 }
 
 namespace {
-// Card ids travel as int; a negative one is no card id.
+// Card ids are uint32 carried in an int: ids of 2^31 and up arrive negative.
 bool readCardID(const engine::ValueList& args, std::size_t i, std::uint32_t& out) {
     std::int32_t v = 0;
-    if (!read(args, i, v) || v < 0) return false;
+    if (!read(args, i, v)) return false;
     out = static_cast<std::uint32_t>(v);
     return true;
 }

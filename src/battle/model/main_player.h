@@ -19,6 +19,9 @@ public:
 
     std::string typeName() const override { return "MainPlayer"; }
 
+protected:
+    void ackRefused(const std::string& failAck, const engine::ValueList& args) override { applyFailure(failAck, args); }
+
 private:
     bool applyFailure(const std::string& rpcName, const engine::ValueList& args);
     // The card of the id on the board and its cell as a byte (255 when it is not there).

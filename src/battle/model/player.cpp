@@ -102,7 +102,7 @@ bool Player::applyAck(const std::string& name, const engine::ValueList& args) {
         placeGridToSlot(a, b);
     } else if (name == "MoveChessInGridAck") {
         if (!read(args, 0, a) || !read(args, 1, b)) return false;
-        checkboard_->MoveCard(a, b);
+        moveInGrid(a, b);
     } else if (name == "AddChessToSlotAck") {
         if (!readRecord(args, 0, piece) || !read(args, 1, a)) return false;
         AddSlotCard(a, piece);
@@ -137,7 +137,7 @@ void Player::placeSlotToGrid(std::int32_t slot, std::int32_t grid) {
     }
     if (checkboard_->cards().count(grid)) {
         TDebug::logError("card exist on position:" + to_string(grid));
-        return;
+        return ackRefused("PlaceChessFromSlotToGridFailAck", {std::int32_t{0}, static_cast<std::int32_t>(card->id())});
     }
     cardBag_->RemoveCard(slot);
     TDebug::logDebug(rolePrefix() + "Player id:" + to_string(id) + " 摆入棋子:" + to_string(card->id()) + " 位置：" +
@@ -153,10 +153,19 @@ void Player::placeGridToSlot(std::int32_t grid, std::int32_t slot) {
     }
     if (cardBag_->GetCard(slot)) {
         engine::Log::error("AddCard twice");
-        return;
+        return ackRefused("PlaceChessFromGridToSlotFailAck", {static_cast<std::int32_t>(it->second->id())});
     }
     CardPtr card = checkboard_->RemoveCard(grid);
     cardBag_->AddCard(card, slot);
+}
+
+void Player::moveInGrid(std::int32_t src, std::int32_t dst) {
+    const auto& cards = checkboard_->cards();
+    auto from = cards.find(src);
+    const bool taken = from != cards.end() && src != dst && cards.count(dst);
+    const std::uint32_t cardID = taken ? from->second->id() : 0;
+    checkboard_->MoveCard(src, dst);
+    if (taken) ackRefused("MoveChessInGridFailAck", {static_cast<std::int32_t>(cardID)});
 }
 
 void Player::updateMyBoard(const RecordPtr<protoMsg::MyBoard>& board) {

@@ -45,11 +45,15 @@ protected:
     // "MainRole" for the main role, else nothing: the prefix of the debug lines.
     std::string rolePrefix() const { return isMainRole ? "MainRole" : ""; }
     void malformed(const std::string& rpcName) const;
+    // A success acknowledgement that the board refused (its target is taken), given as the
+    // failure acknowledgement the server would send for it. Nothing for other players.
+    virtual void ackRefused(const std::string& failAck, const engine::ValueList& args) {}
 
 private:
     bool applyAck(const std::string& rpcName, const engine::ValueList& args);
     void placeSlotToGrid(std::int32_t slot, std::int32_t grid);
     void placeGridToSlot(std::int32_t grid, std::int32_t slot);
+    void moveInGrid(std::int32_t src, std::int32_t dst);
     void updateMyBoard(const RecordPtr<protoMsg::MyBoard>& board);
 
     std::shared_ptr<Checkerboard> checkboard_;

@@ -20,12 +20,11 @@ public:
 
     Roundboard(std::shared_ptr<Player> selfPlayer, std::shared_ptr<Player> targetPlayer, std::uint32_t currentRound);
 
-    // The round board's own removal list; cardRemoved() answers it.
-    CardRemovedEvent OnCardRemoved;
     engine::Event<std::uint8_t> OnBattleResult;
     engine::Event<std::uint32_t, std::uint8_t> OnPickItemSuccessed;
     engine::Event<> OnDestroyed;
 
+    // The round board's own removal list, which every removal from it raises.
     CardRemovedEvent& cardRemoved() override { return OnCardRemoved; }
 
     using Checkerboard::AddCard;
@@ -76,4 +75,5 @@ private:
     std::shared_ptr<Player> selfPlayer_;
     std::vector<PosCard> deadCards_;
     std::uint32_t currentRound_ = 0;
+    CardRemovedEvent OnCardRemoved;
 };

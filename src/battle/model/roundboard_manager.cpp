@@ -219,7 +219,8 @@ void RoundboardManager::OnPickItemSuccessed(std::uint8_t roundIdx, std::uint32_t
 void RoundboardManager::ReinitRoundInfo(const std::shared_ptr<Morvek::RawProto>& raw) {
     auto info = decodeArg<protoMsg::CheckerBoardInfo>(raw);
     if (!info) return TDebug::logError("RPC_CheckerBoardInfo skipped: no CheckerBoardInfo");
-    if (info->state() > 0xFF) return TDebug::logError("RPC_CheckerBoardInfo skipped: state out of range:" + to_string(info->state()));
+    // An unknown state still restores the pieces; the round state stays as it was.
+    if (info->state() > 0xFF) TDebug::logError("RPC_CheckerBoardInfo state out of range:" + to_string(info->state()));
     applyReconnection(*info, info);
 }
 
@@ -264,5 +265,5 @@ void RoundboardManager::applyReconnection(const protoMsg::CheckerBoardInfo& info
     restore(info.prepareslots(), "添加卡槽卡牌 playerID:", &Player::AddSlotCard);
     TDebug::logInfo("玩家布阵信息重置");
     restore(info.boards(), "添加布阵卡牌 playerID:", &Player::AddBoardCard);
-    currentRoundState_ = static_cast<std::uint8_t>(info.state());
+    if (info.state() <= 0xFF) currentRoundState_ = static_cast<std::uint8_t>(info.state());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ protected:
 };
 
 TEST_F(MainPlayerTest, FailureAcknowledgementsRaiseTheirEvents) {
+    board->AddCard(card(0x80000000u), 38, 0);
     const std::vector<std::pair<const char*, ValueList>> calls = {
         {"PlaceChessFromSlotToGridFailAck", {-9, 21}},
         {"PlaceChessFromGridToSlotFailAck", {21}},
@@ -50,16 +52,19 @@ TEST_F(MainPlayerTest, FailureAcknowledgementsRaiseTheirEvents) {
         {"RemoveChessFromGridFailAck", {21}},
         {"RemoveChessFromGridFailAck", {99}},
         {"PickItemFailAck", {5u, 300u}},
+        // card ids of 2^31 and up arrive as negative ints
+        {"RemoveChessFromGridFailAck", {std::numeric_limits<std::int32_t>::min()}},
+        {"PlaceChessFromSlotToGridFailAck", {0, -1}},
         // malformed: nothing raised
         {"PlaceChessFromSlotToGridFailAck", {21}},
         {"PlaceChessFromGridToSlotFailAck", {21u}},
-        {"MoveChessInGridFailAck", {-3}},
         {"PickItemFailAck", {5, 300u}},
     };
     for (const auto& [name, args] : calls) main->callRpc(name, args);
     EXPECT_EQ(seen, (std::vector<std::string>{"slot>grid 21", "grid>slot 21@37", "grid>slot none@255", "move 21@37",
-                                              "remove 21@37", "remove none@255", "pick 5@44"}));
-    EXPECT_EQ(log.count("malformed acknowledgement"), 4u);
+                                              "remove 21@37", "remove none@255", "pick 5@44", "remove 2147483648@38",
+                                              "slot>grid 4294967295"}));
+    EXPECT_EQ(log.count("malformed acknowledgement"), 3u);
 }
 
 TEST_F(MainPlayerTest, WithoutSubscribersNothingIsLookedUp) {
@@ -72,6 +77,20 @@ TEST_F(MainPlayerTest, WithoutSubscribersNothingIsLookedUp) {
     main->callRpc("PickItemFailAck", {5u, 1u});
     EXPECT_EQ(board->lookups, 0);
     EXPECT_TRUE(seen.empty());
+}
+
+// The view moved its piece before the request went out: a success acknowledgement that the board
+// refuses must put it back as a failure would.
+TEST_F(MainPlayerTest, RefusedSuccessAcknowledgementsRaiseTheFailureEvents) {
+    board->AddCard(card(22), 38, 0);
+    main->cardBag()->AddCard(card(5), 2);
+    main->callRpc("PlaceChessFromSlotToGridAck", {2, 37});
+    main->callRpc("PlaceChessFromGridToSlotAck", {37, 2});
+    main->callRpc("MoveChessInGridAck", {37, 38});
+    main->callRpc("MoveChessInGridAck", {37, 37});  // no move: nothing refused
+    EXPECT_EQ(seen, (std::vector<std::string>{"slot>grid 5", "grid>slot 21@37", "move 21@37"}));
+    EXPECT_EQ(layout(board->cards()), "37:21 38:22");
+    EXPECT_EQ(layout(main->cardBag()->GetCards()), "2:5");
 }
 
 TEST_F(MainPlayerTest, SuccessAcknowledgementsApplyAsForAnyPlayer) {

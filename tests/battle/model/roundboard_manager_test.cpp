@@ -181,19 +181,34 @@ TEST_F(RoundboardManagerTest, ReconnectionRestoresExactlyThePiecesOfTheRecord) {
     EXPECT_EQ(manager.currentRound(), 0u);
 }
 
+// A state beyond a byte is logged; the pieces are restored all the same.
+TEST_F(RoundboardManagerTest, ReconnectionWithAnUnknownStateStillRestoresThePieces) {
+    state(4);
+    protoMsg::CheckerBoardInfo info;
+    info.set_state(300);
+    auto* bench = info.add_prepareslots();
+    bench->set_uid(101);
+    *bench->add_chesses() = placed(1, 60);
+    auto* grid = info.add_boards();
+    grid->set_uid(100);
+    *grid->add_chesses() = placed(33, 62);
+    reconnect(info);
+    EXPECT_EQ(layout(players[1]->cardBag()->GetCards()), "1:60");
+    EXPECT_EQ(layout(players[0]->checkboard()->cards()), "33:62");
+    EXPECT_TRUE(log.contains("RPC_CheckerBoardInfo state out of range:300"));
+    EXPECT_EQ(manager.currentRoundState(), 4);
+}
+
 TEST_F(RoundboardManagerTest, PayloadsThatDoNotDecodeAreSkipped) {
     players[0]->AddSlotCard(1, chess(50, 100));
     auto bad = std::make_shared<Morvek::RawProto>();
     bad->name = "CheckerBoardInfo";
     bad->rawData = {0x22, 0x40};  // a list entry longer than the payload
     Morvek::Events::fire("RPC_CheckerBoardInfo", engine::Value(bad));
-    protoMsg::CheckerBoardInfo big;
-    big.set_state(300);
-    reconnect(big);
     Morvek::Events::fire("RPC_CheckerBoardInfo", raw(protoMsg::ReplayData()));
     EXPECT_EQ(layout(players[0]->cardBag()->GetCards()), "1:50");
     EXPECT_EQ(manager.currentRoundState(), 0);
-    EXPECT_EQ(log.count("RPC_CheckerBoardInfo skipped"), 3u);
+    EXPECT_EQ(log.count("RPC_CheckerBoardInfo skipped"), 2u);
 
     bad->name = "ReplayData";
     bad->rawData = {0x1A, 0x40};

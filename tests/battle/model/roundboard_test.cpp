@@ -43,6 +43,20 @@ protected:
     std::vector<std::string> seen;
 };
 
+template <class B>
+concept OpenRemovalEvent = requires(B& b) { b.OnCardRemoved; };
+static_assert(!OpenRemovalEvent<Checkerboard> && !OpenRemovalEvent<Roundboard>, "removals are reached through cardRemoved()");
+
+// Through a plain board reference, every removal of a round board is heard, by cell or by id.
+TEST_F(RoundboardTest, RemovalsReachSubscribersOfAnyBoardReference) {
+    Checkerboard& plain = *rb;
+    std::vector<std::uint32_t> removed;
+    plain.cardRemoved() += [&](CardPtr c, std::uint8_t) { removed.push_back(c->id()); };
+    plain.RemoveCard(std::int32_t{40});
+    rb->RemoveCard(std::uint32_t{2});
+    EXPECT_EQ(removed, (std::vector<std::uint32_t>{1, 2}));
+}
+
 TEST_F(RoundboardTest, HoldsCopiesOfTheDefendersCards) {
     EXPECT_EQ(rb->boardIndex(), 4);
     EXPECT_EQ(rb->baseData(), nullptr);
