@@ -16,7 +16,7 @@
 #include "battle/model/roundboard.h"
 #include "foundation/tdebug.h"
 #include "net/messages/battle_messages.pb.h"
-#include "net/raw_proto.h"
+#include "net/messages/raw_proto.h"
 #include "battle/model/proto_args.h"
 
 namespace {

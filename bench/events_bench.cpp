@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/event_center.h"
+#include "net/stream/event_center.h"
 
 namespace {
 

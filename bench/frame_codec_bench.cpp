@@ -16,7 +16,7 @@
 
 #include <snappy.h>
 
-#include "net/belun_fragment.h"
+#include "net/transport/belun_fragment.h"
 
 namespace {
 std::atomic<long> allocations{0};

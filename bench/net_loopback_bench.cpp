@@ -12,10 +12,10 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
-#include "net/belun_fragment.h"
-#include "net/channel.h"
-#include "net/network.h"
-#include "net/socket_connector.h"
+#include "net/transport/belun_fragment.h"
+#include "net/transport/channel.h"
+#include "net/rpc/network.h"
+#include "net/transport/socket_connector.h"
 #include "support/loopback_peer.h"
 
 namespace {

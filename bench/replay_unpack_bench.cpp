@@ -6,7 +6,7 @@
 
 #include "net/messages/battle_messages.pb.h"
 #include "net/messages/msg_service.h"
-#include "net/msg_helper.h"
+#include "net/messages/msg_helper.h"
 
 namespace {
 

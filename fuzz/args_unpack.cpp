@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "net/messages/msg_service.h"
-#include "net/msg_helper.h"
+#include "net/messages/msg_helper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/bytes_stream.h"
-#include "net/mm_stream.h"
-#include "net/ring_buffer_stream.h"
+#include "net/stream/bytes_stream.h"
+#include "net/stream/mm_stream.h"
+#include "net/stream/ring_buffer_stream.h"
 #include "platform/runtime/errors.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/belun_fragment.h"
-#include "net/channel.h"
+#include "net/transport/belun_fragment.h"
+#include "net/transport/channel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

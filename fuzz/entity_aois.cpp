@@ -6,8 +6,8 @@
 
 #include "foundation/tdebug.h"
 #include "net/messages/entity_messages.h"
-#include "net/mm_stream.h"
-#include "net/space.h"
+#include "net/stream/mm_stream.h"
+#include "net/space/space.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "net/entity.h"
+#include "net/space/entity.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

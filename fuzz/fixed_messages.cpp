@@ -5,7 +5,7 @@
 #include "net/messages/i_msg.h"
 #include "net/messages/msg_service.h"
 #include "net/messages/msg_type_info.h"
-#include "net/mm_stream.h"
+#include "net/stream/mm_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = (Morvek::MsgService::Create(), true);

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "net/belun_fragment.h"
-#include "net/belun_packer.h"
-#include "net/binary_packer.h"
-#include "net/event_center.h"
+#include "net/transport/belun_fragment.h"
+#include "net/rpc/belun_packer.h"
+#include "net/messages/binary_packer.h"
+#include "net/stream/event_center.h"
 #include "net/messages/msg_service.h"
 
 namespace {

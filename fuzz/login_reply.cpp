@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/client_token.h"
-#include "net/net_address.h"
+#include "net/gateway/client_token.h"
+#include "net/gateway/net_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -13,8 +13,8 @@
 #include "battle/model/roundboard.h"
 #include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
-#include "net/raw_proto.h"
-#include "net/space.h"
+#include "net/messages/raw_proto.h"
+#include "net/space/space.h"
 #include "platform/engine/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

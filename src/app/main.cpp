@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/game.h"
-#include "foundation/main.h"
+#include "startup/game.h"
+#include "startup/main.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "foundation/tdebug.h"
-#include "net/events.h"
+#include "net/stream/events.h"
 
 namespace {
 

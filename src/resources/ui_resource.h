@@ -17,8 +17,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "resources/resource_loader.h"
-#include "ui/recorder_sprite.h"
-#include "ui/ui_atlas.h"
+#include "resources/recorder_sprite.h"
+#include "resources/ui_atlas.h"
 
 class UIResource : public ResourceLoader {
 public:

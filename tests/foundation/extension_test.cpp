@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/tdebug.h"
-#include "net/bytes_stream.h"
+#include "net/stream/bytes_stream.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "net/events.h"
+#include "net/stream/events.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 

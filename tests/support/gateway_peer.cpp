@@ -11,7 +11,7 @@
 #include <asio/write.hpp>
 #include <snappy.h>
 
-#include "net/scramble_keys.h"
+#include "net/transport/scramble_keys.h"
 
 namespace testsupport {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "battle/model/card_bag.h"
 #include "battle/model/checkerboard.h"
-#include "net/entity.h"
+#include "net/space/entity.h"
 
 class Player : public Morvek::Entity {
 public:

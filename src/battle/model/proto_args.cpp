@@ -1,7 +1,7 @@
 #include "battle/model/proto_args.h"
 
 #include "foundation/tdebug.h"
-#include "net/raw_proto.h"
+#include "net/messages/raw_proto.h"
 
 namespace battle_args {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "net/fixed_length_array.h"
+#include "net/stream/fixed_length_array.h"
 #include "net/messages/i_msg.h"
 #include "platform/runtime/value.h"
 

@@ -6,9 +6,9 @@
 #include "net/messages/rpc_request.h"
 #include "net/messages/rpc_response.h"
 #include "net/messages/space_messages.h"
-#include "net/mm_stream.h"
-#include "net/msg_helper.h"
-#include "net/rpc_helper.h"
+#include "net/stream/mm_stream.h"
+#include "net/messages/msg_helper.h"
+#include "net/messages/rpc_helper.h"
 #include "platform/engine/log.h"
 #include "platform/runtime/errors.h"
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/events.h"
+#include "net/stream/events.h"
 #include "net/messages/msg_const.h"
 #include "net/messages/space_messages.h"
 #include "platform/runtime/errors.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "net/messages/i_msg.h"
-#include "net/rpc_interfaces.h"
+#include "net/messages/rpc_interfaces.h"
 
 namespace Morvek {
 

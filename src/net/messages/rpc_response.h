@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "net/messages/i_msg.h"
-#include "net/rpc_interfaces.h"
+#include "net/messages/rpc_interfaces.h"
 
 namespace Morvek {
 

@@ -54,7 +54,7 @@ private:
 }  // namespace model_test
 
 #include "battle/model/player.h"
-#include "net/raw_proto.h"
+#include "net/messages/raw_proto.h"
 
 namespace model_test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/model/roundboard_manager.h"
-#include "net/space.h"
+#include "net/space/space.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"

@@ -13,10 +13,10 @@
 #include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
 #include "model_fixtures.h"
-#include "net/entity_creator.h"
+#include "net/space/entity_creator.h"
 #include "net/messages/msg_const.h"
 #include "net/session_test_util.h"
-#include "net/space.h"
+#include "net/space/space.h"
 #include "net/space_test_util.h"
 #include "platform/engine/time.h"
 

@@ -8,8 +8,8 @@
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "model_fixtures.h"
-#include "net/events.h"
-#include "net/space.h"
+#include "net/stream/events.h"
+#include "net/space/space.h"
 
 using namespace model_test;
 

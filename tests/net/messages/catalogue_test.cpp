@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "net/event_center.h"
-#include "net/events.h"
+#include "net/stream/event_center.h"
+#include "net/stream/events.h"
 #include "net/messages/msg_service.h"
 #include "net/messages/space_messages.h"
 

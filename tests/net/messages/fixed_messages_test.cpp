@@ -8,7 +8,7 @@
 #include "net/messages/rpc_request.h"
 #include "net/messages/rpc_response.h"
 #include "net/messages/space_messages.h"
-#include "net/mm_stream.h"
+#include "net/stream/mm_stream.h"
 #include "platform/engine/log.h"
 
 using namespace Morvek;

@@ -1,0 +1,43 @@
+// Morvek::BelunWWW: the login POST, run as a routine stepped by the frame loop, with a time-out
+// in unscaled seconds and exactly one report (success or failure) per request.
+//
+// The login body carries the password, so only https URLs are sent unless AllowPlainHttp is
+// set (local development on loopback). Logs show only the scheme, host and path of a URL.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include "net/gateway/http_request_exception.h"
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+#include "platform/runtime/value.h"
+
+namespace Morvek {
+
+class BelunWWW {
+public:
+    using Success = std::function<void(const std::string& reply)>;
+    using Faild = std::function<void(const HttpRequestException& error)>;
+    // Sent in this order, names as given.
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    // Off by default: plain http is refused.
+    static inline std::atomic<bool> AllowPlainHttp{false};
+    // The component whose frame loop steps the request routines (the session manager's).
+    static inline engine::Ref<engine::Component> RoutineHost;
+
+    // ArgumentError for a URL that is not https (http with AllowPlainHttp), and
+    // InvalidOperationError without a routine host; nothing is sent then.
+    static engine::RoutineHandle Post(const std::string& url, const Headers& headers,
+                                      engine::Bytes postBytes, Success success, Faild faild, float timeout);
+
+    // "scheme://host/path" of a URL: no user, port, query or fragment.
+    static std::string UrlForLog(const std::string& url);
+};
+
+}  // namespace Morvek

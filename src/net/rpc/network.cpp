@@ -1,0 +1,456 @@
+#include "net/rpc/network.h"
+
+#include <vector>
+
+#include "platform/runtime/errors.h"
+
+namespace Morvek::Network {
+
+using API::Network::RpcStatesCode;
+using API::Socket::SendResults;
+
+namespace {
+
+// The handshake's failure with the error that caused it kept as the nested exception.
+class NestedCredentialError : public engine::InvalidCredentialError, public std::nested_exception {
+public:
+    explicit NestedCredentialError(const std::string& message) : engine::InvalidCredentialError(message) {}
+};
+
+std::string deliveryName(Network::DeliveryTypes type) { return std::to_string(static_cast<int>(type)); }
+
+}  // namespace
+
+Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std::move(channel)) {
+    if (!channel_) throw engine::ArgumentNullError("Param [channel] cannot be null");
+    using API::Channel::IChannel;
+    auto subscribe = [this](auto& event, auto handler) {
+        auto id = event.add(std::move(handler));
+        unsubscribe_.push_back([&event, id] { event.remove(id); });
+    };
+    subscribe(channel_->OnMessage(), [this](IChannel&, ByteSegment frame) { OnChannelMessage(frame); });
+    subscribe(channel_->OnConnecting(), [this](IChannel&, const engine::IPEndPoint& ep) { OnChannelConnecting(ep); });
+    subscribe(channel_->OnConnected(), [this](IChannel&) { OnChannelConnected(); });
+    subscribe(channel_->OnClosed(), [this](IChannel&, std::exception_ptr ex) { OnChannelClosed(ex); });
+    subscribe(channel_->OnError(), [this](IChannel&, std::exception_ptr ex) {
+        EnqueueDelivery(DeliveryTypes::Error, ex);
+    });
+    subscribe(channel_->OnMissHeartBeat(), [this](IChannel&, int count) { OnChannelMissHeatBeat(count); });
+}
+
+Network::~Network() { Unsubscribe(); }
+
+void Network::Unsubscribe() {
+    for (auto& u : unsubscribe_) u();
+    unsubscribe_.clear();
+}
+
+bool Network::Connected() const {
+    auto auth = plugin(auth_);
+    return channel_->Connected() && (!auth || auth->Authenticated());
+}
+
+bool Network::Sendable() const {
+    auto auth = plugin(auth_);
+    return channel_->Connected() && (!auth || auth->Sendable());
+}
+
+int Network::Ping() const {
+    auto ping = plugin(netPing_);
+    if (!ping) throw engine::NotSupportedError("You must set plugin [IPing] first");
+    return ping->Ping();
+}
+
+// --- plugins -------------------------------------------------------------------------------
+
+API::Network::INetwork& Network::SetPlugins(std::shared_ptr<IPlugins> plugs) {
+    if (auto init = std::dynamic_pointer_cast<IInitialize>(plugs)) init->Initialize(*this);
+    if (auto p = std::dynamic_pointer_cast<API::Network::IPacker>(plugs)) SetPacker(p);
+    if (auto p = std::dynamic_pointer_cast<API::Network::IAuth>(plugs)) SetAuth(p);
+    if (auto p = std::dynamic_pointer_cast<API::Network::IReconnection>(plugs)) SetReconnection(p);
+    if (auto p = std::dynamic_pointer_cast<API::Network::IHeartBeat>(plugs)) SetHeartBeat(p);
+    if (auto p = std::dynamic_pointer_cast<IPing>(plugs)) SetPing(p);
+    return *this;
+}
+
+void Network::SetPacker(std::shared_ptr<API::Network::IPacker> packer) {
+    auto launch = std::make_shared<RpcLaunch>(packer, [this](std::shared_ptr<IRpcRecord> record) {
+        return Rpc(std::move(record));
+    });
+    std::lock_guard lock(pluginsMu_);
+    ticks_[PackerRole] = std::dynamic_pointer_cast<ITick>(packer);
+    packer_ = std::move(packer);
+    rpcLaunch_ = std::move(launch);
+}
+
+void Network::SetAuth(std::shared_ptr<API::Network::IAuth> auth) {
+    std::lock_guard lock(pluginsMu_);
+    ticks_[AuthRole] = std::dynamic_pointer_cast<ITick>(auth);
+    auth_ = std::move(auth);
+}
+
+void Network::SetReconnection(std::shared_ptr<API::Network::IReconnection> reconnection) {
+    std::lock_guard lock(pluginsMu_);
+    ticks_[ReconnectionRole] = std::dynamic_pointer_cast<ITick>(reconnection);
+    reconnection_ = std::move(reconnection);
+}
+
+void Network::SetHeartBeat(std::shared_ptr<API::Network::IHeartBeat> heartBeat) {
+    std::lock_guard lock(pluginsMu_);
+    ticks_[HeartBeatRole] = std::dynamic_pointer_cast<ITick>(heartBeat);
+    heartBeat_ = std::move(heartBeat);
+}
+
+void Network::SetPing(std::shared_ptr<IPing> ping) {
+    std::lock_guard lock(pluginsMu_);
+    ticks_[PingRole] = std::dynamic_pointer_cast<ITick>(ping);
+    netPing_ = std::move(ping);
+}
+
+std::shared_ptr<API::Network::IPacker> Network::AssertPacker() const {
+    auto packer = plugin(packer_);
+    if (!packer) throw engine::NotSupportedError("Object Packet is not enabled");
+    return packer;
+}
+
+// --- sending -------------------------------------------------------------------------------
+
+IRpcLaunch& Network::Rpc(std::string method, engine::ValueList userParams) {
+    AssertPacker();
+    auto launch = plugin(rpcLaunch_);
+    return launch->Reset(std::move(method), std::move(userParams));
+}
+
+SendResults Network::Send(const engine::Value& packet) {
+    auto packer = AssertPacker();
+    try {
+        std::lock_guard lock(packerLock_);
+        ByteSegment frame = packer->Packed(packet);
+        return Send(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
+    } catch (...) {
+        EnqueueDelivery(DeliveryTypes::Error, std::current_exception());
+        return SendResults::Faild;
+    }
+}
+
+SendResults Network::Send(const std::uint8_t* source, int length, int offset, int count) {
+    // The packer's lock also guards the channel's one copy buffer against the handshake.
+    std::lock_guard packing(packerLock_);
+    std::lock_guard lock(syncRoot_);
+    auto auth = plugin(auth_);
+    if (auth && !auth->Sendable()) return SendResults::Ignore;
+    return channel_->Send(source, length, offset, count);
+}
+
+SendResults Network::Send(const engine::Bytes& source) {
+    return Send(source.data(), static_cast<int>(source.size()), 0, static_cast<int>(source.size()));
+}
+
+SendResults Network::Send(const engine::Bytes& source, int offset) {
+    const int n = static_cast<int>(source.size());
+    return Send(source.data(), n, offset, n - offset);
+}
+
+SendResults Network::Authorized(const engine::Value& target) {
+    if (target.isNil()) return SendResults::Ignore;
+    if (target.is<engine::Bytes>()) {
+        std::lock_guard lock(packerLock_);
+        return channel_->Send(target.as<engine::Bytes>());
+    }
+    auto packer = AssertPacker();
+    std::lock_guard lock(packerLock_);
+    ByteSegment frame = packer->Packed(target);
+    return channel_->Send(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
+}
+
+// --- connecting ----------------------------------------------------------------------------
+
+void Network::Connect(ConnectCallback callback) {
+    if (!callback) {
+        channel_->Connect(nullptr);
+        return;
+    }
+    std::weak_ptr<Network> weak = weak_from_this();
+    if (weak.expired()) throw engine::InvalidOperationError("Network must be owned by a shared_ptr");
+    channel_->Connect([weak, callback](ConnectResults result, std::exception_ptr ex) {
+        if (auto self = weak.lock())
+            self->EnqueueDelivery({DeliveryTypes::ConnectingInline, [callback, result, ex] { callback(result, ex); }, {}, {}, {}});
+    });
+}
+
+void Network::Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) {
+    if (!callback) {
+        channel_->Connect(ipEndPoint, nullptr);
+        return;
+    }
+    std::weak_ptr<Network> weak = weak_from_this();
+    if (weak.expired()) throw engine::InvalidOperationError("Network must be owned by a shared_ptr");
+    channel_->Connect(ipEndPoint, [weak, callback](ConnectResults result, std::exception_ptr ex) {
+        if (auto self = weak.lock())
+            self->EnqueueDelivery({DeliveryTypes::ConnectingInline, [callback, result, ex] { callback(result, ex); }, {}, {}, {}});
+    });
+}
+
+// --- channel events (on the thread that raised them) ---------------------------------------
+
+void Network::OnChannelConnecting(const engine::IPEndPoint& endPoint) {
+    // The attempts of a reconnection are not announced.
+    if (!beConnected_.load()) EnqueueDelivery({DeliveryTypes::Connecting, {}, endPoint, {}, {}});
+}
+
+void Network::OnChannelConnected() {
+    auto auth = plugin(auth_);
+    if (!auth) return AuthCompletedConnect();
+    auth->Authorized([this](const engine::Value& target) { return Authorized(target); },
+                     [this] { AuthCompletedConnect(); },
+                     [this](std::exception_ptr ex) { AuthFaildConnect(ex); });
+}
+
+void Network::AuthCompletedConnect() {
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(syncRoot_);
+        missCount_ = 0;
+        beConnected_.store(true);
+        if (reconnecting_.load()) {
+            try {
+                if (auto r = plugin(reconnection_)) r->Reconnected();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            reconnecting_.store(false);
+            EnqueueDelivery({DeliveryTypes::Reconnected, {}, {}, {}, {}});
+        } else {
+            EnqueueDelivery({DeliveryTypes::Connected, {}, {}, {}, {}});
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+void Network::AuthFaildConnect(std::exception_ptr ex) {
+    std::exception_ptr reason;
+    try {
+        if (ex) std::rethrow_exception(ex);
+        throw engine::Error("Network authentication failed");
+    } catch (const engine::InvalidCredentialError&) {
+        reason = ex;
+    } catch (...) {
+        reason = std::make_exception_ptr(NestedCredentialError("Network authentication failed"));
+    }
+    Disconnect(reason);
+}
+
+void Network::OnChannelClosed(std::exception_ptr ex) {
+    std::lock_guard lock(syncRoot_);
+    if (Reconnect(ex)) {
+        missCount_ = 0;
+        return;
+    }
+    beConnected_.store(false);
+    reconnecting_.store(false);
+    EnqueueDelivery(DeliveryTypes::Closed, ex);
+}
+
+bool Network::Reconnect(std::exception_ptr ex) {
+    auto reconnection = plugin(reconnection_);
+    if (!reconnection || !beConnected_.load()) return false;
+    // The plugin starts the new attempt from inside this call.
+    reconnecting_.store(reconnection->Reconnect(ex));
+    if (reconnecting_.load()) EnqueueDelivery(DeliveryTypes::Reconnecting, ex);
+    return reconnecting_.load();
+}
+
+void Network::OnChannelMessage(ByteSegment frame) {
+    engine::Value packet;
+    try {
+        auto packer = plugin(packer_);
+        packet = packer ? packer->Unpacked(frame) : engine::Value(engine::Bytes(frame.data(), frame.data() + frame.Count));
+    } catch (...) {
+        EnqueueDelivery(DeliveryTypes::Error, std::current_exception());
+        return;
+    }
+    if (packet.isNil()) return;
+    try {
+        auto auth = plugin(auth_);
+        if (auth && !auth->Acceptable(packet)) {
+            EnqueueDelivery({DeliveryTypes::Packet, {}, {}, {}, packet});
+            return;
+        }
+        if (auto ping = plugin(netPing_)) ping->AcceptPacket(packet);
+    } catch (...) {
+        Disconnect(std::current_exception());
+        return;
+    }
+    EnqueueDelivery({DeliveryTypes::Packet, {}, {}, {}, std::move(packet)});
+}
+
+void Network::OnChannelMissHeatBeat(int) {
+    std::shared_ptr<API::Network::IHeartBeat> heartBeat;
+    int missed = 0;
+    {
+        std::lock_guard lock(syncRoot_);
+        heartBeat = plugin(heartBeat_);
+        auto auth = plugin(auth_);
+        if (!heartBeat || (auth && !auth->Authenticated()) || !channel_->Connected() || reconnecting_.load())
+            return;
+        missed = ++missCount_;
+    }
+    // Outside the network's lock: the plugin sends, and a send takes the packer's lock first.
+    heartBeat->MissHeartBeat(missed);
+}
+
+// --- the tick and the delivery step (main thread) ------------------------------------------
+
+void Network::Tick(float elapseSeconds, float realElapseSeconds) {
+    if (auto tick = dynamic_cast<ITick*>(channel_.get())) tick->Tick(elapseSeconds, realElapseSeconds);
+    timestamp_ += realElapseSeconds;
+    SubSystemLoop(elapseSeconds, realElapseSeconds);
+    SyncDeliveryLoop();
+    RpcRequestsLoop();
+}
+
+void Network::SubSystemLoop(float elapseSeconds, float realElapseSeconds) {
+    std::array<std::shared_ptr<ITick>, RoleCount> ticks;
+    {
+        std::lock_guard lock(pluginsMu_);
+        ticks = ticks_;
+    }
+    for (auto& t : ticks)
+        if (t) t->Tick(elapseSeconds, realElapseSeconds);
+}
+
+void Network::EnqueueDelivery(Delivery delivery) {
+    std::lock_guard lock(syncRoot_);
+    syncDeliveryQueue_.push_back(std::move(delivery));
+}
+
+void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) { EnqueueDelivery({type, {}, {}, ex, {}}); }
+
+void Network::SyncDeliveryLoop() {
+    std::lock_guard lock(syncRoot_);
+    while (!syncDeliveryQueue_.empty()) {
+        Delivery delivery = std::move(syncDeliveryQueue_.front());
+        syncDeliveryQueue_.pop_front();
+        try {
+            DeliveryTo(delivery);
+        } catch (...) {
+            syncDeliveryQueue_.push_back({DeliveryTypes::Error, {}, {}, std::current_exception(), {}});
+        }
+    }
+}
+
+void Network::DeliveryTo(const Delivery& d) {
+    switch (d.DeliveryType) {
+        case DeliveryTypes::ConnectingInline:
+            if (d.Action) d.Action();
+            return;
+        case DeliveryTypes::Connecting:
+            onConnecting_(*this, d.EndPoint);
+            return;
+        case DeliveryTypes::Connected:
+            onConnected_(*this);
+            return;
+        case DeliveryTypes::Closed:
+            DeliveryClosed(d.Exception);
+            return;
+        case DeliveryTypes::Reconnecting:
+            onReconnecting_(*this, d.Exception);
+            return;
+        case DeliveryTypes::Reconnected:
+            onReconnected_(*this);
+            return;
+        case DeliveryTypes::Packet:
+            DeliveryPacket(d.Packet);
+            return;
+        case DeliveryTypes::Error:
+            DeliveryError(d.Exception);
+            return;
+    }
+    throw engine::Error("Unknow delivery type [" + deliveryName(d.DeliveryType) + "]");
+}
+
+void Network::DeliveryPacket(const engine::Value& packet) {
+    missCount_ = 0;
+    if (DeliveryRpc(packet)) return;
+    onPacket_(*this, packet);
+}
+
+void Network::DeliveryClosed(std::exception_ptr ex) {
+    FaildAllRpc();
+    onClosed_(*this, ex);
+}
+
+void Network::DeliveryError(std::exception_ptr ex) {
+    try {
+        onError_(*this, ex);
+    } catch (...) {
+    }
+}
+
+// --- request/response calls (main thread) --------------------------------------------------
+
+std::shared_ptr<RpcWaitHandle> Network::Rpc(std::shared_ptr<IRpcRecord> record) {
+    AssertPacker();
+    record->SetTimeout(timestamp_ + (record->Timeout() > 0 ? record->Timeout() : RpcTimeout));
+    if (!rpcRecords_.emplace(record->RpcId(), record).second)
+        throw engine::ArgumentError("An item with the same key has already been added. Key: " +
+                                    std::to_string(record->RpcId()));
+    auto result = Send(record->Packet());
+    if (result == SendResults::Ignore || result == SendResults::Faild) {
+        rpcRecords_.erase(record->RpcId());
+        record->Faild(RpcStatesCode::BadGateway);
+        return nullptr;
+    }
+    return std::make_shared<RpcWaitHandle>(record);
+}
+
+bool Network::DeliveryRpc(const engine::Value& packet) {
+    auto response = std::dynamic_pointer_cast<API::Network::IRpcResponse>(packet.object<engine::Object>());
+    if (!response) return false;
+    auto it = rpcRecords_.find(response->RpcId());
+    if (it == rpcRecords_.end()) return true;  // no call waits for it: dropped
+    auto record = it->second;
+    if (response->ResponseCode() == static_cast<int>(RpcStatesCode::Ok))
+        record->Success(response->Result());
+    else
+        record->Faild(static_cast<RpcStatesCode>(response->ResponseCode()));
+    return true;
+}
+
+void Network::FaildAllRpc() {
+    // A callback may start another call: walk a copy.
+    std::vector<std::shared_ptr<IRpcRecord>> records;
+    records.reserve(rpcRecords_.size());
+    for (auto& [id, r] : rpcRecords_) records.push_back(r);
+    for (auto& r : records) r->Faild(RpcStatesCode::Conflict);
+}
+
+void Network::RpcRequestsLoop() {
+    if (rpcRecords_.empty()) return;
+    std::vector<std::shared_ptr<IRpcRecord>> records;
+    records.reserve(rpcRecords_.size());
+    for (auto& [id, r] : rpcRecords_) records.push_back(r);
+
+    std::size_t written = 0;
+    auto flush = [&] {
+        while (written > 0) {
+            auto it = rpcRecords_.find(rpcCleaning_[--written]);
+            if (it != rpcRecords_.end() && it->second->IsDone()) rpcRecords_.erase(it);
+        }
+    };
+    for (auto& r : records) {
+        if (r->Timeout() < timestamp_) r->Faild(RpcStatesCode::RequestTimeout);
+        if (!r->IsDone()) continue;
+        // The list holds 32 ids: a full list is emptied before the walk goes on.
+        if (written == rpcCleaning_.size()) flush();
+        rpcCleaning_[written++] = r->RpcId();
+    }
+    flush();
+}
+
+void Network::Dispose() {
+    Unsubscribe();
+    SyncDeliveryLoop();
+}
+
+}  // namespace Morvek::Network

@@ -1,0 +1,169 @@
+// Morvek::Network::Network: one logical connection over a framing channel, with pluggable
+// packing, authentication, heartbeat, reconnection and ping, and request/response calls.
+// Whatever happens on the I/O threads becomes a delivery in one queue; Tick drains it on the
+// main thread, so every listener and connect callback runs there.
+//
+// Locks: the send path takes the packer's lock, then the network's, then the socket's; the
+// handshake's sender never takes the network's lock. The network's lock is held for the whole
+// delivery step. Plugin references sit behind a leaf lock of their own. The network must be
+// owned by a std::shared_ptr when connect callbacks are given.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "net/transport/i_channel.h"
+#include "net/rpc/i_network.h"
+#include "net/transport/i_tick.h"
+#include "net/rpc/plugins.h"
+#include "net/rpc/rpc_launch.h"
+#include "net/rpc/rpc_record.h"
+
+namespace Morvek::Network {
+
+class Network : public API::Network::INetwork, public ITick, public std::enable_shared_from_this<Network> {
+public:
+    enum class DeliveryTypes : std::int32_t {
+        ConnectingInline = 0,
+        Connecting = 1,
+        Connected = 2,
+        Closed = 3,
+        Reconnecting = 4,
+        Reconnected = 5,
+        Packet = 6,
+        Error = 7,
+    };
+    struct Delivery {
+        DeliveryTypes DeliveryType;
+        std::function<void()> Action;  // ConnectingInline
+        engine::IPEndPoint EndPoint;   // Connecting
+        std::exception_ptr Exception;  // Closed, Reconnecting, Error
+        engine::Value Packet;          // Packet
+    };
+
+    explicit Network(std::shared_ptr<API::Channel::IChannel> channel);
+    ~Network() override;
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
+
+    ConnectingEvent& OnConnecting() override { return onConnecting_; }
+    NetworkEvent& OnConnected() override { return onConnected_; }
+    ErrorEvent& OnClosed() override { return onClosed_; }
+    ErrorEvent& OnReconnecting() override { return onReconnecting_; }
+    NetworkEvent& OnReconnected() override { return onReconnected_; }
+    PacketEvent& OnPacket() override { return onPacket_; }
+    ErrorEvent& OnError() override { return onError_; }
+
+    std::string Name() const override { return channel_->Name(); }
+    bool Connected() const override;
+    bool Sendable() const override;
+    bool BeConnected() const { return beConnected_.load(); }
+    bool Reconnecting() const { return reconnecting_.load(); }
+    int Ping() const override;
+    std::int64_t SentBytes() const override { return channel_->SentBytes(); }
+    std::int64_t ReceiveBytes() const override { return channel_->ReceiveBytes(); }
+    API::Channel::IChannel& Channel() { return *channel_; }
+
+    // The RPC time-out used when a record names none, in seconds.
+    float RpcTimeout = 3.0f;
+    // The network's clock: the real seconds summed by Tick.
+    double Timestamp() const { return timestamp_; }
+    std::size_t PendingRpcCount() const { return rpcRecords_.size(); }
+
+    API::Network::INetwork& SetPlugins(std::shared_ptr<IPlugins> plugs) override;
+    void SetPacker(std::shared_ptr<API::Network::IPacker> packer);
+    void SetAuth(std::shared_ptr<API::Network::IAuth> auth);
+    void SetReconnection(std::shared_ptr<API::Network::IReconnection> reconnection);
+    void SetHeartBeat(std::shared_ptr<API::Network::IHeartBeat> heartBeat);
+    void SetPing(std::shared_ptr<IPing> ping);
+
+    IRpcLaunch& Rpc(std::string method, engine::ValueList userParams) override;
+    // The launcher's sender: enters the record, sends its request and returns its wait handle,
+    // or fails it with 502 and returns null.
+    std::shared_ptr<RpcWaitHandle> Rpc(std::shared_ptr<IRpcRecord> record);
+
+    using INetwork::Send;
+    API::Socket::SendResults Send(const engine::Value& packet) override;
+    API::Socket::SendResults Send(const std::uint8_t* source, int length, int offset, int count) override;
+    API::Socket::SendResults Send(const engine::Bytes& source) override;
+    API::Socket::SendResults Send(const engine::Bytes& source, int offset) override;
+    void Connect(ConnectCallback callback) override;
+    void Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) override;
+    API::Socket::CloseResults Disconnect(std::exception_ptr ex) override { return channel_->Disconnect(ex); }
+
+    void Tick(float elapseSeconds, float realElapseSeconds) override;
+    // Lets go of the channel's events and runs one last delivery step.
+    void Dispose();
+
+private:
+    enum Role { PackerRole, AuthRole, ReconnectionRole, HeartBeatRole, PingRole, RoleCount };
+
+    void SubSystemLoop(float elapseSeconds, float realElapseSeconds);
+    void OnChannelConnecting(const engine::IPEndPoint& endPoint);
+    void OnChannelConnected();
+    void OnChannelClosed(std::exception_ptr ex);
+    void OnChannelMessage(ByteSegment frame);
+    void OnChannelMissHeatBeat(int count);
+    API::Socket::SendResults Authorized(const engine::Value& target);
+    void AuthCompletedConnect();
+    void AuthFaildConnect(std::exception_ptr ex);
+    bool Reconnect(std::exception_ptr ex);
+    std::shared_ptr<API::Network::IPacker> AssertPacker() const;
+    void EnqueueDelivery(Delivery delivery);
+    void EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex);
+    void SyncDeliveryLoop();
+    void DeliveryTo(const Delivery& delivery);
+    void DeliveryPacket(const engine::Value& packet);
+    bool DeliveryRpc(const engine::Value& packet);
+    void DeliveryClosed(std::exception_ptr ex);
+    void DeliveryError(std::exception_ptr ex);
+    void FaildAllRpc();
+    void RpcRequestsLoop();
+    void Unsubscribe();
+
+    template <class T>
+    std::shared_ptr<T> plugin(const std::shared_ptr<T>& slot) const {
+        std::lock_guard lock(pluginsMu_);
+        return slot;
+    }
+
+    ConnectingEvent onConnecting_;
+    NetworkEvent onConnected_;
+    ErrorEvent onClosed_;
+    ErrorEvent onReconnecting_;
+    NetworkEvent onReconnected_;
+    PacketEvent onPacket_;
+    ErrorEvent onError_;
+
+    std::shared_ptr<API::Channel::IChannel> channel_;
+    // Ordered by id; touched on the main thread only.
+    std::map<std::int32_t, std::shared_ptr<IRpcRecord>> rpcRecords_;
+    std::atomic<bool> beConnected_{false};
+    std::atomic<bool> reconnecting_{false};
+
+    mutable std::mutex pluginsMu_;
+    std::shared_ptr<API::Network::IPacker> packer_;
+    std::shared_ptr<API::Network::IAuth> auth_;
+    std::shared_ptr<API::Network::IReconnection> reconnection_;
+    std::shared_ptr<API::Network::IHeartBeat> heartBeat_;
+    std::shared_ptr<IPing> netPing_;
+    std::array<std::shared_ptr<ITick>, RoleCount> ticks_;
+    std::shared_ptr<RpcLaunch> rpcLaunch_;
+
+    std::deque<Delivery> syncDeliveryQueue_;
+    // Summed over the network's life: double, so that deadlines keep working after days.
+    double timestamp_ = 0;
+    std::array<std::int32_t, 32> rpcCleaning_{};
+    int missCount_ = 0;
+    mutable std::recursive_mutex syncRoot_;
+    std::recursive_mutex packerLock_;
+    std::vector<std::function<void()>> unsubscribe_;
+};
+
+}  // namespace Morvek::Network

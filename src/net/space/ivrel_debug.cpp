@@ -1,0 +1,174 @@
+#include "net/space/ivrel_debug.h"
+
+#include <exception>
+#include <vector>
+
+#include "net/gateway/http_request_exception.h"
+#include "net/space/ivrel.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+
+namespace Morvek {
+
+namespace {
+
+std::string statusName(HttpStatusCode code) {
+    switch (code) {
+#define NAME(n) \
+    case HttpStatusCode::n: return #n;
+        NAME(Continue) NAME(SwitchingProtocols) NAME(OK) NAME(Created) NAME(Accepted)
+        NAME(NonAuthoritativeInformation) NAME(NoContent) NAME(ResetContent) NAME(PartialContent)
+        NAME(Ambiguous) NAME(Moved) NAME(Found) NAME(RedirectMethod) NAME(NotModified) NAME(UseProxy)
+        NAME(Unused) NAME(RedirectKeepVerb) NAME(BadRequest) NAME(Unauthorized) NAME(PaymentRequired)
+        NAME(Forbidden) NAME(NotFound) NAME(MethodNotAllowed) NAME(NotAcceptable)
+        NAME(ProxyAuthenticationRequired) NAME(RequestTimeout) NAME(Conflict) NAME(Gone) NAME(LengthRequired)
+        NAME(PreconditionFailed) NAME(RequestEntityTooLarge) NAME(RequestUriTooLong)
+        NAME(UnsupportedMediaType) NAME(RequestedRangeNotSatisfiable) NAME(ExpectationFailed)
+        NAME(InternalServerError) NAME(NotImplemented) NAME(BadGateway) NAME(ServiceUnavailable)
+        NAME(GatewayTimeout) NAME(HttpVersionNotSupported)
+#undef NAME
+    }
+    return std::to_string(static_cast<std::int32_t>(code));
+}
+
+// The message of an error, and its inner error (none when it has none).
+std::string describe(std::exception_ptr ex, std::exception_ptr& inner) {
+    inner = nullptr;
+    try {
+        std::rethrow_exception(ex);
+    } catch (const HttpRequestException& e) {
+        inner = e.Inner;
+        return e.what();
+    } catch (const std::exception& e) {
+        if (auto nested = dynamic_cast<const std::nested_exception*>(&e)) inner = nested->nested_ptr();
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+// The error and each inner error in turn; C++ errors carry no stack trace, which stays empty.
+void writeChain(std::exception_ptr ex, const std::string& errorPrefix, const std::string& tracePrefix) {
+    for (int depth = 0; ex && depth < 64; ++depth) {
+        std::exception_ptr inner;
+        const std::string message = describe(ex, inner);
+        engine::Log::info(errorPrefix + "<color=#ff0000>" + message + "</color>");
+        engine::Log::info(tracePrefix + "StackTrace:");
+        ex = inner;
+    }
+}
+
+std::string channel(ChannelTypes type) { return toString(type); }
+
+}  // namespace
+
+std::string IvrelDebug::maskToken(const std::optional<std::string>&) { return "******"; }
+
+void IvrelDebug::awake() {
+    Belun* net = Ivrel::net();
+    if (!net) return;
+    ivrel_ = Ivrel::inst;
+    net->OnConnecting().add(this, &IvrelDebug::OnConnecting);
+    net->OnLoginSuccess.add(this, &IvrelDebug::OnLoginSuccess);
+    net->OnLoginFaild.add(this, &IvrelDebug::OnLoginFaild);
+    net->OnConnected.add(this, &IvrelDebug::OnConnected);
+    net->OnReconnecting().add(this, &IvrelDebug::OnReconnecting);
+    net->OnReconnected().add(this, &IvrelDebug::OnReconnected);
+    net->OnLogout.add(this, &IvrelDebug::OnLogout);
+    net->OnClosed.add(this, &IvrelDebug::OnClosed);
+    net->OnError().add(this, &IvrelDebug::OnError);
+    net->OnPacket().add(this, &IvrelDebug::OnPacket);
+}
+
+void IvrelDebug::onDestroy() {
+    Ivrel* ivrel = ivrel_.get();
+    Belun* net = ivrel ? ivrel->networkSystem.get() : nullptr;
+    if (!net) return;
+    net->OnConnecting().removeOwner(this);
+    net->OnLoginSuccess.removeOwner(this);
+    net->OnLoginFaild.removeOwner(this);
+    net->OnConnected.removeOwner(this);
+    net->OnReconnecting().removeOwner(this);
+    net->OnReconnected().removeOwner(this);
+    net->OnLogout.removeOwner(this);
+    net->OnClosed.removeOwner(this);
+    net->OnError().removeOwner(this);
+    net->OnPacket().removeOwner(this);
+}
+
+void IvrelDebug::update() {
+    Belun* net = Ivrel::net();
+    if (!net) return;
+    timestamp += engine::Time::deltaTime();
+    if (!(timestamp > 5.0f)) return;
+    if (net->Ping() > 200)
+        engine::Log::info("Ping(" + channel(net->Focus()) + "): <color=#fff0000>" + std::to_string(net->Ping()) +
+                          "</color> ms , Total Sent: <color=#00ff00>" + std::to_string(net->TotalSentBytes()) +
+                          "</color> bytes, Total Receive: <color=#00ff00>" + std::to_string(net->TotalReceiveBytes()) +
+                          "</color> bytes");
+    timestamp -= 5.0f;
+}
+
+void IvrelDebug::OnConnecting(ChannelTypes type, const engine::IPEndPoint& endPoint) {
+    engine::Log::info("链接状态(" + channel(type) + ")：<color=#00CCFF>OnConnecting(" + endPoint.Address + ":" +
+                      std::to_string(endPoint.Port) + ")</color>");
+}
+
+void IvrelDebug::OnLoginSuccess(const std::shared_ptr<ClientToken>& token) {
+    const std::string uid = token ? std::to_string(token->UID) : "";
+    engine::Log::info("登录成功 : <color=#00ff00>" + maskToken(token ? token->Token : std::nullopt) + "</color>(" +
+                      uid + ")");
+}
+
+void IvrelDebug::OnLoginFaild(std::exception_ptr ex) {
+    if (!ex) {
+        engine::Log::info("登录失败 : <color=#ff0000></color>");
+        return;
+    }
+    try {
+        std::rethrow_exception(ex);
+    } catch (const HttpRequestException& e) {
+        engine::Log::info(std::string("登录失败 : <color=#ff0000>") + e.what() + "(" + statusName(e.StatusCode) +
+                          ")</color>");
+    } catch (const std::exception& e) {
+        engine::Log::info(std::string("登录失败 : <color=#ff0000>") + e.what() + "</color>");
+    } catch (...) {
+        engine::Log::info("登录失败 : <color=#ff0000>Unknown exception</color>");
+    }
+}
+
+void IvrelDebug::OnConnected(ChannelTypes type) {
+    engine::Log::info("链接状态(" + channel(type) + ")：<color=#00ff00>OnConnected</color>");
+}
+
+void IvrelDebug::OnReconnecting(ChannelTypes type, std::exception_ptr ex) {
+    std::exception_ptr inner;
+    const std::string message = ex ? describe(ex, inner) : "";
+    engine::Log::info("链接状态(" + channel(type) + ")：<color=#00CCFF>OnReconnecting</color>(" + message + ")");
+}
+
+void IvrelDebug::OnReconnected(ChannelTypes type) {
+    engine::Log::info("链接状态(" + channel(type) + ")：<color=#00ff00>OnReconnected</color>");
+}
+
+void IvrelDebug::OnLogout(std::exception_ptr ex) {
+    engine::Log::info("登出了！！！");
+    writeChain(ex, "    Error : ", "        ");
+}
+
+void IvrelDebug::OnClosed(ChannelTypes type, std::exception_ptr ex) {
+    engine::Log::info("链接状态(" + channel(type) + ")：<color=#ff0000>OnClosed</color>");
+    writeChain(ex, "    Error(" + channel(type) + ") : ", "        ");
+}
+
+void IvrelDebug::OnError(ChannelTypes type, std::exception_ptr ex) {
+    if (!ex) {
+        engine::Log::info("Error(" + channel(type) + ") : <color=#ff0000>No Message</color>");
+        return;
+    }
+    writeChain(ex, "Error(" + channel(type) + ") : ", "    ");
+}
+
+void IvrelDebug::OnPacket(ChannelTypes, const engine::Value&) {}
+
+}  // namespace Morvek

@@ -1,0 +1,99 @@
+#include "net/transport/belun_fragment.h"
+
+#include <cstring>
+
+#include <snappy.h>
+
+#include "net/transport/xor_encrypt.h"
+
+namespace Morvek {
+namespace {
+
+// Worst-case Snappy output for n input bytes.
+std::size_t maxCompressedLength(std::size_t n) { return 32 + n + n / 6; }
+
+}  // namespace
+
+BelunFragment::BelunFragment()
+    : receiveCompressBuffer(Header::MaxPacketSize), sendCompressBuffer(Header::MaxPacketSize) {}
+
+int BelunFragment::Input(ByteSegment source, std::exception_ptr& ex) {
+    ex = nullptr;
+    try {
+        if (source.Count < Header::HeadSize) return 0;
+        Header header(source);
+        const int length = header.BodyLength;
+        // Below 2 the length cannot even hold the message id: the stream is misframed for good.
+        if (length > Header::MaxPacketSize || length < 2)
+            ex = std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
+        header.BodyLength = length - 2;
+        header.Fill(source);
+        return length + 4;
+    } catch (...) {
+        ex = std::current_exception();
+        return 0;
+    }
+}
+
+ByteSegment BelunFragment::Receive(ByteSegment source, std::exception_ptr& ex) {
+    ex = nullptr;
+    try {
+        Header header(source);
+        const ByteSegment& body = header.Body;
+        if (header.Encrypt) XorEncrypt::Decrypt(body.Array, body.Count, body.Offset);
+        if (!header.Compress) return source;
+
+        const char* compressed = reinterpret_cast<const char*>(body.data());
+        std::size_t n = 0;
+        if (!snappy::GetUncompressedLength(compressed, static_cast<std::size_t>(body.Count), &n) ||
+            n > receiveCompressBuffer.size()) {
+            ex = std::make_exception_ptr(engine::Error("message uncompress error."));
+            return source;
+        }
+        if (!snappy::RawUncompress(compressed, static_cast<std::size_t>(body.Count),
+                                   reinterpret_cast<char*>(receiveCompressBuffer.data())))
+            throw engine::FormatError("Compressed body is corrupt");
+        if (n > static_cast<std::size_t>(body.ArrayLength() - body.Offset))
+            throw engine::ArgumentError("Decompressed body does not fit in the frame's array");
+        std::memcpy(body.data(), receiveCompressBuffer.data(), n);
+        return ByteSegment(source.Array, source.Offset, Header::HeadSize + static_cast<int>(n));
+    } catch (...) {
+        ex = std::current_exception();
+        return source;
+    }
+}
+
+ByteSegment BelunFragment::Send(ByteSegment source, std::exception_ptr& ex) {
+    ex = nullptr;
+    try {
+        Header header(source);
+        const ByteSegment& body = header.Body;
+        if (source.Count > MinCompressSizeValue) {
+            const auto n = static_cast<std::size_t>(body.Count);
+            const std::size_t worst = maxCompressedLength(n);
+            if (worst + Header::HeadSize > static_cast<std::size_t>(source.ArrayLength()) ||
+                worst > sendCompressBuffer.size()) {
+                ex = std::make_exception_ptr(engine::Error("Can not write in buffer"));
+                return source;
+            }
+            std::size_t c = 0;
+            snappy::RawCompress(reinterpret_cast<const char*>(body.data()), n,
+                                reinterpret_cast<char*>(sendCompressBuffer.data()), &c);
+            if (c > static_cast<std::size_t>(body.ArrayLength() - body.Offset))
+                throw engine::ArgumentError("Compressed body does not fit in the frame's array");
+            std::memcpy(body.data(), sendCompressBuffer.data(), c);
+            header.BodyLength = static_cast<int>(c);
+            header.Compress = true;
+        }
+        header.Encrypt = false;
+        ByteSegment result(source.Array, source.Offset, Header::HeadSize + header.BodyLength);
+        header.BodyLength += 2;
+        header.Fill(result);
+        return result;
+    } catch (...) {
+        ex = std::current_exception();
+        return source;
+    }
+}
+
+}  // namespace Morvek

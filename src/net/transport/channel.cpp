@@ -1,0 +1,228 @@
+#include "net/transport/channel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Morvek::Channel {
+
+using API::Socket::SendResults;
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> required(std::shared_ptr<T> p, const char* name) {
+    if (!p) throw engine::ArgumentNullError(std::string("Param [") + name + "] cannot be null");
+    return p;
+}
+
+}  // namespace
+
+ReceiveState::ReceiveState(std::shared_ptr<API::Channel::IFragment> fragment)
+    : fragment_(required(std::move(fragment), "fragment")) {
+    const auto size = static_cast<std::size_t>(std::max(fragment_->MaxPackageSize(), 0));
+    stream_.resize(size);
+    receive_.resize(size);
+    Clear();
+}
+
+void ReceiveState::Clear() {
+    length_ = 0;
+    packetLength_ = 0;
+}
+
+bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& result, std::exception_ptr& ex) {
+    ex = nullptr;
+    try {
+        if (count > 0 && data) {
+            if (count > static_cast<int>(stream_.size()) - length_)
+                throw engine::NotSupportedError("Memory stream is not expandable.");
+            std::memcpy(stream_.data() + length_, data, static_cast<std::size_t>(count));
+            length_ += count;
+        }
+        for (;;) {
+            if (length_ == 0) return false;
+            if (packetLength_ <= 0) {
+                packetLength_ = std::max(fragment_->Input(ByteSegment(std::span(stream_), 0, length_), ex), 0);
+                if (ex) {
+                    packetLength_ = 0;
+                    return false;
+                }
+                if (packetLength_ == 0) return false;
+            }
+            if (length_ < packetLength_) return false;
+
+            // Cut the frame out; the bytes behind it move to the front.
+            const int frameLength = packetLength_;
+            std::memcpy(receive_.data(), stream_.data(), static_cast<std::size_t>(frameLength));
+            length_ -= frameLength;
+            if (length_ > 0)
+                std::memmove(stream_.data(), stream_.data() + frameLength, static_cast<std::size_t>(length_));
+            packetLength_ = 0;
+
+            std::exception_ptr decodeError;
+            ByteSegment frame;
+            try {
+                frame = fragment_->Receive(ByteSegment(std::span(receive_), 0, frameLength), decodeError);
+            } catch (...) {
+                decodeError = std::current_exception();
+            }
+            if (!decodeError) {
+                result = frame;
+                return true;
+            }
+            // A frame that does not decode is dropped; the stream stays framed.
+        }
+    } catch (...) {
+        ex = std::current_exception();
+        return false;
+    }
+}
+
+SendState::SendState(std::shared_ptr<API::Channel::IFragment> fragment) : fragment_(std::move(fragment)) {
+    sent_.resize(static_cast<std::size_t>(std::max(fragment_->MaxPackageSize(), 0)));
+}
+
+ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset, int count, std::exception_ptr& ex) {
+    if (offset < 0 || count < 0 || offset > length || count > length - offset)
+        throw engine::ArgumentError("Offset and count were out of bounds for the array");
+    if (count > static_cast<int>(sent_.size()))
+        throw engine::ArgumentError("Destination array was not long enough");
+    if (count > 0) std::memcpy(sent_.data(), source + offset, static_cast<std::size_t>(count));
+    ex = nullptr;
+    return fragment_->Send(ByteSegment(std::span(sent_), 0, count), ex);
+}
+
+void HeartBeatState::Tick(float realElapseSeconds) {
+    if (intervalSeconds_ <= 0) return;
+    realElapseSeconds_ += std::max(realElapseSeconds, 0.0f);
+    if (realElapseSeconds_ < intervalSeconds_) return;
+    realElapseSeconds_ = 0;
+    ++missCount_;
+    OnMissHeartBeat(missCount_);
+}
+
+void HeartBeatState::Reset() {
+    realElapseSeconds_ = 0;
+    missCount_ = 0;
+}
+
+void HeartBeatState::SetInterval(float intervalSeconds) { intervalSeconds_ = intervalSeconds; }
+
+Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<API::Channel::IFragment> fragment,
+                 float interval)
+    : socket_(required(std::move(socket), "socket")),
+      fragment_(required(std::move(fragment), "fragment")),
+      receiveState_(std::make_shared<ReceiveState>(fragment_)),
+      sendState_(fragment_),
+      heartBeatState_(interval) {
+    heartBeatState_.OnMissHeartBeat.add([this](int count) { Raise(onMissHeartBeat_, count); });
+
+    using API::Socket::ISocket;
+    auto subscribe = [this](auto& event, auto handler) {
+        auto id = event.add(std::move(handler));
+        unsubscribe_.push_back([&event, id] { event.remove(id); });
+    };
+    subscribe(socket_->OnConnecting(), [this](ISocket&, const engine::IPEndPoint& ep) {
+        // A fresh state: a receive of the closed connection may still be running on its own.
+        auto fresh = std::make_shared<ReceiveState>(fragment_);
+        {
+            std::lock_guard lock(stateLock_);
+            receiveState_.swap(fresh);
+        }
+        Raise(onConnecting_, ep);
+    });
+    subscribe(socket_->OnConnected(), [this](ISocket&) { Raise(onConnected_); });
+    subscribe(socket_->OnClosed(), [this](ISocket&, std::exception_ptr ex) { Raise(onClosed_, ex); });
+    subscribe(socket_->OnMessage(), [this](ISocket&, ByteSegment chunk) { Receive(chunk); });
+    subscribe(socket_->OnError(), [this](ISocket&, std::exception_ptr ex) { TriggerError(ex); });
+    subscribe(socket_->OnBufferFull(), [this](ISocket&, ByteSegment data) { Raise(onBufferFull_, data); });
+    subscribe(socket_->OnBufferDrain(), [this](ISocket&) { Raise(onBufferDrain_); });
+}
+
+Channel::~Channel() { Unsubscribe(); }
+
+void Channel::Unsubscribe() {
+    for (auto& u : unsubscribe_) u();
+    unsubscribe_.clear();
+}
+
+template <class Ev, class... A>
+void Channel::Raise(Ev& event, A&&... args) {
+    if (event.empty()) return;
+    try {
+        event(*this, std::forward<A>(args)...);
+    } catch (...) {
+        TriggerError(std::current_exception());
+    }
+}
+
+void Channel::TriggerError(std::exception_ptr exception) {
+    if (onError_.empty()) return;
+    try {
+        onError_(*this, exception);
+    } catch (...) {
+    }
+}
+
+void Channel::Receive(ByteSegment chunk) {
+    std::lock_guard receiving(receiveLock_);
+    std::shared_ptr<ReceiveState> state;
+    {
+        std::lock_guard lock(stateLock_);
+        state = receiveState_;
+    }
+    ByteSegment frame;
+    std::exception_ptr ex;
+    const std::uint8_t* data = chunk.data();
+    int count = chunk.Count;
+    while (state->Input(data, count, frame, ex)) {
+        data = nullptr;
+        count = 0;
+        {
+            std::lock_guard lock(heartBeatState_.SyncRoot());
+            heartBeatState_.Reset();
+        }
+        Raise(onMessage_, frame);
+    }
+    if (ex) Disconnect(ex);
+}
+
+SendResults Channel::Send(const std::uint8_t* source, int length, int offset, int count) {
+    if (!socket_->Connected()) return SendResults::Faild;
+    if (source == nullptr || length <= 0) return SendResults::Success;
+    std::exception_ptr ex;
+    ByteSegment frame = sendState_.Input(source, length, offset, count, ex);
+    if (ex) return SendResults::Ignore;
+    if (frame.Count == 0) return SendResults::Success;
+    return socket_->Send(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
+}
+
+SendResults Channel::Send(const engine::Bytes& source) {
+    if (!socket_->Connected()) return SendResults::Faild;
+    return Send(source.data(), static_cast<int>(source.size()), 0, static_cast<int>(source.size()));
+}
+
+SendResults Channel::Send(const engine::Bytes& source, int offset) {
+    if (!socket_->Connected()) return SendResults::Faild;
+    const int n = static_cast<int>(source.size());
+    if (n == 0) return SendResults::Success;
+    return Send(source.data(), n, offset, n - offset);
+}
+
+void Channel::Tick(float elapseSeconds, float realElapseSeconds) {
+    if (auto tick = dynamic_cast<ITick*>(socket_.get())) tick->Tick(elapseSeconds, realElapseSeconds);
+    if (!socket_->Connected()) return;
+    std::lock_guard lock(heartBeatState_.SyncRoot());
+    heartBeatState_.Tick(realElapseSeconds);
+}
+
+void Channel::Dispose() {
+    socket_->Disconnect(nullptr);
+    {
+        std::lock_guard lock(heartBeatState_.SyncRoot());
+        heartBeatState_.Reset();
+    }
+    Unsubscribe();
+}
+
+}  // namespace Morvek::Channel

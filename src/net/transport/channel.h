@@ -1,0 +1,138 @@
+// Morvek::Channel::Channel: cuts the socket's byte stream into frames with a frame codec and
+// hands each decoded frame to its listeners on the socket's I/O thread; finishes outgoing
+// frames in a buffer of its own; reports every silent interval while connected.
+//
+// Thread-safety: the receive step runs on the socket's I/O threads under the channel's receive
+// lock, so that the last chunk of a closed connection and the first of the next one never meet
+// in the codec; each connection gets a fresh reassembly state. Tick runs on the main thread; the
+// silence counters are guarded by the detector's lock. Send may run on the main thread or on the
+// thread that completed the connect, but never on both at once (the network sees to that).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "net/transport/i_channel.h"
+#include "net/transport/i_fragment.h"
+#include "net/transport/i_socket.h"
+#include "net/transport/i_tick.h"
+
+namespace Morvek::Channel {
+
+// The reassembly state: received bytes not yet cut into frames, the next frame at the front.
+class ReceiveState {
+public:
+    explicit ReceiveState(std::shared_ptr<API::Channel::IFragment> fragment);
+    // Appends count bytes of data (none when count is 0), then yields the next decoded frame.
+    // False when no complete frame is buffered, or with ex set when the stream is broken.
+    bool Input(const std::uint8_t* data, int count, ByteSegment& result, std::exception_ptr& ex);
+    void Clear();
+
+private:
+    std::shared_ptr<API::Channel::IFragment> fragment_;
+    std::vector<std::uint8_t> stream_;
+    std::vector<std::uint8_t> receive_;
+    int length_ = 0;
+    int packetLength_ = 0;
+};
+
+class SendState {
+public:
+    explicit SendState(std::shared_ptr<API::Channel::IFragment> fragment);
+    // Copies the frame into `sent` and lets the codec finish it there.
+    ByteSegment Input(const std::uint8_t* source, int length, int offset, int count, std::exception_ptr& ex);
+
+private:
+    std::shared_ptr<API::Channel::IFragment> fragment_;
+    std::vector<std::uint8_t> sent_;
+};
+
+// The silence detector; its mutex is the detector's lock, held by Tick while it raises.
+class HeartBeatState {
+public:
+    explicit HeartBeatState(float intervalSeconds) : intervalSeconds_(intervalSeconds) {}
+    void Tick(float realElapseSeconds);
+    void Reset();
+    void SetInterval(float intervalSeconds);
+    int MissCount() const { return missCount_; }
+    std::recursive_mutex& SyncRoot() { return mu_; }
+    engine::Event<int> OnMissHeartBeat;
+
+private:
+    std::recursive_mutex mu_;
+    float realElapseSeconds_ = 0;
+    float intervalSeconds_;
+    int missCount_ = 0;
+};
+
+class Channel : public API::Channel::IChannel, public ITick {
+public:
+    Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<API::Channel::IFragment> fragment,
+            float interval);
+    ~Channel() override;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    ConnectingEvent& OnConnecting() override { return onConnecting_; }
+    ChannelEvent& OnConnected() override { return onConnected_; }
+    ErrorEvent& OnClosed() override { return onClosed_; }
+    BytesEvent& OnMessage() override { return onMessage_; }
+    ErrorEvent& OnError() override { return onError_; }
+    BytesEvent& OnBufferFull() override { return onBufferFull_; }
+    ChannelEvent& OnBufferDrain() override { return onBufferDrain_; }
+    MissEvent& OnMissHeartBeat() override { return onMissHeartBeat_; }
+
+    std::string Name() const override { return socket_->Name(); }
+    bool Connected() const override { return socket_->Connected(); }
+    std::int64_t SentBytes() const override { return socket_->SentBytes(); }
+    std::int64_t ReceiveBytes() const override { return socket_->ReceiveBytes(); }
+    API::Socket::ISocket& Socket() { return *socket_; }
+
+    bool Connect(ConnectCallback callback) override { return socket_->Connect(std::move(callback)); }
+    bool Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) override {
+        return socket_->Connect(ipEndPoint, std::move(callback));
+    }
+    using IChannel::Send;
+    API::Socket::SendResults Send(const std::uint8_t* source, int length, int offset, int count) override;
+    API::Socket::SendResults Send(const engine::Bytes& source) override;
+    API::Socket::SendResults Send(const engine::Bytes& source, int offset) override;
+    API::Socket::CloseResults Disconnect(std::exception_ptr exception) override {
+        return socket_->Disconnect(exception);
+    }
+    // Ticks the socket (its connect deadline), then the silence detector while connected.
+    void Tick(float elapseSeconds, float realElapseSeconds) override;
+    // Closes the socket in an orderly way, zeroes the silence counters and lets go of the
+    // socket's events; the channel's own listeners stay.
+    virtual void Dispose();
+
+protected:
+    virtual void TriggerError(std::exception_ptr exception);
+
+private:
+    void Receive(ByteSegment chunk);
+    template <class Ev, class... A>
+    void Raise(Ev& event, A&&... args);
+    void Unsubscribe();
+
+    ConnectingEvent onConnecting_;
+    ChannelEvent onConnected_;
+    ErrorEvent onClosed_;
+    BytesEvent onMessage_;
+    ErrorEvent onError_;
+    BytesEvent onBufferFull_;
+    ChannelEvent onBufferDrain_;
+    MissEvent onMissHeartBeat_;
+
+    std::shared_ptr<API::Socket::ISocket> socket_;
+    std::shared_ptr<API::Channel::IFragment> fragment_;
+    std::recursive_mutex receiveLock_;
+    std::mutex stateLock_;  // guards the pointer only
+    std::shared_ptr<ReceiveState> receiveState_;
+    SendState sendState_;
+    HeartBeatState heartBeatState_;
+    std::vector<std::function<void()>> unsubscribe_;
+};
+
+}  // namespace Morvek::Channel

@@ -1,0 +1,132 @@
+// End to end over loopback: HTTP login, the gateway connection with its handshake, heartbeats
+// and pings against the test gateway peer, reconnection and its limit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/belun_test_util.h"
+#include "net/stream/events.h"
+#include "net/messages/handshake_messages.h"
+
+namespace {
+
+using namespace Morvek;
+using nettest::what;
+using testsupport::GatewayPeer;
+
+class GatewayEndToEnd : public ::testing::Test {
+protected:
+    void loginToPeer(bool hb = true) {
+        w.replyWithGateway(peer.address(), hb);
+        w.belun->Login(w.server.url(), "ann", "pw", "ch", std::nullopt);
+        ASSERT_TRUE(w.stepUntil([&] { return w.belun->IsLoggedIn(); })) << testing::PrintToString(w.trace);
+    }
+    std::size_t indexOf(const std::string& line) const {
+        auto it = std::find(w.trace.begin(), w.trace.end(), line);
+        return static_cast<std::size_t>(it - w.trace.begin());
+    }
+    GatewayPeer peer;
+    nettest::BelunWorld w;
+};
+
+TEST_F(GatewayEndToEnd, LoginVerifiedThenHeartbeatsAndPingsFlow) {
+    int owner = 0;
+    Events::add("ClientVertifySucceedRet", &owner, [&](engine::Value) { w.trace.push_back("event ClientVertifySucceedRet"); });
+    w.belun->OnPacket().add([&](ChannelTypes, const engine::Value& p) {
+        if (p.object<ClientVertifySucceedRet>()) w.trace.push_back("packet ClientVertifySucceedRet");
+        if (auto ping = p.object<Ping>(); ping && ping->Id == 4242) w.trace.push_back("packet Ping 4242");
+    });
+    loginToPeer();
+    ASSERT_TRUE(w.stepUntil([&] { return w.has("packet ClientVertifySucceedRet"); }));
+    EXPECT_LT(indexOf("connecting Gateway"), indexOf("loginSuccess"));
+    EXPECT_EQ(indexOf("loginSuccess") + 1, indexOf("connected Gateway"));
+    EXPECT_LT(indexOf("event ClientVertifySucceedRet"), indexOf("packet ClientVertifySucceedRet"));
+    const auto reqs = peer.vertifyRequests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].uid, 7u);
+    EXPECT_EQ(reqs[0].token, "ab");
+    EXPECT_EQ(w.belun->Token()->UID, 7u);
+    EXPECT_EQ(w.belun->Focus(), ChannelTypes::Gateway);
+
+    // Pings are answered by the peer's echo.
+    ASSERT_TRUE(w.stepUntil([&] { return w.belun->Ping() >= 0; }));
+    EXPECT_GE(peer.count(GatewayPeer::PingId), 1);
+
+    // A frame sent compressed and scrambled arrives whole.
+    GatewayPeer::Bytes body{0x92, 0x10, 0, 0, 1, 0, 0, 0};  // Id 4242, Timestamp 1
+    peer.sendFrame(GatewayPeer::PingId, body, true, true);
+    ASSERT_TRUE(w.stepUntil([&] { return w.has("packet Ping 4242"); }));
+
+    // Silence: heartbeats go out after 3 s of real time without a frame.
+    peer.setSilent(true);
+    ASSERT_TRUE(w.stepUntil([&] { return peer.count(GatewayPeer::HeartBeatId) >= 2; }, 0.5));
+    EXPECT_TRUE(w.belun->IsLoggedIn());  // heartbeats that can be sent never disconnect
+    EXPECT_GT(w.belun->TotalSentBytes(), 0);
+    EXPECT_GT(w.belun->TotalReceiveBytes(), 0);
+    Events::remove(&owner);
+}
+
+TEST_F(GatewayEndToEnd, ThePeerClosesAndTheClientReconnectsWithoutLosingBytes) {
+    loginToPeer();
+    GatewayPeer::Bytes noise(1000);
+    std::uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);  // does not compress
+    const auto frame = GatewayPeer::encodeFrame(500, noise, false, false);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(w.belun->Send(frame, 0, static_cast<int>(frame.size())), API::Socket::SendResults::Faild);
+    // The peer can count the frames before the send completions have reached the counters.
+    ASSERT_TRUE(w.stepUntil([&] { return peer.count(500) == 5 && w.belun->TotalSentBytes() >= 5000; }));
+    const auto sent = w.belun->TotalSentBytes();
+    const auto received = w.belun->TotalReceiveBytes();
+
+    // A reset is a socket error, which is reconnected (an orderly close by the peer is not).
+    peer.resetConnection();
+    ASSERT_TRUE(w.stepUntil([&] { return w.has("reconnected Gateway"); })) << testing::PrintToString(w.trace);
+    EXPECT_TRUE(w.has("reconnecting Gateway"));
+    EXPECT_EQ(peer.accepted(), 2);
+    EXPECT_EQ(peer.vertifyRequests().size(), 2u);
+    EXPECT_FALSE(w.has("logout null"));
+    EXPECT_TRUE(w.belun->IsLoggedIn());
+    // The replaced connection's bytes still count, and the new handshake's come on top.
+    EXPECT_GE(w.belun->TotalSentBytes(), sent + 19);
+    EXPECT_GE(w.belun->TotalReceiveBytes(), received);
+}
+
+TEST_F(GatewayEndToEnd, AfterTheReconnectionLimitTheCloseIsFinal) {
+    loginToPeer();
+    peer.stopAccepting();
+    peer.resetConnection();
+    ASSERT_TRUE(w.stepUntil([&] { return w.trace.back().rfind("closed Gateway", 0) == 0; }))
+        << testing::PrintToString(w.trace);
+    EXPECT_TRUE(w.has("reconnecting Gateway"));
+    EXPECT_FALSE(w.has("reconnected Gateway"));
+    EXPECT_LT(indexOf("reconnecting Gateway"), w.trace.size() - 2);
+    EXPECT_THAT(w.trace[w.trace.size() - 2], testing::StartsWith("logout "));
+    EXPECT_FALSE(w.belun->IsLoggedIn());
+    EXPECT_EQ(w.belun->Token(), nullptr);
+    EXPECT_EQ(w.belun->Focus(), ChannelTypes::Unknow);
+    EXPECT_EQ(peer.accepted(), 1);
+}
+
+TEST_F(GatewayEndToEnd, AnOrderlyCloseByThePeerIsFinal) {
+    loginToPeer();
+    peer.closeConnection();
+    ASSERT_TRUE(w.stepUntil([&] { return w.has("closed Gateway null"); })) << testing::PrintToString(w.trace);
+    EXPECT_TRUE(w.has("logout null"));
+    EXPECT_FALSE(w.has("reconnecting Gateway"));
+    EXPECT_FALSE(w.belun->IsLoggedIn());
+}
+
+TEST_F(GatewayEndToEnd, ARefusedVerificationEndsAtTheTimeoutWithoutReconnecting) {
+    peer.setVerify(GatewayPeer::Verify::Refuse);
+    w.replyWithGateway(peer.address(), false);
+    w.belun->Login(w.server.url(), "ann", "pw", "ch", std::nullopt);
+    ASSERT_TRUE(w.stepUntil([&] { return peer.vertifyRequests().size() == 1; }));
+    ASSERT_TRUE(w.stepUntil([&] { return !w.failures.empty(); }, 0.5));
+    EXPECT_EQ(what(w.failures[0]), "Authorizing Timeout");
+    ASSERT_TRUE(w.stepUntil([&] { return w.has("closed Gateway Authorizing Timeout"); }));
+    EXPECT_TRUE(w.has("logout Authorizing Timeout"));
+    EXPECT_FALSE(w.has("reconnecting Gateway"));
+    EXPECT_EQ(peer.accepted(), 1);
+    EXPECT_FALSE(w.belun->IsLoggedIn());
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// A world with one host component that runs the login routines, and a frame loop driver.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "net/gateway/belun_www.h"
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace nettest {
+
+struct FrameHost : engine::Component {
+    std::function<void()> onUpdate;
+    void update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+class LoginWorld {
+public:
+    LoginWorld() {
+        host = engine::GameObject::create("host")->addComponent<FrameHost>();
+        Morvek::BelunWWW::RoutineHost = host;
+        Morvek::BelunWWW::AllowPlainHttp = true;
+    }
+    ~LoginWorld() {
+        Morvek::BelunWWW::AllowPlainHttp = false;
+        Morvek::BelunWWW::RoutineHost = nullptr;
+    }
+    // Steps frames of dt (sleeping a little between them) until pred holds; false after limit.
+    bool stepUntil(const std::function<bool()>& pred, double dt = 0.02,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            world.step(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    engine::Log::Capture log;
+    engine::World world;
+    FrameHost* host = nullptr;
+};
+
+}  // namespace nettest

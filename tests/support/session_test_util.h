@@ -1,0 +1,82 @@
+// A world whose root object carries the session manager, with a login service and a gateway
+// peer on loopback, and a recorder of named events.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/gateway/belun_www.h"
+#include "net/stream/event_center.h"
+#include "net/stream/events.h"
+#include "net/space/ivrel.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "support/gateway_peer.h"
+#include "support/login_server.h"
+
+namespace sessiontest {
+
+class SessionWorld {
+public:
+    SessionWorld() {
+        Morvek::BelunWWW::AllowPlainHttp = true;
+        root = engine::GameObject::create("Game");
+        ivrel = root->addComponent<Morvek::Ivrel>();
+    }
+    ~SessionWorld() {
+        Morvek::Events::remove(this);
+        Morvek::BelunWWW::AllowPlainHttp = false;
+    }
+    // Records every firing of the names as "name arg arg ...".
+    void record(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            std::string name = n;
+            Morvek::Events::add(name, this, [this, name](Morvek::Params p) {
+                std::string line = name;
+                if (p.list)
+                    for (const auto& v : *p.list) line += " " + v.toString();
+                events.push_back(line);
+            });
+        }
+    }
+    void recordNoArgs(const char* n) {
+        std::string name = n;
+        Morvek::Events::add(name, this, [this, name] { events.push_back(name); });
+    }
+    bool has(const std::string& line) const {
+        for (const auto& e : events)
+            if (e == line) return true;
+        return false;
+    }
+    bool stepUntil(const std::function<bool()>& pred, double dt = 0.02,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            world.step(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // Logs in through the session manager and waits for the verified master connection.
+    bool loginToPeer(std::uint64_t uid = 7, const std::string& token = "ab") {
+        server.reply(200, "{\"UID\":" + std::to_string(uid) + ",\"Token\":\"" + token + "\",\"LobbyAddr\":\"" +
+                              peer.address() + "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":false}");
+        ivrel->login("ann", "pw", server.url(), std::nullopt, "ch");
+        return stepUntil([&] { return ivrel->networkSystem->IsLoggedIn(); });
+    }
+
+    testsupport::LoginServer server;
+    testsupport::GatewayPeer peer;
+    engine::Log::Capture log;
+    engine::World world;
+    engine::GameObject* root = nullptr;
+    Morvek::Ivrel* ivrel = nullptr;
+    std::vector<std::string> events;
+};
+
+}  // namespace sessiontest
