@@ -15,9 +15,9 @@
 #include "model_fixtures.h"
 #include "net/space/entity_creator.h"
 #include "net/messages/msg_const.h"
-#include "net/session_test_util.h"
+#include "support/session_test_util.h"
 #include "net/space/space.h"
-#include "net/space_test_util.h"
+#include "support/space_test_util.h"
 #include "platform/engine/time.h"
 
 namespace {
