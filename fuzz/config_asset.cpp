@@ -1,7 +1,7 @@
 // ".asset" configuration entries as the archive decoders read them.
 #include <cstdint>
 
-#include "foundation/reticle_curve.h"
+#include "resources/reticle_curve.h"
 #include "platform/assets/asset.h"
 #include "platform/runtime/errors.h"
 

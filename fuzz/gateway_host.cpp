@@ -5,7 +5,7 @@
 
 #include <asio/ip/address.hpp>
 
-#include "net/net_address.h"
+#include "net/gateway/net_address.h"
 #include "platform/engine/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

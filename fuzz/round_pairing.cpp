@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/model/roundboard_manager.h"
-#include "net/event_center.h"
+#include "net/stream/event_center.h"
 #include "platform/engine/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
