@@ -49,6 +49,7 @@ World::~World() {
     in_->objects.clear();
     in_->scenes.clear();
     keep_.reset();
+    services_.clear();
     g_current = nullptr;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,9 @@ public:
     ApplicationState& application() { return app_; }
     SettingsStore& settings() { return *settings_; }
     void setSettings(std::unique_ptr<SettingsStore> s);
+    // Per-world state of the stand-in's other libraries (the sound engine, ...), by key; released
+    // after the world's objects, so their destroy steps may still reach it.
+    std::shared_ptr<void>& service(const void* key) { return services_[key]; }
 
     // Scenes. The keep-across-loads scene is not among loadedScenes().
     Scene* createScene(std::string name, std::string path = {}, int buildIndex = -1);
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Internals> in_;
     std::unique_ptr<Scene> keep_;
+    std::map<const void*, std::shared_ptr<void>> services_;
     bool inFrame_ = false;
 };
 

@@ -1,0 +1,55 @@
+#include "audio/button_sound.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
+
+namespace {
+// Subscribes fn to the object's toggle; returns the unsubscription (empty without a toggle).
+std::function<void()> onToggleOff(engine::GameObject* o, std::function<void(bool)> fn) {
+    auto* t = o->getComponent<engine::ui::Toggle>();
+    if (!t) return {};
+    engine::HandlerId id = t->onValueChanged.addListener(std::move(fn));
+    engine::Ref<engine::ui::Toggle> ref(t);
+    return [ref, id] {
+        if (ref) ref->onValueChanged.removeListener(id);
+    };
+}
+}  // namespace
+
+void ButtonSound::PlaySound() {
+    if (audioEvent) audioEvent->Post();
+}
+
+void ButtonSound::start() {
+    if (type == ButtonType::Toggle) {
+        unsubscribe_ = onToggleOff(gameObject(), [this](bool on) { onToggle(on); });
+    } else if (auto* b = getComponent<engine::ui::Button>()) {
+        engine::HandlerId id = b->onClick.addListener([this] { PlaySound(); });
+        engine::Ref<engine::ui::Button> ref(b);
+        unsubscribe_ = [ref, id] {
+            if (ref) ref->onClick.removeListener(id);
+        };
+    }
+}
+
+void ButtonSound::onToggle(bool on) {
+    if (!on) PlaySound();
+}
+
+void ButtonSound::onDestroy() {
+    if (unsubscribe_) unsubscribe_();
+}
+
+void ToggleSound::PlaySound() {
+    if (audioEvent) audioEvent->Post();
+}
+
+void ToggleSound::start() { unsubscribe_ = onToggleOff(gameObject(), [this](bool on) { onToggle(on); }); }
+
+void ToggleSound::onToggle(bool on) {
+    if (!on) PlaySound();
+}
+
+void ToggleSound::onDestroy() {
+    if (unsubscribe_) unsubscribe_();
+}

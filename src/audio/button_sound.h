@@ -1,0 +1,46 @@
+// ButtonSound and ToggleSound: post their event when the control on their object is clicked, or
+// when its toggle is switched off. Without the control they stay silent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "audio/audio_base_type.h"
+#include "platform/engine/component.h"
+#include "platform/runtime/event.h"
+
+enum class ButtonType : std::int32_t { Button = 0, Toggle = 1 };
+
+class ButtonSound : public engine::Component {
+public:
+    std::shared_ptr<Sorvane::AudioEvent> audioEvent;
+    ButtonType type = ButtonType::Button;
+
+    void PlaySound();
+    void Trigger(engine::GameObject* gameObj) { PlaySound(); }
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    void onToggle(bool on);
+    std::function<void()> unsubscribe_;
+};
+
+class ToggleSound : public engine::Component {
+public:
+    std::shared_ptr<Sorvane::AudioEvent> audioEvent;
+
+    void PlaySound();
+    void Trigger(engine::GameObject* gameObj) { PlaySound(); }
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    void onToggle(bool on);
+    std::function<void()> unsubscribe_;
+};

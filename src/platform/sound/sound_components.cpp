@@ -1,0 +1,33 @@
+#include "platform/sound/sound_components.h"
+
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+
+namespace engine::sound {
+
+Initializer::StartHook& Initializer::startHook() {
+    static StartHook hook;
+    return hook;
+}
+
+void Initializer::awake() {
+    SoundEngine& e = SoundEngine::current();
+    if (e.isInitialized()) return;
+    if (e.init(settings) != Success) return;
+    bool ok = startHook() ? startHook()(e, settings)
+                          : e.setBasePath(Application::installPath() + "/" + settings.basePath) == Success;
+    if (!ok) {
+        Log::error("Sound engine: start failed, the engine is shut down");
+        e.term();
+    }
+}
+
+void Terminator::onDestroy() {
+    if (SoundEngine* e = SoundEngine::tryCurrent()) e->term();
+}
+
+void Terminator::onApplicationQuit() {
+    if (SoundEngine* e = SoundEngine::tryCurrent()) e->term();
+}
+
+}  // namespace engine::sound

@@ -1,0 +1,593 @@
+#include "platform/sound/sound_engine.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/engine/time.h"
+
+namespace engine::sound {
+
+namespace {
+const int kServiceKey = 0;
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool safeBankName(std::string_view n) {
+    return !n.empty() && n.find('/') == std::string_view::npos && n.find('\\') == std::string_view::npos &&
+           n.find("..") == std::string_view::npos && n.find('\0') == std::string_view::npos;
+}
+
+std::string num(float v) { return Value(v).toString(); }
+}  // namespace
+
+UniqueId hashName(std::string_view name) {
+    if (name.empty()) return 0;
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+        h *= 16777619u;
+        h ^= b;
+    }
+    return h;
+}
+
+SoundEngine& SoundEngine::current() {
+    std::shared_ptr<void>& slot = World::current().service(&kServiceKey);
+    if (!slot) slot = std::make_shared<SoundEngine>();
+    return *static_cast<SoundEngine*>(slot.get());
+}
+
+SoundEngine* SoundEngine::tryCurrent() {
+    World* w = World::tryCurrent();
+    if (!w) return nullptr;
+    return static_cast<SoundEngine*>(w->service(&kServiceKey).get());
+}
+
+Position SoundEngine::positionOf(const GameObject& o) {
+    const Transform* t = o.transform();
+    glm::quat r = t->rotation();
+    return Position{t->position(), r * glm::vec3(0, 0, 1), r * glm::vec3(0, 1, 0)};
+}
+
+SoundEngine::SoundEngine() {
+    if (World* w = World::tryCurrent()) driver_ = w->addDriver(DriverPhase::AfterLateUpdate, 0, [this] { drive(); });
+}
+
+SoundEngine::~SoundEngine() = default;
+
+bool SoundEngine::ready(const char* op, const std::string& args) {
+    if (initialized_) return true;
+    log(std::string(op) + "(" + args + ") refused: not initialized");
+    return false;
+}
+
+Result SoundEngine::init(const InitSettings& settings) {
+    if (initialized_) {
+        log("Init() refused: already initialized");
+        return Fail;
+    }
+    settings_ = settings;
+    initialized_ = true;
+    log("Init() = 1");
+    return Success;
+}
+
+void SoundEngine::term() {
+    if (!initialized_) return;
+    log("Term()");
+    initialized_ = false;
+    banks_.clear();
+    objects_.clear();
+    playing_.clear();
+    pending_.clear();
+    defaultListeners_.clear();
+    states_.clear();
+    globalRtpcs_.clear();
+    basePath_.clear();
+    addedPaths_.clear();
+}
+
+Result SoundEngine::setBasePath(const std::string& folder) {
+    if (!ready("SetBasePath", folder)) return Fail;
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        log("SetBasePath(" + folder + ") = 2");
+        return Fail;
+    }
+    basePath_ = folder;
+    log("SetBasePath(" + folder + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::addBasePath(const std::string& folder) {
+    if (!ready("AddBasePath", folder)) return Fail;
+    // Need not exist yet: patches may bring it later.
+    if (folder.empty()) {
+        log("AddBasePath(" + folder + ") = 2");
+        return Fail;
+    }
+    addedPaths_.push_back(folder);
+    log("AddBasePath(" + folder + ") = 1");
+    return Success;
+}
+
+std::vector<std::string> SoundEngine::bankFolders() const {
+    std::vector<std::string> out;
+    if (!basePath_.empty()) out.push_back(basePath_);
+    out.insert(out.end(), addedPaths_.begin(), addedPaths_.end());
+    return out;
+}
+
+std::string SoundEngine::findBankFile(const std::string& name) const {
+    std::string file = name;
+    if (file.size() < 4 || lower(file.substr(file.size() - 4)) != ".bnk") file += ".bnk";
+    std::vector<std::string> folders = bankFolders();
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        std::filesystem::path p = std::filesystem::path(*it) / file;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+Result SoundEngine::loadBank(std::string_view name, bool decode, bool saveDecoded) {
+    std::string n(name);
+    if (!ready("LoadBank", n)) return Fail;
+    auto it = banks_.find(n);
+    if (it != banks_.end()) {
+        ++it->second.count;
+        log("LoadBank(" + n + ") = 1 (count " + std::to_string(it->second.count) + ")");
+        return Success;
+    }
+    std::string file = safeBankName(n) ? findBankFile(n) : std::string();
+    if (file.empty()) {
+        log("LoadBank(" + n + ") = 2");
+        return Fail;
+    }
+    banks_[n] = Bank{1, file};
+    log("LoadBank(" + n + ") = 1 (read " + file + ")");
+    return Success;
+}
+
+Result SoundEngine::loadBankAsync(std::string_view name, BankCallback callback) {
+    std::string n(name);
+    Result r = loadBank(name);
+    if (callback) schedule(0, 0, [callback, n, r] { callback(n, r); });
+    return r;
+}
+
+Result SoundEngine::unloadBank(std::string_view name) {
+    std::string n(name);
+    if (!ready("UnloadBank", n)) return Fail;
+    auto it = banks_.find(n);
+    if (it == banks_.end()) {
+        log("UnloadBank(" + n + ") = 2");
+        return Fail;
+    }
+    if (--it->second.count == 0) banks_.erase(it);
+    log("UnloadBank(" + n + ") = 1");
+    return Success;
+}
+
+int SoundEngine::bankCount(std::string_view name) const {
+    auto it = banks_.find(name);
+    return it == banks_.end() ? 0 : it->second.count;
+}
+
+std::string SoundEngine::bankFile(std::string_view name) const {
+    auto it = banks_.find(name);
+    return it == banks_.end() ? std::string() : it->second.file;
+}
+
+GameObjectId SoundEngine::objectId(const GameObject* o) {
+    if (!o) return 0;
+    auto it = ids_.find(o);
+    if (it != ids_.end()) {
+        auto t = it->second.token.lock();
+        if (t && t == o->lifeToken()) return it->second.id;
+    }
+    GameObjectId id = nextObjectId_++;
+    ids_[o] = ObjectSlot{o->lifeToken(), id};
+    return id;
+}
+
+Result SoundEngine::registerObject(const GameObject* o, std::string_view name) {
+    std::string shown = std::string(name);
+    if (!ready("RegisterGameObj", shown)) return Fail;
+    if (!o || !o->alive()) {
+        log("RegisterGameObj(" + shown + ") = 2");
+        return Fail;
+    }
+    GameObjectId id = objectId(o);
+    auto [it, fresh] = objects_.try_emplace(id);
+    if (fresh) it->second.name = shown;
+    log("RegisterGameObj(" + shown + ", " + std::to_string(id) + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::unregisterObject(const GameObject* o) {
+    if (!ready("UnregisterGameObj", o ? o->name() : "")) return Fail;
+    GameObjectId id = objectId(o);
+    if (!o || !objects_.erase(id)) {
+        log("UnregisterGameObj(" + std::to_string(id) + ") = 2");
+        return Fail;
+    }
+    log("UnregisterGameObj(" + std::to_string(id) + ") = 1");
+    return Success;
+}
+
+bool SoundEngine::isRegistered(const GameObject* o) const {
+    if (!o) return false;
+    auto it = ids_.find(o);
+    if (it == ids_.end() || it->second.token.lock() != o->lifeToken()) return false;
+    return objects_.count(it->second.id) != 0;
+}
+
+std::string SoundEngine::registeredName(const GameObject* o) const {
+    if (!isRegistered(o)) return {};
+    return objects_.at(ids_.at(o).id).name;
+}
+
+Result SoundEngine::setPosition(const GameObject* o, const Position& p) {
+    if (!ready("SetPosition", o ? o->name() : "")) return Fail;
+    GameObjectId id = objectId(o);
+    auto it = objects_.find(id);
+    if (!o || it == objects_.end()) {
+        log("SetPosition(" + std::to_string(id) + ") refused: object not registered");
+        return Fail;
+    }
+    it->second.position = p;
+    ++it->second.positionCount;
+    log("SetPosition(" + std::to_string(id) + ", " + num(p.position.x) + " " + num(p.position.y) + " " +
+        num(p.position.z) + ") = 1");
+    return Success;
+}
+
+std::optional<Position> SoundEngine::position(const GameObject* o) const {
+    if (!isRegistered(o)) return std::nullopt;
+    return objects_.at(ids_.at(o).id).position;
+}
+
+int SoundEngine::positionCount(const GameObject* o) const {
+    if (!isRegistered(o)) return 0;
+    return objects_.at(ids_.at(o).id).positionCount;
+}
+
+UniqueId SoundEngine::learn(std::string_view name) {
+    UniqueId id = hashName(name);
+    if (id) names_.emplace(id, std::string(name));
+    return id;
+}
+
+std::string SoundEngine::nameOf(UniqueId id) const {
+    auto it = names_.find(id);
+    return it == names_.end() ? std::to_string(id) : it->second;
+}
+
+PlayingId SoundEngine::postEvent(std::string_view name, const GameObject* o, std::uint32_t flags,
+                                 EventCallback callback, Value cookie) {
+    return post(learn(name), o, flags, std::move(callback), std::move(cookie), std::string(name));
+}
+
+PlayingId SoundEngine::postEvent(UniqueId eventId, const GameObject* o, std::uint32_t flags,
+                                 EventCallback callback, Value cookie) {
+    return post(eventId, o, flags, std::move(callback), std::move(cookie), nameOf(eventId));
+}
+
+PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t flags, EventCallback cb,
+                            Value cookie, const std::string& shown) {
+    if (!ready("PostEvent", shown)) return 0;
+    GameObjectId obj = objectId(o);
+    if (!eventId) {
+        log("PostEvent(" + shown + ", " + std::to_string(obj) + ") refused: no event");
+        return 0;
+    }
+    if (!o || !objects_.count(obj)) {
+        log("PostEvent(" + shown + ", " + std::to_string(obj) + ") refused: object not registered");
+        return 0;
+    }
+    PlayingId pid = nextPlaying_++;
+    auto nameIt = names_.find(eventId);
+    playing_.push_back(Playing{pid, eventId, nameIt == names_.end() ? "" : nameIt->second, obj});
+    log("PostEvent(" + shown + ", " + std::to_string(obj) + ", flags " + std::to_string(flags) + ") = " +
+        std::to_string(pid));
+    if (cb) {
+        Timing t;
+        if (auto ti = timings_.find(eventId); ti != timings_.end()) t = ti->second;
+        auto shared = std::make_shared<EventCallback>(std::move(cb));
+        auto sharedCookie = std::make_shared<Value>(std::move(cookie));
+        if (flags & Marker) {
+            for (std::uint32_t i = 0; i < t.markers.size(); ++i) {
+                CallbackInfo info{pid, eventId, obj, i, "Marker" + std::to_string(i)};
+                schedule(t.markers[i], pid, [shared, sharedCookie, info] { (*shared)(*sharedCookie, Marker, info); });
+            }
+        }
+        if (flags & EndOfEvent) {
+            CallbackInfo info{pid, eventId, obj, 0, ""};
+            schedule(t.end, 0, [shared, sharedCookie, info] { (*shared)(*sharedCookie, EndOfEvent, info); });
+        }
+    }
+    return pid;
+}
+
+Result SoundEngine::executeActionOnEvent(std::string_view name, ActionOnEvent a, const GameObject* o, int fadeMs,
+                                         Curve curve) {
+    return action(learn(name), a, o, fadeMs, curve, std::string(name));
+}
+
+Result SoundEngine::executeActionOnEvent(UniqueId eventId, ActionOnEvent a, const GameObject* o, int fadeMs,
+                                         Curve curve) {
+    return action(eventId, a, o, fadeMs, curve, nameOf(eventId));
+}
+
+Result SoundEngine::action(UniqueId eventId, ActionOnEvent a, const GameObject* o, int fadeMs, Curve curve,
+                           const std::string& shown) {
+    if (!ready("ExecuteActionOnEvent", shown)) return Fail;
+    GameObjectId obj = objectId(o);
+    std::string args = shown + ", " + std::to_string(static_cast<int>(a)) + ", " + std::to_string(obj) + ", " +
+                       std::to_string(fadeMs) + ", " + std::to_string(static_cast<int>(curve));
+    if (!eventId) {
+        log("ExecuteActionOnEvent(" + args + ") = 2");
+        return Fail;
+    }
+    if (a == ActionOnEvent::Stop)
+        for (Playing& p : playing_)
+            if (p.eventId == eventId && p.object == obj && !p.stopped) stop(p, fadeMs, curve);
+    log("ExecuteActionOnEvent(" + args + ") = 1");
+    return Success;
+}
+
+void SoundEngine::stop(Playing& p, int fadeMs, Curve curve) {
+    p.stopped = true;
+    p.stopFadeMs = fadeMs;
+    p.stopCurve = curve;
+    // Markers of a stopped instance never come.
+    std::erase_if(pending_, [&](const Pending& q) { return q.playing == p.id; });
+}
+
+void SoundEngine::stopPlayingID(PlayingId id, int fadeMs, Curve curve) {
+    if (!ready("StopPlayingID", std::to_string(id))) return;
+    for (Playing& p : playing_)
+        if (p.id == id && !p.stopped) stop(p, fadeMs, curve);
+    log("StopPlayingID(" + std::to_string(id) + ", " + std::to_string(fadeMs) + ", " +
+        std::to_string(static_cast<int>(curve)) + ")");
+}
+
+void SoundEngine::stopAll(const GameObject* o) {
+    if (!ready("StopAll", o ? o->name() : "")) return;
+    GameObjectId obj = objectId(o);
+    for (Playing& p : playing_)
+        if (p.object == obj && !p.stopped) stop(p, 0, Curve::Linear);
+    log("StopAll(" + std::to_string(obj) + ")");
+}
+
+void SoundEngine::stopAll() {
+    if (!ready("StopAll", "")) return;
+    for (Playing& p : playing_)
+        if (!p.stopped) stop(p, 0, Curve::Linear);
+    log("StopAll()");
+}
+
+Result SoundEngine::setState(std::string_view group, std::string_view value) {
+    std::string args = std::string(group) + ", " + std::string(value);
+    if (!ready("SetState", args)) return Fail;
+    UniqueId g = learn(group), v = learn(value);
+    if (!g) {
+        log("SetState(" + args + ") = 2");
+        return Fail;
+    }
+    states_[g] = v;
+    log("SetState(" + args + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::setState(UniqueId group, UniqueId value) {
+    std::string args = nameOf(group) + ", " + nameOf(value);
+    if (!ready("SetState", args)) return Fail;
+    if (!group) {
+        log("SetState(" + args + ") = 2");
+        return Fail;
+    }
+    states_[group] = value;
+    log("SetState(" + args + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::setSwitch(std::string_view group, std::string_view value, const GameObject* o) {
+    UniqueId g = learn(group), v = learn(value);
+    return setSwitch(g, v, o);
+}
+
+Result SoundEngine::setSwitch(UniqueId group, UniqueId value, const GameObject* o) {
+    std::string args = nameOf(group) + ", " + nameOf(value);
+    if (!ready("SetSwitch", args)) return Fail;
+    GameObjectId obj = objectId(o);
+    args += ", " + std::to_string(obj);
+    auto it = objects_.find(obj);
+    if (!group || !o || it == objects_.end()) {
+        log("SetSwitch(" + args + ") = 2");
+        return Fail;
+    }
+    it->second.switches[group] = value;
+    log("SetSwitch(" + args + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::setRTPCValue(std::string_view name, float value, const GameObject* o) {
+    return setRTPCValue(learn(name), value, o);
+}
+
+Result SoundEngine::setRTPCValue(UniqueId id, float value, const GameObject* o) {
+    std::string args = nameOf(id) + ", " + num(value);
+    if (!ready("SetRTPCValue", args)) return Fail;
+    if (!id) {
+        log("SetRTPCValue(" + args + ") = 2");
+        return Fail;
+    }
+    if (!o) {
+        globalRtpcs_[id] = value;
+        log("SetRTPCValue(" + args + ") = 1");
+        return Success;
+    }
+    GameObjectId obj = objectId(o);
+    args += ", " + std::to_string(obj);
+    auto it = objects_.find(obj);
+    if (it == objects_.end()) {
+        log("SetRTPCValue(" + args + ") = 2");
+        return Fail;
+    }
+    it->second.rtpcs[id] = value;
+    log("SetRTPCValue(" + args + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::postTrigger(std::string_view name, const GameObject* o) { return postTrigger(learn(name), o); }
+
+Result SoundEngine::postTrigger(UniqueId id, const GameObject* o) {
+    std::string args = nameOf(id);
+    if (!ready("PostTrigger", args)) return Fail;
+    GameObjectId obj = objectId(o);
+    args += ", " + std::to_string(obj);
+    auto it = objects_.find(obj);
+    if (!id || !o || it == objects_.end()) {
+        log("PostTrigger(" + args + ") = 2");
+        return Fail;
+    }
+    ++it->second.triggers[id];
+    log("PostTrigger(" + args + ") = 1");
+    return Success;
+}
+
+namespace {
+std::string idList(std::span<const GameObjectId> ids) {
+    std::string s;
+    for (GameObjectId id : ids) s += (s.empty() ? "" : " ") + std::to_string(id);
+    return s;
+}
+}  // namespace
+
+Result SoundEngine::setDefaultListeners(std::span<const GameObjectId> ids) {
+    if (!ready("SetDefaultListeners", idList(ids))) return Fail;
+    defaultListeners_.assign(ids.begin(), ids.end());
+    log("SetDefaultListeners(" + idList(ids) + ") = 1");
+    return Success;
+}
+
+Result SoundEngine::setListeners(const GameObject* o, std::span<const GameObjectId> ids) {
+    if (!ready("SetListeners", idList(ids))) return Fail;
+    GameObjectId obj = objectId(o);
+    auto it = objects_.find(obj);
+    std::string args = std::to_string(obj) + ", " + idList(ids);
+    if (!o || it == objects_.end()) {
+        log("SetListeners(" + args + ") = 2");
+        return Fail;
+    }
+    it->second.listeners.assign(ids.begin(), ids.end());
+    log("SetListeners(" + args + ") = 1");
+    return Success;
+}
+
+std::vector<GameObjectId> SoundEngine::listenersOf(const GameObject* o) const {
+    if (!isRegistered(o)) return {};
+    return objects_.at(ids_.at(o).id).listeners;
+}
+
+Result SoundEngine::suspend() {
+    if (!ready("Suspend", "")) return Fail;
+    suspended_ = true;
+    ++suspendCount_;
+    log("Suspend() = 1");
+    return Success;
+}
+
+Result SoundEngine::wakeUp() {
+    if (!ready("WakeupFromSuspend", "")) return Fail;
+    suspended_ = false;
+    ++wakeUpCount_;
+    log("WakeupFromSuspend() = 1");
+    return Success;
+}
+
+Result SoundEngine::renderAudio() {
+    if (!ready("RenderAudio", "")) return Fail;
+    ++renderCount_;
+    log("RenderAudio() = 1");
+    return Success;
+}
+
+void SoundEngine::muteBackgroundMusic(bool mute) {
+    if (!ready("MuteBackgroundMusic", mute ? "true" : "false")) return;
+    bgmMuted_ = mute;
+    log(std::string("MuteBackgroundMusic(") + (mute ? "true" : "false") + ")");
+}
+
+std::optional<float> SoundEngine::rtpc(std::string_view name, const GameObject* o) const {
+    UniqueId id = hashName(name);
+    const std::map<UniqueId, float>* m = &globalRtpcs_;
+    if (o) {
+        if (!isRegistered(o)) return std::nullopt;
+        m = &objects_.at(ids_.at(o).id).rtpcs;
+    }
+    auto it = m->find(id);
+    if (it == m->end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<UniqueId> SoundEngine::state(std::string_view group) const {
+    auto it = states_.find(hashName(group));
+    if (it == states_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<UniqueId> SoundEngine::switchValue(std::string_view group, const GameObject* o) const {
+    if (!isRegistered(o)) return std::nullopt;
+    const auto& sw = objects_.at(ids_.at(o).id).switches;
+    auto it = sw.find(hashName(group));
+    if (it == sw.end()) return std::nullopt;
+    return it->second;
+}
+
+int SoundEngine::triggerCount(std::string_view name, const GameObject* o) const {
+    if (!isRegistered(o)) return 0;
+    const auto& t = objects_.at(ids_.at(o).id).triggers;
+    auto it = t.find(hashName(name));
+    return it == t.end() ? 0 : it->second;
+}
+
+void SoundEngine::setEventTiming(std::string_view name, double endAfter, std::vector<double> markersAfter) {
+    timings_[learn(name)] = Timing{endAfter, std::move(markersAfter)};
+}
+
+void SoundEngine::schedule(double delay, PlayingId playing, std::function<void()> fn) {
+    World* w = World::tryCurrent();
+    std::int64_t frame = w ? w->time().frameCount : 0;
+    double now = w ? w->time().unscaledTime : 0;
+    pending_.push_back(Pending{frame, now + delay, seq_++, std::move(fn), playing});
+}
+
+void SoundEngine::drive() {
+    World& w = World::current();
+    std::int64_t frame = w.time().frameCount;
+    double now = w.time().unscaledTime;
+    std::vector<Pending> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->afterFrame < frame && it->due <= now + 1e-9) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (Pending& p : due) p.deliver();
+}
+
+}  // namespace engine::sound

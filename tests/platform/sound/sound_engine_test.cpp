@@ -1,0 +1,169 @@
+#include "platform/sound/sound_engine.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/log.h"
+#include "platform/sound/sound_components.h"
+
+namespace engine::sound {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SoundEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("sound_engine_test_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "base");
+        fs::create_directories(root / "patch");
+        e.init({});
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void bank(const fs::path& dir, const std::string& name) { std::ofstream(dir / name) << "bank"; }
+
+    World world;
+    SoundEngine& e = SoundEngine::current();
+    fs::path root;
+};
+
+TEST(SoundHash, GoldenTable) {
+    // FNV-1, 32 bits, over lower-cased names.
+    const std::pair<const char*, UniqueId> cases[] = {
+        {"", 0u},
+        {"a", 0x050c5d7eu},
+        {"Play_Sound", 3288114727u},
+        {"play_sound", 3288114727u},
+        {"Stop_All_Sound", 4152547857u},
+        {"Sound_Volume", 495870151u},
+    };
+    for (auto& [name, id] : cases) EXPECT_EQ(hashName(name), id) << name;
+}
+
+TEST_F(SoundEngineTest, BanksAreCountedAndTheLastAddedFolderWins) {
+    bank(root / "base", "A.bnk");
+    bank(root / "base", "B.bnk");
+    bank(root / "patch", "B.bnk");
+    ASSERT_EQ(e.setBasePath((root / "base").string()), Success);
+    ASSERT_EQ(e.addBasePath((root / "patch").string()), Success);
+    EXPECT_EQ(e.setBasePath((root / "missing").string()), Fail);
+    EXPECT_EQ(e.addBasePath((root / "later").string()), Success);
+    EXPECT_EQ(e.bankFolders(), (std::vector<std::string>{(root / "base").string(), (root / "patch").string(),
+                                                         (root / "later").string()}));
+
+    EXPECT_EQ(e.loadBank("A"), Success);
+    EXPECT_EQ(e.loadBank("B.bnk"), Success);
+    EXPECT_EQ(e.bankFile("A"), (root / "base" / "A.bnk").string());
+    EXPECT_EQ(e.bankFile("B.bnk"), (root / "patch" / "B.bnk").string());
+
+    // Later loads only count; each unload releases one.
+    EXPECT_EQ(e.loadBank("A"), Success);
+    EXPECT_EQ(e.bankCount("A"), 2);
+    EXPECT_EQ(e.unloadBank("A"), Success);
+    EXPECT_EQ(e.bankCount("A"), 1);
+    EXPECT_EQ(e.unloadBank("A"), Success);
+    EXPECT_EQ(e.bankCount("A"), 0);
+    EXPECT_EQ(e.unloadBank("A"), Fail);
+
+    for (std::string bad : {std::string("Missing"), std::string("../base/A"), std::string("sub/A"),
+                            std::string("sub\\A"), std::string("A\0x", 3), std::string()})
+        EXPECT_EQ(e.loadBank(bad), Fail) << bad;
+}
+
+TEST_F(SoundEngineTest, AsyncBankCompletesInALaterFrame) {
+    bank(root / "base", "A.bnk");
+    e.setBasePath((root / "base").string());
+    std::vector<std::pair<std::string, Result>> done;
+    EXPECT_EQ(e.loadBankAsync("A", [&](const std::string& n, Result r) { done.emplace_back(n, r); }), Success);
+    e.loadBankAsync("Nope", [&](const std::string& n, Result r) { done.emplace_back(n, r); });
+    EXPECT_TRUE(done.empty());
+    world.step(0.016);
+    EXPECT_EQ(done, (std::vector<std::pair<std::string, Result>>{{"A", Success}, {"Nope", Fail}}));
+    EXPECT_EQ(e.bankCount("A"), 1);
+}
+
+TEST_F(SoundEngineTest, PostsOnUnregisteredObjectsAreRefused) {
+    GameObject* o = GameObject::create("Piece");
+    EXPECT_EQ(e.postEvent("Play_A", o), 0u);
+    EXPECT_EQ(e.postEvent("Play_A", nullptr), 0u);
+    EXPECT_EQ(e.calls().back(), "PostEvent(Play_A, 0) refused: object not registered");
+
+    GameObjectId id = e.objectId(o);
+    ASSERT_EQ(e.registerObject(o, "Piece"), Success);
+    EXPECT_EQ(e.objectId(o), id);
+    PlayingId first = e.postEvent("Play_A", o);
+    PlayingId second = e.postEvent(hashName("Play_A"), o);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(e.playing().back().eventName, "Play_A");
+
+    e.unregisterObject(o);
+    EXPECT_EQ(e.postEvent("Play_A", o), 0u);
+    EXPECT_EQ(e.objectId(o), id);  // fixed for the object's life
+}
+
+TEST_F(SoundEngineTest, CallbacksComeInALaterFrameNeverInsideThePost) {
+    GameObject* o = GameObject::create("Voice");
+    e.registerObject(o, "Voice");
+    e.setEventTiming("Play_Voice", 0.05, {0.0, 0.02});
+    std::vector<std::string> got;
+    auto cb = [&](const Value& cookie, CallbackType type, const CallbackInfo& info) {
+        got.push_back((type == Marker ? info.label : std::string("End")) + ":" + cookie.toString());
+    };
+    PlayingId id = e.postEvent("Play_Voice", o, Marker | EndOfEvent, cb, Value(std::int32_t{7}));
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(got.empty());  // not inside the post, even with a zero delay
+
+    world.step(0.01);
+    EXPECT_EQ(got, (std::vector<std::string>{"Marker0:7"}));
+    world.step(0.01);
+    EXPECT_EQ(got, (std::vector<std::string>{"Marker0:7", "Marker1:7"}));
+    world.step(0.05);
+    EXPECT_EQ(got, (std::vector<std::string>{"Marker0:7", "Marker1:7", "End:7"}));
+
+    // Without the flag nothing comes; a stopped instance drops its markers.
+    got.clear();
+    e.postEvent("Play_Voice", o, 0, cb);
+    PlayingId stopped = e.postEvent("Play_Voice", o, Marker, cb);
+    e.stopPlayingID(stopped, 0, Curve::Linear);
+    for (int i = 0; i < 5; ++i) world.step(0.02);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(SoundEngineTest, StoppedEngineRefusesEverything) {
+    GameObject* o = GameObject::create("A");
+    e.term();
+    EXPECT_EQ(e.registerObject(o, "A"), Fail);
+    EXPECT_EQ(e.postEvent("Play_A", o), 0u);
+    EXPECT_EQ(e.setState("G", "V"), Fail);
+    EXPECT_EQ(e.calls().back(), "SetState(G, V) refused: not initialized");
+}
+
+TEST_F(SoundEngineTest, InitializerStartsWithItsHookAndTerminatorStops) {
+    e.term();
+    Log::Capture log;
+    std::vector<bool> answers{false, true};
+    Initializer::startHook() = [&](SoundEngine&, const InitSettings&) {
+        bool ok = answers.front();
+        answers.erase(answers.begin());
+        return ok;
+    };
+    GameObject* failing = GameObject::create("AkInitializer");
+    failing->addComponent<Initializer>();
+    EXPECT_FALSE(e.isInitialized());  // a failing start shuts the engine down again
+    EXPECT_TRUE(log.contains("start failed"));
+
+    GameObject* o = GameObject::create("AkInitializer");
+    o->addComponent<Terminator>();
+    o->addComponent<Initializer>();
+    EXPECT_TRUE(e.isInitialized());
+    world.destroyNow(o);
+    EXPECT_FALSE(e.isInitialized());
+    Initializer::startHook() = nullptr;
+}
+
+}  // namespace
+}  // namespace engine::sound
