@@ -177,7 +177,7 @@ TEST_F(DownLoaderTest, RangeIgnoredRestartsFromZero) {
     EXPECT_FALSE(peer.requests()[1].header("Range"));
 }
 
-TEST_F(DownLoaderTest, LengthProblems) {
+TEST_F(DownLoaderTest, LengthAndRangeProblems) {
     RawHttpPeer peer([](const RawHttpPeer::Request& r) {
         if (r.target == "/none") {
             RawHttpPeer::Reply reply;
@@ -186,6 +186,7 @@ TEST_F(DownLoaderTest, LengthProblems) {
             return reply;
         }
         if (r.target == "/zero") return RawHttpPeer::make(200, "");
+        if (r.target == "/416") return RawHttpPeer::make(416, "", {"Content-Range: bytes 0-1/*"});
         auto reply = RawHttpPeer::make(200, "");
         reply.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000";
         reply.body = std::string(400, 'x');  // closes early
@@ -198,6 +199,11 @@ TEST_F(DownLoaderTest, LengthProblems) {
     EXPECT_EQ(download(peer.url("/short"), w("s.bin")), "onDownLoadError(200)");
     EXPECT_TRUE(log.contains("errorMsg:download data the length==1000"));
     EXPECT_EQ(read(w("s.bin")), std::string(400, 'x'));  // kept for the resume
+    // A 416 that names no complete size: the partial file goes, and a fresh start's 416 fails.
+    writable.write("q.bin", "partial");
+    EXPECT_EQ(download(peer.url("/416"), w("q.bin")), "onDownLoadError(416)");
+    EXPECT_TRUE(log.contains("httq请求错误，retcode== RequestedRangeNotSatisfiable"));
+    EXPECT_EQ(fs::file_size(w("q.bin")), 0u);
 }
 
 TEST_F(DownLoaderTest, RedirectsTrimmedResolvedAndBounded) {
