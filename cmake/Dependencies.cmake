@@ -16,7 +16,15 @@ find_package(GTest REQUIRED)
 if(CHESS_BENCH)
   find_package(benchmark REQUIRED)
 endif()
-pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
+# Lua's C++ build: a Lua error unwinds C++ frames, so destructors run inside bound functions.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4-c++)
+# Debian's native Lua modules, linked statically and preloaded into every VM.
+foreach(mod lpeg cjson socket mime)
+  find_library(LUA_${mod}_LIB NAMES liblua5.4-${mod}.a REQUIRED)
+  list(APPEND LUA_NATIVE_MODULES ${LUA_${mod}_LIB})
+endforeach()
+add_library(chess_lua INTERFACE)
+target_link_libraries(chess_lua INTERFACE ${LUA_NATIVE_MODULES} PkgConfig::LUA)
 # libzip through pkg-config: its CMake package insists on the optional zip tools.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,44 @@ template <class T>
 const T& Value::as() const {
     if (auto p = std::get_if<T>(&v_)) return *p;
     throwBadCast(kindName());
+}
+
+// v as a T: numbers convert between widths when in range, Value is returned as it is, other
+// kinds must match. InvalidCastError otherwise.
+template <class T>
+T valueAs(const Value& v) {
+    if constexpr (std::is_same_v<T, Value>) {
+        return v;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return v.as<bool>();
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        auto n = v.toInt64();
+        if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+            n > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+            throwBadCast(v.kindName());
+        return static_cast<T>(n);
+    } else if constexpr (std::is_integral_v<T>) {
+        auto n = v.toUInt64();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throwBadCast(v.kindName());
+        return static_cast<T>(n);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(v.toDouble());
+    } else {
+        return v.as<T>();
+    }
+}
+
+template <class R, class... A>
+R ScriptHandle::call(A&&... args) {
+    ValueList in;
+    in.reserve(sizeof...(A));
+    (in.emplace_back(std::forward<A>(args)), ...);
+    ValueList out = call(in);
+    if constexpr (std::is_void_v<R>) {
+        return;
+    } else {
+        return valueAs<R>(out.empty() ? Value() : out.front());
+    }
 }
 
 }  // namespace engine

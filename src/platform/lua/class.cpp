@@ -1,0 +1,317 @@
+#include "platform/lua/class.h"
+
+#include <cstring>
+
+namespace lua {
+
+namespace {
+
+void pushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+
+int newTable(lua_State* L) {
+    lua_newtable(L);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// Walks a dotted path from the table at the top, making missing tables; leaves the last one.
+void descend(lua_State* L, std::string_view path) {
+    while (!path.empty()) {
+        auto dot = path.find('.');
+        std::string part(path.substr(0, dot));
+        path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+        if (lua_rawget(L, (lua_pushlstring(L, part.data(), part.size()), -2)) != LUA_TTABLE) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushlstring(L, part.data(), part.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        }
+        lua_remove(L, -2);
+    }
+}
+
+int gcBox(lua_State* L) {
+    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
+    if (b->inlineValue && b->cls->destroyValue) b->cls->destroyValue(b->ptr);
+    b->~Box();
+    return 0;
+}
+
+int tostringBox(lua_State* L) {
+    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
+    if (!b->live())
+        lua_pushfstring(L, "%s: destroyed", b->cls->name.c_str());
+    else
+        lua_pushfstring(L, "%s: %p", b->cls->name.c_str(), b->ptr);
+    return 1;
+}
+
+// Instances: methods (the class table), then properties (getters); flattened over the bases.
+int indexBox(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 1, 1);
+        return 1;
+    }
+    return 1;
+}
+
+int newindexBox(lua_State* L) {
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 3);
+        lua_call(L, 2, 0);
+        return 0;
+    }
+    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
+    return luaL_error(L, "%s has no property '%s'", b->cls->name.c_str(), luaL_tolstring(L, 2, nullptr));
+}
+
+int indexStatic(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+        lua_call(L, 0, 1);
+        return 1;
+    }
+    return 1;
+}
+
+int newindexStatic(lua_State* L) {
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+        lua_pushvalue(L, 3);
+        lua_call(L, 1, 0);
+        return 0;
+    }
+    lua_pop(L, 1);
+    lua_rawset(L, 1);  // scripts may extend class tables
+    return 0;
+}
+
+int dispatch(lua_State* L) {
+    auto* o = static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int n = lua_gettop(L);
+    for (const auto& e : o->entries) {
+        if (e.arity != n || !e.matches(L)) continue;
+        pushRef(L, e.fn);
+        lua_insert(L, 1);
+        lua_call(L, n, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    return luaL_error(L, "no overload of '%s' takes these %d arguments", o->name.c_str(), n);
+}
+
+// table[name] = the value at the top (popped); nil removes.
+void setRaw(lua_State* L, int ref, const std::string& name) {
+    pushRef(L, ref);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+void clearRaw(lua_State* L, int ref, const std::string& name) {
+    lua_pushnil(L);
+    setRaw(L, ref, name);
+}
+
+// Copies every entry of table from into table to.
+void copyAll(lua_State* L, int from, int to) {
+    pushRef(L, from);
+    pushRef(L, to);
+    lua_pushnil(L);
+    while (lua_next(L, -3)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
+}
+
+void copyNamed(lua_State* L, int from, int to, const std::vector<std::string>& names) {
+    for (const auto& n : names) {
+        pushRef(L, from);
+        lua_pushlstring(L, n.data(), n.size());
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        setRaw(L, to, n);
+    }
+}
+
+}  // namespace
+
+void Module::push(lua_State* L) const {
+    lua_pushglobaltable(L);
+    descend(L, path_);
+}
+
+namespace detail {
+
+void argError(lua_State*, int idx, const char* fn, const std::exception& e) {
+    throw engine::ArgumentError("bad argument #" + std::to_string(idx) + " to '" + fn + "' (" + e.what() + ")");
+}
+
+int readOnlySetter(lua_State* L) {
+    return luaL_error(L, "property '%s' is read-only", lua_tostring(L, lua_upvalueindex(1)));
+}
+
+engine::HandlerId functionId(lua_State* L, int idx) {
+    engine::HandlerId id{lua_topointer(L, idx), {}};
+    std::uint64_t gen = Vm::from(L).life()->generation;
+    std::memcpy(id.fn.data(), &gen, sizeof gen);
+    return id;
+}
+
+ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type,
+                         const ClassInfo* base, void* (*toBase)(void*)) {
+    Vm& vm = m.vm();
+    lua_State* L = vm.state();
+    std::string full = name.empty() ? std::string() : m.path().empty() ? std::string(name) : m.path() + "." + std::string(name);
+    if (ClassInfo* known = vm.classes().find(id)) return known;
+    ClassInfo* c = vm.classes().add(id, type, full);
+    c->base = base;
+    c->toBase = toBase;
+    c->table = newTable(L);
+    c->getters = newTable(L);
+    c->setters = newTable(L);
+    c->staticGetters = newTable(L);
+    c->staticSetters = newTable(L);
+
+    // Instance metatable.
+    lua_newtable(L);
+    lua_pushlightuserdata(L, c);
+    lua_rawsetp(L, -2, &kBoxKey);
+    pushRef(L, c->table);
+    pushRef(L, c->getters);
+    lua_pushcclosure(L, indexBox, 2);
+    lua_setfield(L, -2, "__index");
+    pushRef(L, c->setters);
+    lua_pushcclosure(L, newindexBox, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, gcBox);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, tostringBox);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushstring(L, full.c_str());
+    lua_setfield(L, -2, "__name");
+    c->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    // Class table: statics through its own metatable.
+    pushRef(L, c->table);
+    lua_newtable(L);
+    pushRef(L, c->staticGetters);
+    lua_pushcclosure(L, indexStatic, 1);
+    lua_setfield(L, -2, "__index");
+    pushRef(L, c->staticSetters);
+    lua_pushcclosure(L, newindexStatic, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+
+    if (base) {
+        copyNamed(L, base->table, c->table, base->methods);
+        copyAll(L, base->getters, c->getters);
+        copyAll(L, base->setters, c->setters);
+        copyAll(L, base->staticGetters, c->staticGetters);
+        copyAll(L, base->staticSetters, c->staticSetters);
+        copyNamed(L, base->table, c->table, base->statics);
+        c->methods = base->methods;
+        c->statics = base->statics;
+        pushRef(L, base->metatable);
+        pushRef(L, c->metatable);
+        for (const auto& meta : base->metas) {
+            lua_getfield(L, -2, meta.c_str());
+            lua_setfield(L, -2, meta.c_str());
+        }
+        lua_pop(L, 2);
+        c->metas = base->metas;
+        if (!c->asObject) c->asObject = base->asObject;
+    }
+
+    if (!name.empty()) {
+        m.push(L);
+        lua_pushlstring(L, name.data(), name.size());
+        pushRef(L, c->table);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    return c;
+}
+
+void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, int arity,
+               bool (*matches)(lua_State*)) {
+    switch (slot) {
+        case Slot::Method:
+        case Slot::Static: {
+            auto& o = c->overloads[name];
+            bool first = !o;
+            if (first) {
+                o = std::make_unique<Overloads>();
+                o->name = name;
+            }
+            lua_pushvalue(L, -1);
+            o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});
+            if (!first) {
+                lua_pop(L, 1);
+                lua_pushlightuserdata(L, o.get());
+                lua_pushcclosure(L, dispatch, 1);
+            }
+            setRaw(L, c->table, name);
+            bool inherited = !c->own.count(name);
+            c->own.insert(name);
+            if (inherited) {
+                clearRaw(L, c->getters, name);
+                clearRaw(L, c->setters, name);
+            }
+            // Constructors are not inherited.
+            auto& names = slot == Slot::Method ? c->methods : c->statics;
+            if (first && name != "New") {
+                bool listed = false;
+                for (const auto& m : names) listed = listed || m == name;
+                if (!listed) names.push_back(name);
+            }
+            break;
+        }
+        case Slot::Getter:
+        case Slot::Setter: {
+            setRaw(L, slot == Slot::Getter ? c->getters : c->setters, name);
+            if (!c->own.count(name)) {
+                // An inherited method of the same name gives way to this property.
+                for (auto it = c->methods.begin(); it != c->methods.end(); ++it)
+                    if (*it == name) {
+                        c->methods.erase(it);
+                        clearRaw(L, c->table, name);
+                        break;
+                    }
+                if (slot == Slot::Getter) clearRaw(L, c->setters, name);
+                c->own.insert(name);
+            }
+            break;
+        }
+        case Slot::StaticGetter: setRaw(L, c->staticGetters, name); break;
+        case Slot::StaticSetter: setRaw(L, c->staticSetters, name); break;
+        case Slot::Meta: {
+            pushRef(L, c->metatable);
+            lua_insert(L, -2);
+            lua_setfield(L, -2, name.c_str());
+            lua_pop(L, 1);
+            bool listed = false;
+            for (const auto& m : c->metas) listed = listed || m == name;
+            if (!listed) c->metas.push_back(name);
+            break;
+        }
+    }
+}
+
+}  // namespace detail
+
+}  // namespace lua

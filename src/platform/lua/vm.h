@@ -1,0 +1,75 @@
+// lua::Vm: one Lua 5.4 state with its class registry and life token.
+//
+// The state opens the standard libraries without native code or commands (no package.loadlib,
+// no C searchers, no os.execute or io.popen), `print` writes to the platform log at information
+// level, and these modules are preloaded for `require`: "lpeg", "cjson", "cjson.safe",
+// "socket.core", "mime.core", "struct" and "pb". Engine value types (engine.Vector2, Vector3,
+// Vector4, Quaternion, Color, Rect) and the global IsNull(o) are registered at once.
+//
+// Nothing enters the state unprotected: host-to-script calls run under lua_pcall with a
+// traceback and throw ScriptError. close() ends the state; handles outliving it release nothing
+// and calls through them log one line. Main thread only.
+#pragma once
+
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/lua/box.h"
+#include "platform/lua/life.h"
+#include "platform/runtime/value.h"
+
+namespace lua {
+
+class Ref;
+class Function;
+class Table;
+
+class Vm {
+public:
+    Vm();
+    ~Vm();
+    Vm(const Vm&) = delete;
+    Vm& operator=(const Vm&) = delete;
+
+    // The VM of any thread of its state.
+    static Vm& from(lua_State* L) { return **static_cast<Vm**>(lua_getextraspace(L)); }
+
+    lua_State* state() const { return L_; }
+    bool isOpen() const { return life_->open; }
+    const std::shared_ptr<Life>& life() const { return life_; }
+    Registry& classes() { return registry_; }
+    void close();
+
+    // Runs a chunk and returns its results untyped; ScriptError on a syntax or run-time error.
+    engine::ValueList doString(std::string_view code, const std::string& chunkName = "=(host)");
+    // Globals by dotted path ("a.b.c"); a missing one gives an empty handle. A function found
+    // this way carries the path as its name. ScriptError when a lookup raises.
+    Ref global(std::string_view path);
+    Function function(std::string_view path);
+    Table table(std::string_view path);
+    // Sets a global by dotted path, making missing tables on the way.
+    void setGlobal(std::string_view path, const engine::Value& v);
+
+private:
+    lua_State* L_ = nullptr;
+    std::shared_ptr<Life> life_;
+    Registry registry_;
+};
+
+// Runs fn(L) under lua_pcall with a traceback: a Lua error or a C++ exception inside it comes
+// out as ScriptError. fn must leave what it pushes balanced or return the count of results left.
+void protect(lua_State* L, void (*fn)(lua_State*, void*), void* data);
+template <class F>
+void protect(lua_State* L, F&& f) {
+    protect(L, [](lua_State* s, void* d) { (*static_cast<std::remove_reference_t<F>*>(d))(s); }, &f);
+}
+
+// The message handler of host-to-script calls: adds a traceback to the error.
+int traceback(lua_State* L);
+// Pops the error at the top (after a failed lua_pcall at base) and throws it as ScriptError.
+[[noreturn]] void throwScriptError(lua_State* L, int base);
+
+}  // namespace lua

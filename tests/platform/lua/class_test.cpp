@@ -1,0 +1,190 @@
+// Host classes seen from scripts: a small component hierarchy registered with the builder.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/lua/class.h"
+#include "platform/lua/vm.h"
+
+namespace {
+
+class Unit : public engine::Component {
+public:
+    int hp() const { return hp_; }
+    void setHp(int v) { hp_ = v; }
+    virtual std::string kind() const { return "unit"; }
+    int add(int a) { return hp_ + a; }
+    int add(int a, int b) { return hp_ + a + b; }
+    std::string add(const std::string& s) { return s + "!"; }
+    int camp = 1;
+    engine::Event<int> OnHit;
+    static int created;
+
+private:
+    int hp_ = 10;
+};
+int Unit::created = 7;
+
+class Hero : public Unit {
+public:
+    std::string kind() const override { return "hero"; }
+    int level() const { return 3; }
+};
+
+// A plain object owned by a component (lives as long as its owner).
+struct Part {
+    int size = 2;
+};
+
+// An owner whose death the test decides.
+struct Owner : engine::EngineObject {
+    void kill() { markDead(); }
+};
+
+struct Fixture : ::testing::Test {
+    engine::World world;
+    lua::Vm vm;
+    engine::GameObject* go = engine::GameObject::create("units");
+    Unit* unit = go->addComponent<Unit>();
+    Hero* hero = go->addComponent<Hero>();
+
+    Fixture() {
+        lua::Module game(vm, "Game.Units");
+        lua::Class<Unit>(game, "Unit")
+            .method("kind", &Unit::kind)
+            .method("add", static_cast<int (Unit::*)(int)>(&Unit::add))
+            .method("add", static_cast<int (Unit::*)(int, int)>(&Unit::add))
+            .method("add", static_cast<std::string (Unit::*)(const std::string&)>(&Unit::add))
+            .method("twice", [](Unit& u, int x) { return 2 * x + u.hp(); })
+            .property("hp", &Unit::hp, &Unit::setHp)
+            .readonly("camp", &Unit::camp)
+            .staticProperty("created", [] { return Unit::created; }, [](int v) { Unit::created = v; })
+            .staticReadonly("max", [] { return 99; })
+            .staticFn("make", [](int v) { return v * 10; })
+            .event("OnHit", &Unit::OnHit)
+            .eq();
+        lua::Class<Hero, Unit>(game, "Hero").method("level", &Hero::level);
+        lua::Class<Part>(game, "Part").property("size", &Part::size);
+        set("unit", unit);
+        set("hero", static_cast<Unit*>(hero));  // pushed as its dynamic class
+    }
+
+    template <class T>
+    void set(const char* name, T v) {
+        lua::push(vm.state(), v);
+        lua_setglobal(vm.state(), name);
+    }
+    engine::Value eval(const std::string& expr) { return vm.doString("return " + expr).at(0); }
+    std::string error(const std::string& code) {
+        auto r = vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)");
+        return r.at(0).as<std::string>();
+    }
+};
+
+using engine::Value;
+
+TEST_F(Fixture, MembersResolveThroughTheBaseChain) {
+    EXPECT_EQ(eval("hero:kind()"), Value("hero"));  // virtual through the base's method
+    EXPECT_EQ(eval("hero:level()"), Value(std::int64_t{3}));
+    EXPECT_EQ(eval("hero.hp"), Value(std::int64_t{10}));
+    vm.doString("hero.hp = 25");
+    EXPECT_EQ(hero->hp(), 25);
+    EXPECT_EQ(eval("unit:twice(4)"), Value(std::int64_t{18}));
+    EXPECT_TRUE(eval("unit.level == nil").as<bool>());
+    EXPECT_EQ(eval("Game.Units.Hero.kind(hero)"), Value("hero"));
+}
+
+TEST_F(Fixture, OverloadsPickByArityThenType) {
+    EXPECT_EQ(eval("unit:add(1)"), Value(std::int64_t{11}));
+    EXPECT_EQ(eval("unit:add(1, 2)"), Value(std::int64_t{13}));
+    EXPECT_EQ(eval("unit:add('go')"), Value("go!"));
+    EXPECT_NE(error("unit:add({})").find("no overload of 'add'"), std::string::npos);
+}
+
+TEST_F(Fixture, ReadOnlyAndStaticProperties) {
+    EXPECT_NE(error("unit.camp = 2").find("property 'camp' is read-only"), std::string::npos);
+    EXPECT_EQ(unit->camp, 1);
+    EXPECT_EQ(eval("Game.Units.Unit.created"), Value(std::int64_t{7}));
+    vm.doString("Game.Units.Unit.created = 8");
+    EXPECT_EQ(Unit::created, 8);
+    EXPECT_EQ(eval("Game.Units.Hero.max"), Value(std::int64_t{99}));
+    EXPECT_NE(error("Game.Units.Unit.max = 1").find("read-only"), std::string::npos);
+    EXPECT_EQ(eval("Game.Units.Unit.make(4)"), Value(std::int64_t{40}));
+    EXPECT_NE(error("unit.nothing = 1").find("has no property 'nothing'"), std::string::npos);
+}
+
+TEST_F(Fixture, IdentityAndEquality) {
+    set("again", unit);
+    EXPECT_TRUE(eval("rawequal(unit, again)").as<bool>());  // one userdata per object
+    set("heroAsHero", hero);
+    EXPECT_TRUE(eval("rawequal(hero, heroAsHero)").as<bool>());
+    EXPECT_TRUE(eval("unit ~= hero").as<bool>());
+    EXPECT_EQ(lua::get<Unit*>(vm.state(), (lua_getglobal(vm.state(), "hero"), -1)), hero);
+    lua_pop(vm.state(), 1);
+}
+
+TEST_F(Fixture, WrongUserdataIsAnArgumentError) {
+    set("part", std::make_shared<Part>());
+    EXPECT_NE(error("hero.level(unit)").find("bad argument #1 to 'level' (Game.Units.Hero expected, got Game.Units.Unit)"),
+              std::string::npos);
+    EXPECT_NE(error("unit.kind(part)").find("Game.Units.Unit expected, got Game.Units.Part"), std::string::npos);
+    EXPECT_NE(error("unit.kind(io.stdout)").find("Game.Units.Unit expected, got userdata"), std::string::npos);
+    EXPECT_NE(error("unit.kind(engine.Vector3.New())").find("got engine.Vector3"), std::string::npos);
+    EXPECT_NE(error("unit:add(1.5)").find("no overload"), std::string::npos);
+    EXPECT_NE(error("unit.hp = 'x'").find("bad argument #2 to 'hp' (int32 expected, got string)"), std::string::npos);
+}
+
+TEST_F(Fixture, DestroyedObjectsRaiseAndReadNull) {
+    EXPECT_FALSE(eval("IsNull(unit)").as<bool>());
+    engine::destroyNow(unit);
+    EXPECT_EQ(error("return unit.hp"), "object destroyed");
+    EXPECT_EQ(error("unit:kind()"), "object destroyed");
+    EXPECT_TRUE(eval("IsNull(unit)").as<bool>());
+    EXPECT_TRUE(eval("IsNull(nil)").as<bool>());
+    EXPECT_FALSE(eval("IsNull(hero)").as<bool>());
+}
+
+TEST_F(Fixture, AReusedAddressGetsAFreshBox) {
+    Part part;
+    Owner first, second;
+    set("a", lua::Owned<Part>(&part, &first));
+    set("b", lua::Owned<Part>(&part, &first));
+    EXPECT_TRUE(eval("rawequal(a, b)").as<bool>());
+    first.kill();
+    EXPECT_EQ(error("return a.size"), "object destroyed");
+    set("c", lua::Owned<Part>(&part, &second));  // same address, new life
+    EXPECT_FALSE(eval("rawequal(a, c)").as<bool>());
+    EXPECT_EQ(eval("c.size"), Value(std::int64_t{2}));
+}
+
+TEST_F(Fixture, EventsTakeFunctionsWithPlusAndMinus) {
+    vm.doString(R"(
+        hits = {}
+        function onHit(n) hits[#hits + 1] = n end
+        unit.OnHit = unit.OnHit + onHit
+    )");
+    unit->OnHit(5);
+    EXPECT_EQ(eval("hits[1]"), Value(std::int64_t{5}));
+    vm.doString("unit.OnHit = unit.OnHit - onHit");
+    EXPECT_TRUE(unit->OnHit.empty());
+    vm.doString("local e = unit.OnHit; e = e + onHit");
+    EXPECT_EQ(unit->OnHit.size(), 1u);
+    vm.close();
+    unit->OnHit(6);  // inert once the VM is gone
+}
+
+TEST_F(Fixture, CallbacksGoInertAfterClose) {
+    vm.doString("got = {} function cb(self, x) got.self, got.x = self, x return x + 1 end recv = {}");
+    auto fn = lua::callback<int(int)>(vm.function("cb"), vm.table("recv"));
+    EXPECT_EQ(fn(4), 5);
+    EXPECT_TRUE(eval("got.self == recv").as<bool>());
+    vm.close();
+    engine::Log::Capture log;
+    EXPECT_EQ(fn(4), 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
