@@ -13,6 +13,7 @@
 
 #include "startup/game.h"
 #include "startup/main.h"
+#include "resources/resource_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
@@ -102,8 +103,12 @@ int run(const std::string& install, const std::string& writable, double seconds,
             if (next < Clock::now()) next = Clock::now();
             std::this_thread::sleep_until(next);
         }
-        if (++count == 1)
+        if (++count == 1) {
             engine::Log::info("chess-client: started, " + std::to_string(world.objects().size()) + " scene objects");
+            // The scripts start the preload; without a script host the client starts it, which
+            // also boots the audio engine.
+            ResourceManager::instance()->preload();
+        }
     }
 
     engine::Log::info("chess-client: stopping after " + std::to_string(count) + " frames (" + reason + ")");

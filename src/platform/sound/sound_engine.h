@@ -22,7 +22,7 @@ namespace engine::sound {
 struct InitSettings {
     std::string basePath = "Audio/GeneratedSoundBanks";  // bank folder, relative to the install folder
     bool keepDecodedBanks = false;
-    std::string decodedBankPath;  // under the writable folder
+    std::string decodedBankPath = "DecodedBanks";  // under the writable folder
 };
 
 class SoundEngine {
