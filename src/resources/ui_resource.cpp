@@ -377,11 +377,10 @@ Routine UIResource::loadSpriteFromUrl(std::string url, engine::Ref<Image> image)
         co_return;
     }
     auto request = engine::web::WebRequest::get(url);
+    // Capped as the bytes arrive, not once a frame.
+    request->setMaxBodyBytes(kMaxPictureBytes);
     request->send();
-    while (!request->isDone()) {
-        if (request->downloadedBytes() > kMaxPictureBytes) request->abort();
-        co_await engine::NextFrame{};
-    }
+    while (!request->isDone()) co_await engine::NextFrame{};
     if (!image) co_return;
     if (!request->error().empty() || request->responseHeaders().empty()) {
         Log::warning("dowload icon error:" + request->error());

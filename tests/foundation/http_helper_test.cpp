@@ -11,6 +11,7 @@
 #include "net/stream/events.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "support/http_test_server.h"
 
 using namespace std::chrono_literals;
 
@@ -24,9 +25,6 @@ class HttpHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Morvek::EventCenter::recordMainThread();
-        port = server.bind_to_any_port("127.0.0.1");
-        serverThread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
         helper = engine::GameObject::create("Game")->addComponent<HttpHelper>();
         Morvek::Events::add("on_HttpMsgParse", this, [this](std::string name, std::string text, std::string error) {
             events.push_back("parse:" + name + "|" + text + "|" + error);
@@ -35,11 +33,14 @@ protected:
     void TearDown() override {
         Morvek::Events::remove(this);
         release();
-        server.stop();
-        serverThread.join();
+        http.stop();
         HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;
     }
-    std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    // The first request starts the server: every handler is registered by then.
+    std::string url(const std::string& path) {
+        http.start();
+        return http.url(path);
+    }
     void listen(const std::string& name) {
         Morvek::Events::add("HTTP_" + name, this, [this, name](std::string text, std::string error) {
             events.push_back("HTTP_" + name + ":" + text + "|" + error);
@@ -64,9 +65,7 @@ protected:
     }
 
     engine::World world;
-    httplib::Server server;
-    int port = 0;
-    std::thread serverThread;
+    testsupport::HttpTestServer http;
     HttpHelper* helper = nullptr;
     std::vector<std::string> events;
     std::mutex mu;
@@ -82,8 +81,8 @@ TEST_F(HttpHelperTest, ModeTable) {
         seen[rq.get_param_value("n")] = {rq.method, rq.body};
         rs.set_content("ok", "text/plain");
     };
-    server.Get("/m", record);
-    server.Post("/m", record);
+    http.server().Get("/m", record);
+    http.server().Post("/m", record);
     const std::pair<std::optional<std::string>, const char*> modes[] = {
         {"post", "POST"}, {"POST", "POST"}, {"pOsT", "POST"}, {"get", "GET"},
         {"", "GET"},      {"posts", "GET"}, {std::nullopt, "GET"},
@@ -101,11 +100,11 @@ TEST_F(HttpHelperTest, ModeTable) {
 }
 
 TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
-    server.Get("/slow", [this](const httplib::Request&, httplib::Response& rs) {
+    http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& rs) {
         park();
         rs.set_content("slow reply", "text/plain");
     });
-    server.Get("/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
+    http.server().Get("/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
     listen("same");
     helper->request(url("/slow"), "", "same", "get");
     helper->request(url("/fast"), "", "same", "get");
@@ -120,11 +119,11 @@ TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
 
 TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
     std::atomic<int> served{0};
-    server.Get("/ok", [&](const httplib::Request&, httplib::Response& rs) {
+    http.server().Get("/ok", [&](const httplib::Request&, httplib::Response& rs) {
         rs.set_content("fine", "text/plain");
         ++served;
     });
-    server.Get("/bad", [&](const httplib::Request&, httplib::Response& rs) {
+    http.server().Get("/bad", [&](const httplib::Request&, httplib::Response& rs) {
         rs.status = 404;
         rs.set_content("not here", "text/plain");
         ++served;
@@ -156,7 +155,7 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
 }
 
 TEST_F(HttpHelperTest, TimeOutEndsARequestWithAnError) {
-    server.Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { park(); });
+    http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { park(); });
     engine::Log::Capture capture;
     HttpHelper::timeout = 200ms;
     helper->request(url("/hang"), "", "hang", "get");

@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "resource_fixture.h"
 #include "resources/ui_resource.h"
+#include "support/http_test_server.h"
 
 namespace {
 
@@ -27,20 +28,13 @@ std::string jpeg() {
 class UISpriteUrlTest : public ResourceFixture {
 protected:
     UISpriteUrlTest() {
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ui = loader<UIResource>();
         image = engine::GameObject::create("icon")->addComponent<Image>();
     }
-    ~UISpriteUrlTest() override {
-        server.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    // Serves body under path with the given header ("" for none).
+    std::string url(const std::string& path) const { return http.url(path); }
+    // Serves body under path with the given header ("" for none); before http.start().
     void serve(const std::string& path, const std::string& header, const std::string& contentType, std::string body) {
-        server.Get(path, [=](const httplib::Request&, httplib::Response& rs) {
+        http.server().Get(path, [=](const httplib::Request&, httplib::Response& rs) {
             if (!header.empty()) rs.set_header(header, contentType);
             rs.body = body;
         });
@@ -54,9 +48,7 @@ protected:
         ASSERT_TRUE(h.done());
     }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    testsupport::HttpTestServer http;
     UIResource* ui = nullptr;
     Image* image = nullptr;
 };
@@ -79,9 +71,11 @@ TEST_F(UISpriteUrlTest, ContentTypeRules) {
         {"Content-Type", "image/png", "<html>not a picture</html>", false},
     };
     int n = 0;
+    for (const auto& c : cases) serve("/p" + std::to_string(n++), c.header, c.type, c.body);
+    http.start();
+    n = 0;
     for (const auto& c : cases) {
         std::string path = "/p" + std::to_string(n++);
-        serve(path, c.header, c.type, c.body);
         Image* into = engine::GameObject::create("img")->addComponent<Image>();
         download(url(path), into);
         EXPECT_EQ(into->sprite() != nullptr, c.set) << c.type << " " << c.body.size();
@@ -94,12 +88,13 @@ TEST_F(UISpriteUrlTest, ContentTypeRules) {
 }
 
 TEST_F(UISpriteUrlTest, OnlyHttpAndHttpsAreFetchedAndPicturesAreCapped) {
+    serve("/huge", "Content-Type", "image/png", png(8, 8) + std::string(UIResource::kMaxPictureBytes, '\0'));
+    http.start();
     for (const char* u : {"file:///etc/passwd", "ftp://127.0.0.1/x.png", "gopher://x", "127.0.0.1/x.png"}) {
         log.clear();
         download(u, image);
         EXPECT_TRUE(log.contains("dowload icon error:only http and https are fetched")) << u;
     }
-    serve("/huge", "Content-Type", "image/png", png(8, 8) + std::string(UIResource::kMaxPictureBytes, '\0'));
     log.clear();
     download(url("/huge"), image);
     EXPECT_EQ(image->sprite(), nullptr);
@@ -107,11 +102,12 @@ TEST_F(UISpriteUrlTest, OnlyHttpAndHttpsAreFetchedAndPicturesAreCapped) {
 }
 
 TEST_F(UISpriteUrlTest, FailuresAndChecks) {
+    serve("/ok", "Content-Type", "image/png", png(4, 4));
+    http.start();
     download(url("/none"), image);  // 404
     EXPECT_TRUE(log.contains("dowload icon error:HTTP/1.1 404"));
     EXPECT_EQ(image->sprite(), nullptr);
 
-    serve("/ok", "Content-Type", "image/png", png(4, 4));
     engine::GameObject* holder = engine::GameObject::create("late");
     Image* late = holder->addComponent<Image>();
     auto h = ui->startRoutine(ui->loadSpriteFromUrl(url("/ok"), late));

@@ -118,6 +118,8 @@ engine::RoutineHandle BelunWWW::Post(const std::string& url, const Headers& head
     auto state = std::make_shared<PostState>();
     state->request = engine::web::WebRequest::post(url, std::move(postBytes));
     for (const auto& [name, value] : headers) state->request->setRequestHeader(name, value);
+    state->request->allowPlainRedirects(AllowPlainHttp.load());
+    state->request->setMaxBodyBytes(MaxReplyBytes.load());
     // The routine's own deadline decides; the transfer's bound only keeps it from lingering.
     const double ms = std::isfinite(timeout) && timeout > 0 ? std::ceil(timeout * 1000.0) + 1000.0 : 1000.0;
     state->request->setTimeout(std::chrono::milliseconds(static_cast<long long>(std::min(ms, 600000.0))));

@@ -1,11 +1,13 @@
 // Morvek::BelunWWW: the login POST, run as a routine stepped by the frame loop, with a time-out
 // in unscaled seconds and exactly one report (success or failure) per request.
 //
-// The login body carries the password, so only https URLs are sent unless AllowPlainHttp is
-// set (local development on loopback). Logs show only the scheme, host and path of a URL.
+// The login body carries the password, so only https URLs are sent, and followed on redirects,
+// unless AllowPlainHttp is set (local development on loopback). A reply longer than
+// MaxReplyBytes fails the request. Logs show only the scheme, host and path of a URL.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,6 +30,8 @@ public:
 
     // Off by default: plain http is refused.
     static inline std::atomic<bool> AllowPlainHttp{false};
+    // The cap of a reply body.
+    static inline std::atomic<std::uint64_t> MaxReplyBytes{1u << 20};
     // The component whose frame loop steps the request routines (the session manager's).
     static inline engine::Ref<engine::Component> RoutineHost;
 

@@ -66,6 +66,21 @@ void WebRequest::requireUnsent() const {
     if (sent_) throw InvalidOperationError("WebRequest has already been sent");
 }
 
+void WebRequest::allowPlainRedirects(bool allow) {
+    requireUnsent();
+    plainRedirects_ = allow;
+}
+
+void WebRequest::setMaxBodyBytes(std::uint64_t max) {
+    requireUnsent();
+    maxBody_ = max;
+}
+
+void WebRequest::setTrustedCaFile(std::string path) {
+    requireUnsent();
+    caFile_ = std::move(path);
+}
+
 void WebRequest::setRequestHeader(std::string name, std::string value) {
     requireUnsent();
     if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos)
@@ -126,6 +141,10 @@ std::size_t WebRequest::onBody(char* data, std::size_t size, std::size_t n, void
     auto* r = static_cast<WebRequest*>(self);
     std::size_t len = size * n;
     if (r->abort_.load()) return 0;
+    if (r->maxBody_ && r->result_.body.size() + len > r->maxBody_) {
+        r->bodyTooLong_ = true;
+        return 0;
+    }
     r->result_.body.insert(r->result_.body.end(), data, data + len);
     r->downloaded_.fetch_add(len, std::memory_order_relaxed);
     return len;
@@ -162,7 +181,14 @@ void WebRequest::run() {
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const bool secure = url_.size() >= 8 && std::equal(url_.begin(), url_.begin() + 8, "https://",
+                                                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure && !plainRedirects_ ? "https" : "http,https");
+        if (maxBody_) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
+        if (!caFile_.empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile_.c_str());
+            curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        }
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -202,6 +228,10 @@ void WebRequest::run() {
         result_.code = code;
         if (abort_.load()) {
             error = kAborted;
+        } else if (bodyTooLong_.load() || rc == CURLE_FILESIZE_EXCEEDED) {
+            error = "Response body exceeds " + std::to_string(maxBody_) + " bytes";
+            result_.body.clear();
+            result_.body.shrink_to_fit();
         } else if (rc != CURLE_OK) {
             error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
         } else if (code >= 400) {

@@ -17,8 +17,10 @@
 //   "Request aborted", a reply with a status of 400 or above gives "HTTP/1.1 <code> <reason>"
 //   (the body is still kept).
 // - Certificates and host names are always verified; only http and https are spoken, also on
-//   redirects (at most 32 are followed). Every request ends after its time-out (kDefaultTimeout
-//   unless set).
+//   redirects (at most 32 are followed). A request begun on https is redirected only to https
+//   unless allowPlainRedirects(true). Every request ends after its time-out (kDefaultTimeout
+//   unless set). A body cap (setMaxBodyBytes) ends a longer reply with an error as its bytes
+//   arrive.
 // - Thread-safety: configuring, send() and the result accessors belong to the owner's thread
 //   (the frame loop polls isDone()); isDone(), abort() and the progress reads are safe from any
 //   thread. The destructor aborts a running request and waits for its thread.
@@ -64,6 +66,13 @@ public:
     // Whole-request time-out; must be positive (ArgumentOutOfRangeError otherwise).
     void setTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds timeout() const { return timeout_; }
+    // Lets a request begun on https follow a redirect to plain http.
+    void allowPlainRedirects(bool allow);
+    // Caps the reply body (0: no cap); a longer one ends with the error "Response body exceeds
+    // <n> bytes" and an empty body.
+    void setMaxBodyBytes(std::uint64_t max);
+    // Verifies certificates against the CAs of this PEM file instead of the system's.
+    void setTrustedCaFile(std::string path);
 
     // Starts the transfer.
     void send();
@@ -107,6 +116,10 @@ private:
     const Bytes requestBody_;
     HeaderList requestHeaders_;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    bool plainRedirects_ = false;
+    std::uint64_t maxBody_ = 0;
+    std::string caFile_;
+    std::atomic<bool> bodyTooLong_{false};
     bool sent_ = false;
 
     std::thread worker_;

@@ -190,6 +190,23 @@ TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
     ASSERT_EQ(out.failures.size(), 1u);
 }
 
+// A reply past the cap fails as it arrives rather than filling memory.
+TEST_F(HttpLogin, RepliesPastTheCapFail) {
+    EXPECT_EQ(BelunWWW::MaxReplyBytes.load(), 1u << 20);
+    server.reply(200, R"({"Token":"t"})" + std::string((1u << 20) + 1, ' '));
+    loginAndWait();
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.status(), HttpStatusCode::InternalServerError);
+    EXPECT_THAT(what(out.failures[0]), HasSubstr("Response body exceeds 1048576 bytes"));
+
+    BelunWWW::MaxReplyBytes = 64;
+    out = {};
+    server.reply(200, R"({"Token":"t"})");
+    loginAndWait();
+    EXPECT_EQ(out.successes.size(), 1u);
+    BelunWWW::MaxReplyBytes = 1u << 20;
+}
+
 TEST_F(HttpLogin, ARoutineStoppedBeforeReportingFailsOnce) {
     server.hold();
     login.Login(server.url(), "a", "b", "c", std::nullopt);

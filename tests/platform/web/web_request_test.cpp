@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <stdlib.h>
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "platform/runtime/errors.h"
+#include "support/http_test_server.h"
 
 using engine::web::Bytes;
 using engine::web::WebRequest;
@@ -21,22 +23,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A cpp-httplib server on a free loopback port, running on its own thread.
-class LoopbackServer {
+// The loopback server of the tests, whose handlers may park until the test releases them.
+class LoopbackServer : public testsupport::HttpTestServer {
 public:
-    LoopbackServer() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     ~LoopbackServer() {
         release();
-        server_.stop();
-        thread_.join();
-    }
-    httplib::Server& server() { return server_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        stop();
     }
     // Handlers that park here return when the test releases them (or the server ends).
     void park() {
@@ -50,9 +42,6 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mu_;
     std::condition_variable cv_;
     bool released_ = false;
@@ -80,6 +69,7 @@ TEST_F(WebRequestTest, GetReturnsBodyCodeAndHeadersAndSendsRequestHeaders) {
         rs.set_header("X-Reply", "yes");
         rs.set_content("hello world", "text/plain");
     });
+    srv.start();
     auto req = WebRequest::get(srv.url("/hello"));
     req->setRequestHeader("X-Token", "abc");
     EXPECT_FALSE(req->isDone());
@@ -106,6 +96,7 @@ TEST_F(WebRequestTest, PostSendsExactBytes) {
         rs.set_content(rq.body, "application/octet-stream");
     });
     Bytes payload = {0, 1, 2, 0xff, 0, 'x'};
+    srv.start();
     auto req = WebRequest::post(srv.url("/echo"), payload);
     req->setRequestHeader("Content-Type", "application/json");
     req->send();
@@ -131,6 +122,7 @@ TEST_F(WebRequestTest, LargeBodyIsReceivedWhole) {
     srv.server().Get("/big", [&](const httplib::Request&, httplib::Response& rs) {
         rs.set_content(big, "application/octet-stream");
     });
+    srv.start();
     auto req = WebRequest::get(srv.url("/big"));
     req->send();
     ASSERT_TRUE(waitDone(*req));
@@ -144,6 +136,7 @@ TEST_F(WebRequestTest, ErrorStatusGivesErrorTextAndKeepsBody) {
         rs.status = 404;
         rs.set_content("no such thing", "text/plain");
     });
+    srv.start();
     auto req = WebRequest::get(srv.url("/missing"));
     req->send();
     ASSERT_TRUE(waitDone(*req));
@@ -162,6 +155,7 @@ TEST_F(WebRequestTest, RedirectsAreFollowedWithinHttp) {
     srv.server().Get("/evil", [](const httplib::Request&, httplib::Response& rs) {
         rs.set_redirect("file:///etc/passwd");
     });
+    srv.start();
     auto ok = WebRequest::get(srv.url("/old"));
     ok->send();
     auto evil = WebRequest::get(srv.url("/evil"));
@@ -192,6 +186,7 @@ TEST_F(WebRequestTest, TimeOutEndsTheRequest) {
         srv.park();
         rs.set_content("late", "text/plain");
     });
+    srv.start();
     auto req = WebRequest::get(srv.url("/slow"));
     req->setTimeout(200ms);
     req->send();
@@ -207,6 +202,7 @@ TEST_F(WebRequestTest, AbortEndsARunningRequest) {
         srv.park();
         rs.set_content("late", "text/plain");
     });
+    srv.start();
     auto req = WebRequest::get(srv.url("/slow"));
     req->send();
     std::this_thread::sleep_for(50ms);
@@ -226,10 +222,45 @@ TEST_F(WebRequestTest, DestroyingARunningRequestIsSafe) {
     srv.server().Get("/slow", [&](const httplib::Request&, httplib::Response& rs) {
         srv.park();
     });
+    srv.start();
     auto req = WebRequest::get(srv.url("/slow"));
     req->send();
     req.reset();  // aborts and joins
     SUCCEED();
+}
+
+// The cap ends a longer reply as its bytes arrive, with or without a declared length.
+TEST_F(WebRequestTest, BodyCapEndsALongerReply) {
+    srv.server().Get("/sized", [](const httplib::Request&, httplib::Response& rs) {
+        rs.set_content(std::string(4096, 'x'), "text/plain");
+    });
+    srv.server().Get("/chunked", [](const httplib::Request&, httplib::Response& rs) {
+        rs.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            std::string chunk(1024, 'y');
+            // Endless but for the client's cap.
+            return sink.write(chunk.data(), chunk.size()) && offset < (size_t{1} << 30);
+        });
+    });
+    srv.start();
+    struct Case {
+        const char* path;
+        std::uint64_t cap;
+        bool ok;
+    } cases[] = {{"/sized", 4096, true}, {"/sized", 4095, false}, {"/chunked", 10000, false}, {"/sized", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.cap));
+        auto req = WebRequest::get(srv.url(c.path));
+        req->setMaxBodyBytes(c.cap);
+        req->send();
+        ASSERT_TRUE(waitDone(*req));
+        if (c.ok) {
+            EXPECT_EQ(req->error(), "");
+            EXPECT_EQ(req->body().size(), 4096u);
+        } else {
+            EXPECT_EQ(req->error(), "Response body exceeds " + std::to_string(c.cap) + " bytes");
+            EXPECT_TRUE(req->body().empty());
+        }
+    }
 }
 
 TEST(WebRequestConfig, RejectsBadConfiguration) {
@@ -242,6 +273,8 @@ TEST(WebRequestConfig, RejectsBadConfiguration) {
     EXPECT_THROW(req->send(), engine::InvalidOperationError);
     EXPECT_THROW(req->setRequestHeader("X-A", "v"), engine::InvalidOperationError);
     EXPECT_THROW(req->setTimeout(1s), engine::InvalidOperationError);
+    EXPECT_THROW(req->setMaxBodyBytes(1), engine::InvalidOperationError);
+    EXPECT_THROW(req->allowPlainRedirects(true), engine::InvalidOperationError);
     ASSERT_TRUE(waitDone(*req));
 }
 
@@ -264,6 +297,12 @@ void writeSelfSignedPair(const std::string& certPath, const std::string& keyPath
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert, name);
+    // Its own CA, for the address it serves: trusted where a test names it, refused elsewhere.
+    for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"}, std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, nid, value);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
     X509_sign(cert, key, EVP_sha256());
     FILE* f = std::fopen(certPath.c_str(), "wb");
     PEM_write_X509(f, cert);
@@ -304,6 +343,74 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
     EXPECT_NE(req->error().find("certificate"), std::string::npos) << req->error();
     EXPECT_EQ(req->text(), "");
     EXPECT_FALSE(served.load());
+}
+
+}  // namespace
+
+// ---- Hostile redirects of a request begun on https.
+
+namespace {
+
+TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tls_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    std::filesystem::path dir(tmpl);
+    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    writeSelfSignedPair(cert, key);
+
+    // The plain server counts what reaches it: a password re-posted there travels in clear.
+    testsupport::HttpTestServer plain;
+    std::atomic<int> plainHits{0};
+    auto steal = [&](const httplib::Request&, httplib::Response& rs) {
+        ++plainHits;
+        rs.set_content(R"({"Token":"stolen"})", "application/json");
+    };
+    plain.server().Post("/login", steal);
+    plain.server().Get("/login", steal);
+    plain.start();
+
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    const std::string secure = "https://127.0.0.1:" + std::to_string(port);
+    const int statuses[] = {301, 302, 303, 307, 308};
+    for (int status : statuses)
+        tls.Post("/to-plain-" + std::to_string(status), [&, status](const httplib::Request&, httplib::Response& rs) {
+            rs.set_redirect(plain.url("/login"), status);
+        });
+    tls.Post("/to-https", [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(secure + "/final", 307); });
+    tls.Post("/final", [](const httplib::Request& rq, httplib::Response& rs) { rs.set_content("got " + rq.body, "text/plain"); });
+    std::thread t([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::sleep_for(1ms);
+
+    struct Case {
+        std::string path;
+        bool allowPlain;
+        bool ok;
+        int plainHits;
+    };
+    std::vector<Case> cases = {{"/to-https", false, true, 0}, {"/to-plain-307", true, true, 1}};
+    for (int status : statuses) cases.push_back({"/to-plain-" + std::to_string(status), false, false, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + (c.allowPlain ? " allowed" : ""));
+        plainHits = 0;
+        auto req = WebRequest::post(secure + c.path, Bytes{'p', 'w'});
+        req->setTrustedCaFile(cert);
+        req->allowPlainRedirects(c.allowPlain);
+        req->send();
+        ASSERT_TRUE(waitDone(*req));
+        EXPECT_EQ(req->error().empty(), c.ok) << req->error();
+        EXPECT_EQ(plainHits.load(), c.plainHits);
+        if (c.path == "/to-https") {
+            EXPECT_EQ(req->text(), "got pw");
+        }
+        if (!c.ok) {
+            EXPECT_EQ(req->text().find("stolen"), std::string::npos);
+        }
+    }
+    tls.stop();
+    t.join();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

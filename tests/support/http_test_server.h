@@ -1,0 +1,45 @@
+// testsupport::HttpTestServer: a cpp-httplib server on a free loopback port. Its handlers are
+// registered through server() before start(), which begins listening on a thread of its own and
+// returns once the server is ready: nothing is registered while requests are served.
+#pragma once
+
+#include <httplib.h>
+
+#include <cassert>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+class HttpTestServer {
+public:
+    HttpTestServer() : port_(server_.bind_to_any_port("127.0.0.1")) {}
+    ~HttpTestServer() { stop(); }
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    httplib::Server& server() {
+        assert(!thread_.joinable() && "handlers are registered before start()");
+        return server_;
+    }
+    void start() {
+        if (thread_.joinable()) return;
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        server_.stop();
+        thread_.join();
+    }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    int port_;
+    std::thread thread_;
+};
+
+}  // namespace testsupport
