@@ -212,7 +212,7 @@ TEST_F(GameTest, LateFrameClearsColourToOpaqueBlackOnly) {
 
 TEST_F(GameTest, UIManagerTakesTheUIRoot) {
     engine::GameObject* root = world.createObject("UIRoot");
-    EXPECT_EQ(VantorSingleton<UI::UIManager>::create()->uiRoot(), root);
+    EXPECT_EQ(VantorSingleton<UI::UIManager>::create()->root.get(), root->transform());
 }
 
 TEST_F(GameTest, RegisteringANonEntityIsRefused) {

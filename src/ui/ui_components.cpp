@@ -1,0 +1,35 @@
+#include "ui/ui_components.h"
+
+#include <mutex>
+
+#include "platform/engine/component_registry.h"
+#include "platform/ui/ui_components.h"
+#include "ui/behaviour_components.h"
+#include "ui/event_trigger_listener.h"
+#include "ui/pointer_listeners.h"
+#include "ui/press_input.h"
+#include "ui/ui_coordinate_convertor.h"
+#include "ui/ui_proxy.h"
+
+namespace UI {
+
+void registerUIComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        engine::ui::registerComponents();
+        auto& r = engine::ComponentRegistry::instance();
+        r.add<UIProxy>();
+        r.add<UIRefresh>();
+        r.add<UICoordinateConvertor>();
+        r.add<EventTriggerListener>();
+        r.add<UIEventListener>();
+        r.add<ClickListener>();
+        r.add<DragListener>();
+        r.add<Component::PressChecker>();
+        r.add<Component::PressButton>();
+        r.add<HideGameObject>();
+        r.add<keepSibling>();
+    });
+}
+
+}  // namespace UI

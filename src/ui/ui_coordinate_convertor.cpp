@@ -1,0 +1,78 @@
+#include "ui/ui_coordinate_convertor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/ui/canvas_scaler.h"
+
+namespace UI {
+
+namespace {
+
+UICoordinateConvertor* ready() {
+    UICoordinateConvertor* c = UICoordinateConvertor::instance.get();
+    if (c && c->canvasTrans) return c;
+    engine::Log::error("请配置UICoordinateConvertor");
+    engine::Application::debugBreak();
+    return nullptr;
+}
+
+glm::vec2 screen() { return {float(engine::Application::screenWidth()), float(engine::Application::screenHeight())}; }
+
+}  // namespace
+
+void UICoordinateConvertor::awake() {
+    instance = this;
+    canvasTrans = transform();
+}
+
+void UICoordinateConvertor::onDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void UICoordinateConvertor::calcScaleFactor() {
+    scaleFactor = 1;
+    auto* scaler = gameObject()->getComponent<engine::ui::CanvasScaler>();
+    if (!scaler) return;
+    const glm::vec2 s = screen(), ref = scaler->referenceResolution;
+    const float m = scaler->matchWidthOrHeight;
+    const int mode = scaler->screenMatchMode;
+    if (mode < 0 || mode > 2) return;
+    if (!(s.x > 0 && s.y > 0 && ref.x > 0 && ref.y > 0)) {
+        engine::Log::error("UICoordinateConvertor: zero screen or reference size, scale factor 1");
+        return;
+    }
+    if (mode == 0) {
+        float a = std::log2(s.x / ref.x), b = std::log2(s.y / ref.y);
+        scaleFactor = std::pow(2.f, a + (b - a) * m);
+    } else if (mode == 1) {
+        scaleFactor = std::min(s.x / ref.x, s.y / ref.y);
+    } else {
+        scaleFactor = std::max(s.x / ref.x, s.y / ref.y);
+    }
+}
+
+glm::vec3 UICoordinateConvertor::toUIWorld(glm::vec2 p) {
+    UICoordinateConvertor* c = ready();
+    if (!c) return {p.x, p.y, 0};
+    const glm::vec2 s = screen();
+    glm::vec3 v((p.x - s.x * 0.5f) / c->scaleFactor, (p.y - s.y * 0.5f) / c->scaleFactor, 0);
+    return c->canvasTrans->transformPoint(v);
+}
+
+glm::vec3 UICoordinateConvertor::toUIWorldDelta(glm::vec2 d) {
+    UICoordinateConvertor* c = ready();
+    if (!c) return {d.x, d.y, 0};
+    glm::vec4 v(d.x / c->scaleFactor, d.y / c->scaleFactor, 0, 0);
+    return glm::vec3(c->canvasTrans->localToWorldMatrix() * v);
+}
+
+float UICoordinateConvertor::getScaleFactor() {
+    UICoordinateConvertor* c = instance.get();
+    return c ? c->scaleFactor : 1.f;
+}
+
+}  // namespace UI
