@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/extension.h"
-#include "net/events.h"
+#include "net/stream/events.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "resources/common_resource.h"

@@ -17,6 +17,8 @@ namespace ui_test {
 struct FakeTable : engine::ScriptHandle {
     explicit FakeTable(std::string c) : cls(std::move(c)) {}
     std::string toString() const override { return cls; }
+    bool valid() const override { return true; }
+    std::vector<engine::Value> call(const std::vector<engine::Value>&) override { return {}; }
     std::string cls;
     std::map<std::string, engine::ScriptRef> refs;
     std::map<std::string, engine::GameObject*> objects;
