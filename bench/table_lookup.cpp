@@ -1,5 +1,6 @@
-// getTableItem<T>(id) on a hit against a raw unordered_map find over the same rows. The
-// "ratio" counter is the lookup's time over the raw find's, both timed in the same iteration.
+// getTableItem<T>(id) on a hit against a raw unordered_map find over the same rows. Both read
+// one field of the row found and neither allocates. The "ratio" counter is the lookup's time over
+// the raw find's, both timed in the same iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

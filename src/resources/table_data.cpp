@@ -6,6 +6,14 @@
 
 using google::protobuf::FieldDescriptor;
 
+std::shared_ptr<const TableData> TableData::make(std::string_view tablename,
+                                                 std::shared_ptr<const google::protobuf::Message> container) {
+    return std::shared_ptr<const TableData>(new TableData(tablename, std::move(container)), [](const TableData* t) {
+        t->released_ = true;
+        t->deleteIfReturned();
+    });
+}
+
 TableData::TableData(std::string_view tablename,
                      std::shared_ptr<const google::protobuf::Message> container)
     : container_(std::move(container)) {

@@ -1,5 +1,6 @@
 #include "resources/table_index.h"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 
@@ -29,17 +30,19 @@ void TableIndex::loadData(std::string_view name, std::span<const std::uint8_t> b
         engine::Log::error("table file does not decode tablename:" + std::string(name));
         return;
     }
-    auto table = std::make_shared<const TableData>(name, std::move(container));
+    auto table = TableData::make(name, std::move(container));
     for (TableData::RowType type : table->rowTypes()) {
-        auto [it, added] = tableDatas.try_emplace(type, table);
-        if (!added) {
-            // Each row type belongs to one container: only a second load of a file gets here.
-            // The newer table wins so that a reload refreshes it.
+        // Each row type belongs to one container: only a second load of a file replaces one.
+        // The newer table wins so that a reload refreshes it.
+        if (!tableDatas.assign(type, table))
             engine::Log::warning("table replaced tablename:" + std::string(name) + " type:" +
                                  std::string(TableRegistry::typeName(type)));
-            it->second = table;
-        }
     }
+}
+
+std::uint64_t TableMap::nextVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<const cfg::clothes::clothes_item> TableIndex::GetClothes(std::uint32_t id) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resources/table_data.h"
+#include "resources/table_map.h"
 #include "resources/table_registry.h"
 
 namespace cfg::clothes {
@@ -22,8 +23,6 @@ class clothes_item;
 
 class TableIndex {
 public:
-    using TableMap = std::unordered_map<TableData::RowType, std::shared_ptr<const TableData>>;
-
     // Every decoded file, entered once under each row type that it holds.
     TableMap tableDatas;
 
@@ -37,15 +36,18 @@ public:
         return it == tableDatas.end() ? nullptr : it->second;
     }
 
-    // No text is built and no name is looked up unless the row type has no table.
+    // No text is built and no name is looked up unless the row type has no table. The row is
+    // borrowed: see TableRow for how long it may be used and how to keep it.
     template <class T>
-    std::shared_ptr<const T> getTableItem(std::uint32_t id) const {
-        const TableData* td = find(rowType<T>());
-        return td ? td->getItem<T>(id) : nullptr;
+    TableRow<T> getTableItem(std::uint32_t id) const {
+        const Found& f = found<T>();
+        if (f.version == tableDatas.version()) [[likely]]
+            return f.table->template getItem<T>(f.rows, id);
+        return findTableItem<T>(id);
     }
 
     template <class T, std::predicate<const T&> Condition>
-    std::shared_ptr<const T> getTableItem(Condition&& condition) const {
+    TableRow<T> getTableItem(Condition&& condition) const {
         const TableData* td = find(rowType<T>());
         return td ? td->getItem<T>(std::forward<Condition>(condition)) : nullptr;
     }
@@ -71,6 +73,26 @@ public:
     std::shared_ptr<const cfg::clothes::clothes_item> GetClothes(std::uint32_t id) const;
 
 private:
+    // What the last lookup of a row type found on this thread, valid while the map version is
+    // the same. Misses are not remembered: each one writes its line.
+    struct Found {
+        std::uint64_t version = 0;
+        const TableData* table = nullptr;
+        const TableData::Rows* rows = nullptr;
+    };
+    template <class T>
+    static Found& found() {
+        thread_local Found f;
+        return f;
+    }
+    template <class T>
+    [[gnu::noinline]] TableRow<T> findTableItem(std::uint32_t id) const {
+        const TableData* td = find(rowType<T>());
+        if (!td) return nullptr;
+        found<T>() = {tableDatas.version(), td, td->tables<T>()};
+        return td->getItem<T>(id);
+    }
+
     // The table of a row type; on a miss writes "can not find table:" with the type's name.
     const TableData* find(TableData::RowType type) const {
         auto it = tableDatas.find(type);

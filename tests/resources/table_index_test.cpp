@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,26 @@ TEST_F(TableIndexTest, SecondLoadOfARowTypeReplacesItsTable) {
     index.loadData("Chess", wire(chessFile({{1, 20}})));
     EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>(1)->hp(), 20u);
     EXPECT_TRUE(log.contains("table replaced tablename:Chess type:Chess.Chess_item"));
+}
+
+
+TEST_F(TableIndexTest, BorrowedRowsStayReadableAfterTheIndexForgetsTheirTable) {
+    index.loadData("chess", wire(chessFile({{1, 10}})));
+    auto row = index.getTableItem<cfg::Chess::Chess_item>(1);
+    auto copy = row;
+    index.loadData("Chess", wire(chessFile({{1, 20}})));
+    EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>(1)->hp(), 20u) << "a reload is seen at once";
+    EXPECT_EQ(row->hp(), 10u);
+
+    index.tableDatas = {};
+    EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>(1), nullptr);
+    EXPECT_TRUE(log.contains("can not find table:Chess.Chess_item"));
+    EXPECT_EQ(copy->hp(), 10u);
+    std::shared_ptr<const cfg::Chess::Chess_item> kept = copy;
+    row = nullptr;
+    copy = nullptr;  // the last borrowed row frees the forgotten table; the shared one keeps its file
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->hp(), 10u);
 }
 
 }  // namespace
