@@ -1,11 +1,16 @@
 // A battle of 8 boards x 2,000 frames x 20 actions: decoding the wire records once at receipt,
 // replaying every action in one catch-up step (actions per second), and one 30 fps frame step
-// during the fight. The baseline applies the same decoded actions straight to the round boards,
-// without the play queue; "ratio" is the replay's time over the baseline's.
+// during the fight. The baseline takes the same decoded actions from a queue of its own, decoded
+// by the same function and holding the only references to them, and applies them straight to the round
+// boards: like the replay it frees each consumed frame inside the timing. The two run in
+// alternating order; "ratio" is the replay's time over the baseline's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,9 +131,46 @@ void BM_DecodeAtReceipt(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAtReceipt)->Unit(benchmark::kMillisecond);
 
+// The decoded frames of every board, merged by frame number as the replay queues them.
+std::deque<FrameData> decodedQueue() {
+    std::vector<FrameData> all;
+    for (const auto& raw : wire()) {
+        ReplayMessageData board = Replay::decodeBoard(*decodeAtReceipt(raw));
+        for (auto& frame : board.roundFrames) all.push_back({frame.frameID, {board.boardID, std::move(frame.actions)}});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const FrameData& a, const FrameData& b) { return a.frameID < b.frameID; });
+    return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
+}
+
+void applyDirect(Fight& direct, std::deque<FrameData>& queue) {
+    while (!queue.empty()) {
+        const FrameData entry = std::move(queue.front());
+        queue.pop_front();
+        Roundboard& board = *direct.boards.at(entry.roundAction.boardID);
+        for (const auto& a : *entry.roundAction.actions) {
+            switch (static_cast<EnOperatorType>(a.operatorType)) {
+                case EnOperatorType::EnAddCard:
+                    board.AddCard(a.cardID, RecordPtr<protoMsg::ChessData>(a.cardAdd, &a.cardAdd->chess()),
+                                  static_cast<std::uint8_t>(a.cardAdd->camp()), static_cast<std::uint8_t>(a.cardAdd->grid()),
+                                  a.cardAdd->angle());
+                    break;
+                case EnOperatorType::EnMove: board.MoveCard(a.cardID, a.jump); break;
+                case EnOperatorType::EnCastSkill: board.CastSkill(a.cardID, a.castSkill); break;
+                case EnOperatorType::EnAddBuff: board.AddBuff(a.cardID, a.addBuff); break;
+                case EnOperatorType::EnRemoveBuff: board.RemoveBuff(a.cardID, a.removeBuff); break;
+                case EnOperatorType::EnChangeProp: board.ChangeProp(a.cardID, a.changeProp); break;
+                case EnOperatorType::BeHit: board.BeHit(a.cardID, a.beHitItem); break;
+                default: break;
+            }
+        }
+    }
+}
+
 // Every frame due at once: one step applies all 320,000 actions.
 void BM_ReplayWholeBattle(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     double replayTime = 0, directTime = 0;
+    bool replayFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
         auto fight = std::make_unique<Fight>();
@@ -136,37 +178,27 @@ void BM_ReplayWholeBattle(benchmark::State& state) {
         fight->replay.MatchDataFinish();
         fight->now = 1e6;
         auto direct = std::make_unique<Fight>();
-        direct->receiveAll();
-        direct->replay.MatchDataFinish();
-        std::vector<FrameData> queue(direct->replay.frames().begin(), direct->replay.frames().end());
+        auto queue = decodedQueue();
         state.ResumeTiming();
 
-        auto t0 = std::chrono::steady_clock::now();
-        fight->replay.Update();
-        auto t1 = std::chrono::steady_clock::now();
-        // Baseline: the same actions straight to the boards, in the same order.
-        for (const auto& entry : queue) {
-            Roundboard& board = *direct->boards.at(entry.roundAction.boardID);
-            for (const auto& a : *entry.roundAction.actions) {
-                switch (static_cast<EnOperatorType>(a.operatorType)) {
-                    case EnOperatorType::EnAddCard:
-                        board.AddCard(a.cardID, RecordPtr<protoMsg::ChessData>(a.cardAdd, &a.cardAdd->chess()),
-                                      static_cast<std::uint8_t>(a.cardAdd->camp()), static_cast<std::uint8_t>(a.cardAdd->grid()),
-                                      a.cardAdd->angle());
-                        break;
-                    case EnOperatorType::EnMove: board.MoveCard(a.cardID, a.jump); break;
-                    case EnOperatorType::EnCastSkill: board.CastSkill(a.cardID, a.castSkill); break;
-                    case EnOperatorType::EnAddBuff: board.AddBuff(a.cardID, a.addBuff); break;
-                    case EnOperatorType::EnRemoveBuff: board.RemoveBuff(a.cardID, a.removeBuff); break;
-                    case EnOperatorType::EnChangeProp: board.ChangeProp(a.cardID, a.changeProp); break;
-                    case EnOperatorType::BeHit: board.BeHit(a.cardID, a.beHitItem); break;
-                    default: break;
-                }
-            }
+        auto timeReplay = [&] {
+            const auto t0 = Clock::now();
+            fight->replay.Update();
+            replayTime += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        auto timeDirect = [&] {
+            const auto t0 = Clock::now();
+            applyDirect(*direct, queue);
+            directTime += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        if (replayFirst) {
+            timeReplay();
+            timeDirect();
+        } else {
+            timeDirect();
+            timeReplay();
         }
-        auto t2 = std::chrono::steady_clock::now();
-        replayTime += std::chrono::duration<double>(t1 - t0).count();
-        directTime += std::chrono::duration<double>(t2 - t1).count();
+        replayFirst = !replayFirst;
 
         state.PauseTiming();
         if (!fight->replay.frames().empty()) state.SkipWithError("frames left in the queue");
@@ -178,7 +210,7 @@ void BM_ReplayWholeBattle(benchmark::State& state) {
     state.counters["actions_per_s"] = actions / replayTime;
     state.counters["ratio"] = replayTime / directTime;
 }
-BENCHMARK(BM_ReplayWholeBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReplayWholeBattle)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // One frame step at 30 fps during the fight: about one frame of each board comes due.
 void BM_FrameStep30fps(benchmark::State& state) {

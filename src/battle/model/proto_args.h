@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <google/protobuf/arena.h>
+
 #include "battle/model/battle_records.h"
 #include "net/messages/battle_messages.pb.h"
 #include "platform/runtime/value.h"
@@ -31,9 +33,15 @@ bool readRecord(const engine::ValueList& args, std::size_t i, RecordPtr<M>& out)
     return out != nullptr;
 }
 
-// Decodes bytes as M; null when they do not decode.
+// Decodes bytes as M; null when they do not decode. With an arena the record lives in it and
+// shares its ownership.
 template <class M>
-RecordPtr<M> decode(const std::string& bytes) {
+RecordPtr<M> decode(const std::string& bytes, const std::shared_ptr<google::protobuf::Arena>& arena = nullptr) {
+    if (arena) {
+        M* m = google::protobuf::Arena::CreateMessage<M>(arena.get());
+        if (!m->ParseFromString(bytes)) return nullptr;
+        return RecordPtr<M>(arena, m);
+    }
     auto m = std::make_shared<M>();
     if (!m->ParseFromString(bytes)) return nullptr;
     return m;

@@ -15,20 +15,21 @@ Replay::Replay(Clock clock, BoardLookup boards) : clock_(std::move(clock)), boar
     startTime_ = clock_ ? clock_() : 0;
 }
 
-bool Replay::decodeAction(const protoMsg::ActionData& wire, CardAction& out) {
+bool Replay::decodeAction(const protoMsg::ActionData& wire, CardAction& out,
+                          const std::shared_ptr<google::protobuf::Arena>& arena) {
     out = CardAction{};
     out.cardID = wire.heroid();
     out.operatorType = wire.opt();
     bool ok = true;
     switch (static_cast<EnOperatorType>(wire.opt())) {
         case EnOperatorType::EnAddCard: ok = (out.cardAdd = decode<protoMsg::ActionCreate>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnMove: ok = (out.jump = decode<protoMsg::ActionJump>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnCastSkill: ok = (out.castSkill = decode<protoMsg::ActionCastSkill>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnAddBuff: ok = (out.addBuff = decode<protoMsg::ActionAddBuff>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnRemoveBuff: ok = (out.removeBuff = decode<protoMsg::ActionRemoveBuff>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnChangeProp: ok = (out.changeProp = decode<protoMsg::ActionChangeProp>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnDropItem: ok = (out.dropItem = decode<protoMsg::ActionDropItem>(wire.args())) != nullptr; break;
-        case EnOperatorType::BeHit: ok = (out.beHitItem = decode<protoMsg::ActionBeHit>(wire.args())) != nullptr; break;
+        case EnOperatorType::EnMove: ok = (out.jump = decode<protoMsg::ActionJump>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::EnCastSkill: ok = (out.castSkill = decode<protoMsg::ActionCastSkill>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::EnAddBuff: ok = (out.addBuff = decode<protoMsg::ActionAddBuff>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::EnRemoveBuff: ok = (out.removeBuff = decode<protoMsg::ActionRemoveBuff>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::EnChangeProp: ok = (out.changeProp = decode<protoMsg::ActionChangeProp>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::EnDropItem: ok = (out.dropItem = decode<protoMsg::ActionDropItem>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::BeHit: ok = (out.beHitItem = decode<protoMsg::ActionBeHit>(wire.args(), arena)) != nullptr; break;
         default: break;  // EnDied reads nothing; unknown codes are skipped when applied
     }
     if (!ok)
@@ -36,7 +37,9 @@ bool Replay::decodeAction(const protoMsg::ActionData& wire, CardAction& out) {
     return ok;
 }
 
-void Replay::OnReplayFrameData(const protoMsg::ReplayData& data) {
+ReplayMessageData Replay::decodeBoard(const protoMsg::ReplayData& data) {
+    // Creation records stay out of the arena: cards keep their chess data for the whole round.
+    auto arena = std::make_shared<google::protobuf::Arena>();
     ReplayMessageData board{data.boardid(), {}};
     board.roundFrames.reserve(static_cast<std::size_t>(data.framelist_size()));
     for (const auto& frame : data.framelist()) {
@@ -44,11 +47,13 @@ void Replay::OnReplayFrameData(const protoMsg::ReplayData& data) {
         actions->reserve(static_cast<std::size_t>(frame.actionlist_size()));
         CardAction action;
         for (const auto& wire : frame.actionlist())
-            if (decodeAction(wire, action)) actions->push_back(std::move(action));
+            if (decodeAction(wire, action, arena)) actions->push_back(std::move(action));
         board.roundFrames.push_back({frame.sequence(), std::move(actions)});
     }
-    roundDictData_[data.boardid()] = std::move(board);
+    return board;
 }
+
+void Replay::OnReplayFrameData(const protoMsg::ReplayData& data) { roundDictData_[data.boardid()] = decodeBoard(data); }
 
 void Replay::MatchDataFinish() {
     frames_.clear();

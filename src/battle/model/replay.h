@@ -14,6 +14,10 @@
 
 class Roundboard;
 
+namespace google::protobuf {
+class Arena;
+}
+
 // Battle action codes: ActionData.opt.
 enum class EnOperatorType : std::int32_t {
     EnAddCard = 0, EnMove = 1, EnCastSkill = 2, EnAddBuff = 3, EnRemoveBuff = 4, EnChangeProp = 5,
@@ -70,8 +74,13 @@ public:
     void Update();
     void Stop();
 
-    // Decodes one wire action; false (logged) when its record does not decode.
-    static bool decodeAction(const protoMsg::ActionData& wire, CardAction& out);
+    // Decodes one wire action; false (logged) when its record does not decode. Records other
+    // than a card's creation go into the arena when one is given.
+    static bool decodeAction(const protoMsg::ActionData& wire, CardAction& out,
+                             const std::shared_ptr<google::protobuf::Arena>& arena = nullptr);
+    // One board's frames as received, decoded. The records of a board share one arena, so that
+    // consumed frames give their memory back in large blocks rather than record by record.
+    static ReplayMessageData decodeBoard(const protoMsg::ReplayData& data);
 
     const std::deque<FrameData>& frames() const { return frames_; }
     const std::map<std::int32_t, ReplayMessageData>& roundDictData() const { return roundDictData_; }
