@@ -105,7 +105,7 @@ public:
         s.OnConnecting().add([this](auto&, const engine::IPEndPoint& ep) { add("connecting " + ep.toString()); });
         s.OnConnected().add([this](auto&) { add("connected"); });
         s.OnClosed().add([this](auto&, std::exception_ptr e) { add("closed " + what(e)); });
-        s.OnMessage().add([this](auto&, Morvek::ByteSegment seg) {
+        s.OnMessage().add([this](auto&, Morvek::ByteSegment seg, std::uint64_t) {
             std::lock_guard lock(mu_);
             bytes_.insert(bytes_.end(), seg.data(), seg.data() + seg.Count);
             lines_.push_back("message " + std::to_string(seg.Count));

@@ -320,21 +320,37 @@ void Network::SubSystemLoop(float elapseSeconds, float realElapseSeconds) {
 }
 
 void Network::EnqueueDelivery(Delivery delivery) {
-    std::lock_guard lock(syncRoot_);
-    syncDeliveryQueue_.push_back(std::move(delivery));
+    {
+        std::lock_guard lock(syncRoot_);
+        // Events that end or begin a connection are always kept; packets only up to the bound.
+        if (delivery.DeliveryType != DeliveryTypes::Packet || syncDeliveryQueue_.size() < MaxPendingDeliveries.load()) {
+            syncDeliveryQueue_.push_back(std::move(delivery));
+            return;
+        }
+    }
+    Disconnect(std::make_exception_ptr(engine::OverflowError(
+        "Delivery queue is full (" + std::to_string(MaxPendingDeliveries.load()) + "): the connection is closed")));
 }
 
 void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) { EnqueueDelivery({type, {}, {}, ex, {}}); }
 
+// Each batch is taken out under the lock and delivered without it: a listener that sends takes
+// the packer's lock and then the network's, as every send does.
 void Network::SyncDeliveryLoop() {
-    std::lock_guard lock(syncRoot_);
-    while (!syncDeliveryQueue_.empty()) {
-        Delivery delivery = std::move(syncDeliveryQueue_.front());
-        syncDeliveryQueue_.pop_front();
-        try {
-            DeliveryTo(delivery);
-        } catch (...) {
-            syncDeliveryQueue_.push_back({DeliveryTypes::Error, {}, {}, std::current_exception(), {}});
+    for (;;) {
+        std::deque<Delivery> batch;
+        {
+            std::lock_guard lock(syncRoot_);
+            batch.swap(syncDeliveryQueue_);
+        }
+        if (batch.empty()) return;
+        for (auto& delivery : batch) {
+            try {
+                DeliveryTo(delivery);
+            } catch (...) {
+                std::lock_guard lock(syncRoot_);
+                syncDeliveryQueue_.push_back({DeliveryTypes::Error, {}, {}, std::current_exception(), {}});
+            }
         }
     }
 }
@@ -370,7 +386,10 @@ void Network::DeliveryTo(const Delivery& d) {
 }
 
 void Network::DeliveryPacket(const engine::Value& packet) {
-    missCount_ = 0;
+    {
+        std::lock_guard lock(syncRoot_);
+        missCount_ = 0;
+    }
     if (DeliveryRpc(packet)) return;
     onPacket_(*this, packet);
 }

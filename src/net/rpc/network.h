@@ -4,9 +4,12 @@
 // main thread, so every listener and connect callback runs there.
 //
 // Locks: the send path takes the packer's lock, then the network's, then the socket's; the
-// handshake's sender never takes the network's lock. The network's lock is held for the whole
-// delivery step. Plugin references sit behind a leaf lock of their own. The network must be
-// owned by a std::shared_ptr when connect callbacks are given.
+// handshake's sender never takes the network's lock. Deliveries run with no network lock held,
+// so a listener may send. Plugin references sit behind a leaf lock of their own. The network
+// must be owned by a std::shared_ptr when connect callbacks are given.
+//
+// The queue holds at most MaxPendingDeliveries; a packet past that (a main thread that stalls
+// under a flood) closes the connection with an OverflowError.
 #pragma once
 
 #include <array>
@@ -72,6 +75,8 @@ public:
 
     // The RPC time-out used when a record names none, in seconds.
     float RpcTimeout = 3.0f;
+    // The bound of the delivery queue.
+    std::atomic<std::size_t> MaxPendingDeliveries{10000};
     // The network's clock: the real seconds summed by Tick.
     double Timestamp() const { return timestamp_; }
     std::size_t PendingRpcCount() const { return rpcRecords_.size(); }

@@ -122,9 +122,10 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
         auto id = event.add(std::move(handler));
         unsubscribe_.push_back([&event, id] { event.remove(id); });
     };
-    subscribe(socket_->OnConnecting(), [this](ISocket&, const engine::IPEndPoint& ep) {
+    subscribe(socket_->OnConnecting(), [this](ISocket& socket, const engine::IPEndPoint& ep) {
         // A fresh state: a receive of the closed connection may still be running on its own.
         auto fresh = std::make_shared<ReceiveState>(fragment_);
+        fresh->connection = socket.ConnectionId();
         {
             std::lock_guard lock(stateLock_);
             receiveState_.swap(fresh);
@@ -133,7 +134,9 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
     });
     subscribe(socket_->OnConnected(), [this](ISocket&) { Raise(onConnected_); });
     subscribe(socket_->OnClosed(), [this](ISocket&, std::exception_ptr ex) { Raise(onClosed_, ex); });
-    subscribe(socket_->OnMessage(), [this](ISocket&, ByteSegment chunk) { Receive(chunk); });
+    subscribe(socket_->OnMessage(), [this](ISocket&, ByteSegment chunk, std::uint64_t connection) {
+        Receive(chunk, connection);
+    });
     subscribe(socket_->OnError(), [this](ISocket&, std::exception_ptr ex) { TriggerError(ex); });
     subscribe(socket_->OnBufferFull(), [this](ISocket&, ByteSegment data) { Raise(onBufferFull_, data); });
     subscribe(socket_->OnBufferDrain(), [this](ISocket&) { Raise(onBufferDrain_); });
@@ -164,13 +167,14 @@ void Channel::TriggerError(std::exception_ptr exception) {
     }
 }
 
-void Channel::Receive(ByteSegment chunk) {
+void Channel::Receive(ByteSegment chunk, std::uint64_t connection) {
     std::lock_guard receiving(receiveLock_);
     std::shared_ptr<ReceiveState> state;
     {
         std::lock_guard lock(stateLock_);
         state = receiveState_;
     }
+    if (state->connection != connection) return;  // a late chunk of a closed connection
     ByteSegment frame;
     std::exception_ptr ex;
     const std::uint8_t* data = chunk.data();

@@ -3,8 +3,9 @@
 // frames in a buffer of its own; reports every silent interval while connected.
 //
 // Thread-safety: the receive step runs on the socket's I/O threads under the channel's receive
-// lock, so that the last chunk of a closed connection and the first of the next one never meet
-// in the codec; each connection gets a fresh reassembly state. Tick runs on the main thread; the
+// lock. Each connection gets a fresh reassembly state tagged with its connection, and a chunk of
+// an earlier connection (a receive still running when the next one began) is dropped before it
+// reaches the codec. Tick runs on the main thread; the
 // silence counters are guarded by the detector's lock. Send may run on the main thread or on the
 // thread that completed the connect, but never on both at once (the network sees to that).
 #pragma once
@@ -29,6 +30,9 @@ public:
     // False when no complete frame is buffered, or with ex set when the stream is broken.
     bool Input(const std::uint8_t* data, int count, ByteSegment& result, std::exception_ptr& ex);
     void Clear();
+
+    // The socket connection whose bytes this state reassembles.
+    std::uint64_t connection = 0;
 
 private:
     std::shared_ptr<API::Channel::IFragment> fragment_;
@@ -111,7 +115,7 @@ protected:
     virtual void TriggerError(std::exception_ptr exception);
 
 private:
-    void Receive(ByteSegment chunk);
+    void Receive(ByteSegment chunk, std::uint64_t connection);
     template <class Ev, class... A>
     void Raise(Ev& event, A&&... args);
     void Unsubscribe();

@@ -23,6 +23,8 @@ public:
     using ErrorEvent = engine::Event<ISocket&, std::exception_ptr>;
     // The segment is valid only during the call.
     using BytesEvent = engine::Event<ISocket&, ByteSegment>;
+    // A received chunk and the connection it came on (see ConnectionId); valid during the call.
+    using MessageEvent = engine::Event<ISocket&, ByteSegment, std::uint64_t>;
 
     virtual ~ISocket() = default;
 
@@ -31,7 +33,7 @@ public:
     virtual SocketEvent& OnConnected() = 0;
     // Null for an orderly close.
     virtual ErrorEvent& OnClosed() = 0;
-    virtual BytesEvent& OnMessage() = 0;
+    virtual MessageEvent& OnMessage() = 0;
     virtual ErrorEvent& OnError() = 0;
     virtual BytesEvent& OnBufferFull() = 0;
     virtual SocketEvent& OnBufferDrain() = 0;
@@ -40,6 +42,8 @@ public:
     virtual std::int64_t SentBytes() const = 0;
     virtual std::int64_t ReceiveBytes() const = 0;
     virtual SocketStatus Status() const = 0;
+    // The latest connection: each Connect takes a new id before it raises OnConnecting.
+    virtual std::uint64_t ConnectionId() const = 0;
 
     // Both return false when the platform connect could not be started.
     virtual bool Connect(ConnectCallback callback) = 0;

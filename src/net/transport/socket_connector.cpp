@@ -41,6 +41,11 @@ SocketStatus SocketConnector::Status() const {
     return status_;
 }
 
+std::uint64_t SocketConnector::ConnectionId() const {
+    std::lock_guard lock(syncRoot_);
+    return connection_;
+}
+
 std::optional<engine::IPEndPoint> SocketConnector::LastIpEndPort() const {
     std::lock_guard lock(syncRoot_);
     return lastIpEndPort_;
@@ -66,7 +71,9 @@ void SocketConnector::Raise(Ev& event, A&&... args) {
 void SocketConnector::TriggerOnConnecting(const engine::IPEndPoint& endPoint) { Raise(onConnecting_, endPoint); }
 void SocketConnector::TriggerOnConnected() { Raise(onConnected_); }
 void SocketConnector::TriggerOnClosed(std::exception_ptr exception) { Raise(onClosed_, exception); }
-void SocketConnector::TriggerOnMessage(ByteSegment chunk) { Raise(onMessage_, chunk); }
+void SocketConnector::TriggerOnMessage(ByteSegment chunk, std::uint64_t connection) {
+    Raise(onMessage_, chunk, connection);
+}
 void SocketConnector::TriggerOnBufferFull(ByteSegment data) { Raise(onBufferFull_, data); }
 void SocketConnector::TriggerOnBufferDrain() { Raise(onBufferDrain_); }
 
@@ -119,6 +126,7 @@ bool SocketConnector::Connect(const std::optional<engine::IPEndPoint>& ipEndPoin
         sentBytes_.store(0);
         receiveBytes_.store(0);
         receiveDataStates_ = std::make_shared<ReceiveStates>();
+        receiveDataStates_->Connection = ++connection_;
         sentDataStates_ = std::make_shared<SentStates>();
     }
 
@@ -218,7 +226,7 @@ void SocketConnector::EndReceive(const std::shared_ptr<ReceiveStates>& record, s
     n = std::min<std::size_t>(n, ChunkSize);
     receiveBytes_.fetch_add(static_cast<std::int64_t>(n));
     if (n == 0) return CloseQuietly(nullptr, record->Socket);
-    TriggerOnMessage(ByteSegment(std::span<std::uint8_t>(record->Receive), 0, static_cast<int>(n)));
+    TriggerOnMessage(ByteSegment(std::span<std::uint8_t>(record->Receive), 0, static_cast<int>(n)), record->Connection);
     StartReceive(record, false);
 }
 
@@ -306,13 +314,16 @@ void SocketConnector::Dispose() { Disconnect(nullptr); }
 
 void SocketConnector::Tick(float, float realElapseSeconds) {
     SocketPtr socket;
+    const char* what = nullptr;
     {
         std::lock_guard lock(syncRoot_);
         timestamp_ += realElapseSeconds;
-        if (status_ != SocketStatus::Connecting || timestamp_ < connectTimeout_) return;
+        if (status_ == SocketStatus::Connecting && timestamp_ >= connectTimeout_) what = "Socket connect timeout";
+        else if (status_ == SocketStatus::Establish && closing_ && timestamp_ >= closeDeadline_) what = "Socket close timeout";
+        if (!what) return;
         socket = socket_;
     }
-    Close(std::make_exception_ptr(engine::TimeoutError("Socket connect timeout")), socket);
+    Close(std::make_exception_ptr(engine::TimeoutError(what)), socket);
 }
 
 CloseResults SocketConnector::Close(std::exception_ptr exception, const SocketPtr& socket) {
@@ -321,6 +332,7 @@ CloseResults SocketConnector::Close(std::exception_ptr exception, const SocketPt
         if (!socket || socket != socket_ || status_ == SocketStatus::Initial || status_ == SocketStatus::Closed)
             return CloseResults::BeClosed;
         if (!exception && sending_) {
+            if (!closing_) closeDeadline_ = timestamp_ + CloseTimeout();
             closing_ = true;
             return CloseResults::Pending;
         }

@@ -39,7 +39,7 @@ public:
     ConnectingEvent& OnConnecting() override { return onConnecting_; }
     SocketEvent& OnConnected() override { return onConnected_; }
     ErrorEvent& OnClosed() override { return onClosed_; }
-    BytesEvent& OnMessage() override { return onMessage_; }
+    MessageEvent& OnMessage() override { return onMessage_; }
     ErrorEvent& OnError() override { return onError_; }
     BytesEvent& OnBufferFull() override { return onBufferFull_; }
     SocketEvent& OnBufferDrain() override { return onBufferDrain_; }
@@ -48,12 +48,17 @@ public:
     std::int64_t SentBytes() const override { return sentBytes_.load(); }
     std::int64_t ReceiveBytes() const override { return receiveBytes_.load(); }
     API::Socket::SocketStatus Status() const override;
+    std::uint64_t ConnectionId() const override;
     std::optional<engine::IPEndPoint> LastIpEndPort() const;
     ProtocolType Protocol() const { return protocolType_; }
 
     // Seconds an attempt may take, on the connector's clock.
     virtual float ConnectTimeout() const { return connectTimeoutSeconds_.load(); }
     void SetConnectTimeout(float seconds) { connectTimeoutSeconds_.store(seconds); }
+    // Seconds an orderly close may wait for the queued bytes to leave; then the socket is aborted
+    // (a peer that never reads would keep it pending for good).
+    float CloseTimeout() const { return closeTimeoutSeconds_.load(); }
+    void SetCloseTimeout(float seconds) { closeTimeoutSeconds_.store(seconds); }
 
     bool Connect(ConnectCallback callback) override;
     bool Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) override;
@@ -73,7 +78,7 @@ protected:
     virtual void TriggerOnConnecting(const engine::IPEndPoint& endPoint);
     virtual void TriggerOnConnected();
     virtual void TriggerOnClosed(std::exception_ptr exception);
-    virtual void TriggerOnMessage(ByteSegment chunk);
+    virtual void TriggerOnMessage(ByteSegment chunk, std::uint64_t connection);
     virtual void TriggerOnBufferFull(ByteSegment data);
     virtual void TriggerOnBufferDrain();
     virtual void TriggerError(std::exception_ptr exception);
@@ -87,6 +92,7 @@ private:
     };
     struct ReceiveStates {
         SocketPtr Socket;
+        std::uint64_t Connection = 0;
         Buffer Receive{};
     };
     struct SentStates {
@@ -115,7 +121,7 @@ private:
     ConnectingEvent onConnecting_;
     SocketEvent onConnected_;
     ErrorEvent onClosed_;
-    BytesEvent onMessage_;
+    MessageEvent onMessage_;
     ErrorEvent onError_;
     BytesEvent onBufferFull_;
     SocketEvent onBufferDrain_;
@@ -123,17 +129,20 @@ private:
     const std::string name_;
     const ProtocolType protocolType_;
     std::atomic<float> connectTimeoutSeconds_{30.0f};
+    std::atomic<float> closeTimeoutSeconds_{10.0f};
 
     mutable std::recursive_mutex syncRoot_;
     SocketPtr socket_;
     std::optional<engine::IPEndPoint> lastIpEndPort_;
     API::Socket::SocketStatus status_ = API::Socket::SocketStatus::Initial;
+    std::uint64_t connection_ = 0;
     RingBufferStream pendingSentBuffer_;
     bool sending_ = false;
     bool closing_ = false;
     // Clocks summed over the connector's life stay exact in double.
     double timestamp_ = 0;
     double connectTimeout_ = 0;
+    double closeDeadline_ = 0;
     // One of each per connection, so that a late completion of an earlier one cannot touch them.
     std::shared_ptr<ReceiveStates> receiveDataStates_;
     std::shared_ptr<SentStates> sentDataStates_;

@@ -88,29 +88,29 @@ std::optional<Bytes> ZipArchive::read(const std::string& name) const {
     if (index < 0) return std::nullopt;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-        !(st.valid & ZIP_STAT_SIZE))
+    const auto needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || (st.valid & needed) != needed)
         throw FormatError("damaged archive entry " + name);
-    if (st.size > kMaxEntrySize) throw FormatError("archive entry too large " + name);
+    // The declared size is the archive's word: it may not exceed what its data can expand to.
+    const std::uint64_t canHold = st.comp_method == ZIP_CM_STORE ? st.comp_size : st.comp_size * kMaxRatio + 64;
+    if (st.size > kMaxEntrySize || st.size > canHold) throw FormatError("archive entry too large " + name);
 
     zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
     if (!file) throw FormatError("cannot read archive entry " + name + ": " + zip_strerror(zip_));
-    Bytes out(static_cast<size_t>(st.size));
-    size_t got = 0;
+    // In blocks: what is held grows with what the data really gives, never with the claim.
+    Bytes out;
+    std::vector<std::uint8_t> block(std::min<std::uint64_t>(st.size + 1, 64 * 1024));
     bool bad = false;
-    // Read one byte past the stated size so that an entry longer than it claims is caught.
-    std::uint8_t probe = 0;
     while (true) {
-        std::uint8_t* dst = got < out.size() ? out.data() + got : &probe;
-        zip_uint64_t want = got < out.size() ? out.size() - got : 1;
-        zip_int64_t n = zip_fread(file, dst, want);
+        zip_int64_t n = zip_fread(file, block.data(), block.size());
         if (n < 0) { bad = true; break; }
         if (n == 0) break;
-        if (got >= out.size()) { bad = true; break; }
-        got += static_cast<size_t>(n);
+        // One byte past the stated size is enough to catch an entry longer than it claims.
+        if (out.size() + static_cast<std::uint64_t>(n) > st.size) { bad = true; break; }
+        out.insert(out.end(), block.begin(), block.begin() + n);
     }
     zip_fclose(file);
-    if (bad || got != out.size()) throw FormatError("damaged archive entry " + name);
+    if (bad || out.size() != st.size) throw FormatError("damaged archive entry " + name);
     return out;
 }
 

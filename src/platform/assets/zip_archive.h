@@ -1,6 +1,7 @@
 // ZipArchive: read-only view of one zip file (libzip), entries by name. An archive opened from
 // memory keeps its own copy of the bytes. Reads are serialised by a lock; entries above
-// kMaxEntrySize are refused rather than allocated.
+// kMaxEntrySize, or declaring more than their compressed data can expand to (kMaxRatio for
+// compressed entries, their own size for stored ones), are refused rather than allocated.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@ namespace engine::assets {
 class ZipArchive {
 public:
     static constexpr std::uint64_t kMaxEntrySize = 256ull << 20;
+    // Deflate expands at most 1032 times.
+    static constexpr std::uint64_t kMaxRatio = 1032;
 
     // IOError when the file is missing or unreadable, FormatError when it is not a zip.
     static std::unique_ptr<ZipArchive> openFile(const std::string& path);

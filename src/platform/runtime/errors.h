@@ -34,6 +34,7 @@ ENGINE_ERROR_KIND(UnauthorizedAccessError, Error);
 ENGINE_ERROR_KIND(MethodAccessError, Error);
 ENGINE_ERROR_KIND(AuthenticationError, Error);
 ENGINE_ERROR_KIND(InvalidCredentialError, AuthenticationError);
+ENGINE_ERROR_KIND(OverflowError, Error);
 
 #undef ENGINE_ERROR_KIND
 

@@ -1,3 +1,4 @@
+#include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -302,6 +303,37 @@ TEST_F(NetworkTest, DisconnectWithAReasonIsHandledLikeAnyOtherClose) {
     net->Disconnect(nullptr);  // the new attempt is still connecting
     tick();
     EXPECT_EQ(events.back(), "closed null");
+}
+
+// A listener that sends (as scripts do) runs with no network lock held: a send from another
+// thread meanwhile goes through instead of waiting for the delivery step to end.
+TEST_F(NetworkTest, DeliveriesRunWithNoNetworkLockHeld) {
+    usePlugins();
+    connectAndHandshake();
+    std::future_status other = std::future_status::deferred;
+    SendResults fromHandler = SendResults::Faild;
+    net->OnPacket().add([&](INetwork&, const engine::Value&) {
+        auto send = std::async(std::launch::async, [&] { return net->Send(engine::Value(std::make_shared<TextMsg>("other"))); });
+        other = send.wait_for(std::chrono::seconds(5));
+        fromHandler = net->Send(engine::Value(std::make_shared<TextMsg>("reply")));
+    });
+    serverSends(textFrame("ping"));
+    tick();
+    EXPECT_EQ(other, std::future_status::ready);
+    EXPECT_NE(fromHandler, SendResults::Faild);
+}
+
+// Past its bound the delivery queue closes the connection instead of growing.
+TEST_F(NetworkTest, AFloodPastTheDeliveryBoundClosesTheConnection) {
+    usePlugins();
+    connectAndHandshake();
+    EXPECT_EQ(net->MaxPendingDeliveries.load(), 10000u);
+    net->MaxPendingDeliveries = 3;
+    for (int i = 0; i < 6; ++i) serverSends(textFrame("p" + std::to_string(i)));
+    EXPECT_EQ(socket->Status(), SocketStatus::Closed);
+    tick();
+    EXPECT_THAT(events, ElementsAre("packet p0", "packet p1", "packet p2",
+                                    "closed Delivery queue is full (3): the connection is closed"));
 }
 
 }  // namespace

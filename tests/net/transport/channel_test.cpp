@@ -1,5 +1,6 @@
 #include <condition_variable>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -157,6 +158,29 @@ TEST_F(ChannelTest, ThePartialFrameOfAnEarlierConnectionIsGone) {
     connect();
     feed(wire(2, {7}));
     EXPECT_EQ(ids(), std::vector<int>{2});
+}
+
+// A receive of the closed connection still running when the next one begins: the listener placed
+// before the channel's own closes the connection and dials again while the chunk is delivered.
+TEST(ChannelOrdering, ALateChunkOfAClosedConnectionNeverReachesTheNextOne) {
+    auto socket = std::make_shared<FakeConnector>();
+    bool redialled = false;
+    socket->OnMessage().add([&](auto&, ByteSegment, std::uint64_t) {
+        if (std::exchange(redialled, true)) return;
+        socket->Disconnect(nullptr);
+        socket->Connect(nullptr);
+        socket->last().completeConnect();
+    });
+    Morvek::Channel::Channel channel(socket, std::make_shared<Morvek::BelunFragment>(), 3.0f);
+    std::vector<int> ids;
+    channel.OnMessage().add([&](IChannel&, ByteSegment f) { ids.push_back(f.data()[4]); });
+    channel.Connect(nullptr);
+    socket->last().completeConnect();
+    const Bytes a = wire(1, {1, 2, 3, 4});
+    socket->last().deliver(Bytes(a.begin(), a.begin() + 5));
+    ASSERT_TRUE(redialled);
+    ASSERT_TRUE(socket->last().deliver(wire(2, {7})));  // the handshake reply of the new connection
+    EXPECT_EQ(ids, std::vector<int>{2});
 }
 
 TEST_F(ChannelTest, SilenceIsReportedEveryIntervalUntilAFrameArrives) {

@@ -165,6 +165,24 @@ TEST_F(ConnectorTest, OrderlyCloseWaitsForTheQueueAndDrainsBeforeClosed) {
     EXPECT_EQ(c->Disconnect(nullptr), CloseResults::BeClosed);
 }
 
+// A peer that never reads keeps the queue from draining: the orderly close gives up after its
+// time-out on the connector's clock and aborts the socket.
+TEST_F(ConnectorTest, OrderlyCloseToAPeerThatNeverReadsTimesOut) {
+    establish();
+    EXPECT_EQ(c->CloseTimeout(), 10.0f);
+    c->SetCloseTimeout(2.0f);
+    c->Send(pattern(3000));
+    EXPECT_EQ(c->Disconnect(nullptr), CloseResults::Pending);
+    c->Tick(0, 1.5f);
+    EXPECT_EQ(c->Disconnect(nullptr), CloseResults::Pending);  // a second ask keeps the first deadline
+    c->Tick(0, 0.4f);
+    EXPECT_EQ(c->Status(), SocketStatus::Establish);
+    c->Tick(0, 0.2f);
+    EXPECT_EQ(c->Status(), SocketStatus::Closed);
+    EXPECT_TRUE(c->last().isClosed());
+    EXPECT_EQ(rec.lines().back(), "closed Socket close timeout");
+}
+
 TEST_F(ConnectorTest, CloseWithReasonDropsTheQueueAndIgnoresTheLateCompletion) {
     establish();
     c->Send(pattern(3000));
@@ -299,7 +317,7 @@ TEST_F(ConnectorTest, ShutdownAndCloseErrors) {
 }
 
 TEST_F(ConnectorTest, ListenerAndCallbackErrorsBecomeOnErrorAndTheLoopGoesOn) {
-    c->OnMessage().add([](auto&, Morvek::ByteSegment) { throw engine::Error("listener"); });
+    c->OnMessage().add([](auto&, Morvek::ByteSegment, std::uint64_t) { throw engine::Error("listener"); });
     c->OnError().add([](auto&, std::exception_ptr) { throw engine::Error("swallowed"); });
     c->Connect([](ConnectResults, std::exception_ptr) { throw engine::Error("callback"); });
     c->last().completeConnect();

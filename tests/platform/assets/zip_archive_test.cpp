@@ -96,3 +96,39 @@ TEST(ZipArchive, DamagedEntryIsAnErrorNotGarbage) {
     }
     EXPECT_THROW(zip->read("a.txt"), engine::FormatError);
 }
+
+namespace {
+
+// The declared size of an entry, in its local header and in the central directory.
+void declareSize(Bytes& zip, std::uint32_t size) {
+    auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) zip.at(at + i) = static_cast<std::uint8_t>(size >> (8 * i));
+    };
+    put(22);
+    for (std::size_t i = 0; i + 4 <= zip.size(); ++i)
+        if (zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 1 && zip[i + 3] == 2) put(i + 24);
+}
+
+// A few bytes of data cannot make 255 MiB: refused on the claim, nothing of that size is held.
+TEST(ZipArchive, ADeclaredSizeBeyondTheDataIsRefused) {
+    for (const std::string& content : {std::string("tiny"), std::string(3000, 'z')}) {
+        ZipWriter w;
+        w.add("a.txt", content);
+        Bytes bytes = w.toBytes();
+        declareSize(bytes, 255u << 20);
+        std::unique_ptr<ZipArchive> zip;
+        try {
+            zip = ZipArchive::openMemory(bytes);
+        } catch (const engine::FormatError&) {
+            continue;
+        }
+        try {
+            zip->read("a.txt");
+            ADD_FAILURE() << "read " << content.size();
+        } catch (const engine::FormatError& e) {
+            EXPECT_STREQ(e.what(), "archive entry too large a.txt");
+        }
+    }
+}
+
+}  // namespace
