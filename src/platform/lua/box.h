@@ -55,6 +55,7 @@ struct ClassInfo {
     std::vector<std::string> methods;     // instance methods, inherited ones included
     std::vector<std::string> metas;       // metamethods, inherited ones included
     std::vector<std::string> statics;     // static functions, inherited ones included
+    bool hasGetters = false;              // else instances index the class table directly
     // For classes derived from engine::Object: the shared object of a box (untyped reads).
     std::shared_ptr<void> (*asObject)(const struct Box&) = nullptr;
     std::map<std::string, std::unique_ptr<Overloads>> overloads;

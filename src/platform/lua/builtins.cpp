@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/engine/async_operation.h"
 #include "platform/lua/class.h"
 #include "platform/runtime/color.h"
 #include "platform/runtime/rect.h"
@@ -185,6 +186,9 @@ void registerBuiltins(Vm& vm) {
     Class<engine::Object>(eng, "Object")
         .readonly("typeName", [](engine::Object& o) { return o.typeName(); })
         .meta("__tostring", [](engine::Object& o) { return o.toString(); });
+    Class<engine::AsyncOperation>(eng, "AsyncOperation")
+        .readonly("isDone", &engine::AsyncOperation::isDone)
+        .readonly("progress", &engine::AsyncOperation::progress);
     Class<google::protobuf::Message>(eng, "ProtoMessage")
         .readonly("name", [](google::protobuf::Message& m) { return m.GetTypeName(); })
         .readonly("bytes", [](google::protobuf::Message& m) { return m.SerializeAsString(); });

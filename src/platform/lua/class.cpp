@@ -147,6 +147,18 @@ void copyNamed(lua_State* L, int from, int to, const std::vector<std::string>& n
     }
 }
 
+// Instances of a class with properties index through a function: methods, then getters.
+void indexThroughGetters(lua_State* L, ClassInfo* c) {
+    if (c->hasGetters) return;
+    c->hasGetters = true;
+    pushRef(L, c->metatable);
+    pushRef(L, c->table);
+    pushRef(L, c->getters);
+    lua_pushcclosure(L, indexBox, 2);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 void Module::push(lua_State* L) const {
@@ -190,9 +202,7 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     lua_newtable(L);
     lua_pushlightuserdata(L, c);
     lua_rawsetp(L, -2, &kBoxKey);
-    pushRef(L, c->table);
-    pushRef(L, c->getters);
-    lua_pushcclosure(L, indexBox, 2);
+    pushRef(L, c->table);  // the fast path while the class has no properties
     lua_setfield(L, -2, "__index");
     pushRef(L, c->setters);
     lua_pushcclosure(L, newindexBox, 1);
@@ -235,6 +245,7 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
         lua_pop(L, 2);
         c->metas = base->metas;
         if (!c->asObject) c->asObject = base->asObject;
+        if (base->hasGetters) indexThroughGetters(L, c);
     }
 
     if (!name.empty()) {
@@ -283,6 +294,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         }
         case Slot::Getter:
         case Slot::Setter: {
+            if (slot == Slot::Getter) indexThroughGetters(L, c);
             setRaw(L, slot == Slot::Getter ? c->getters : c->setters, name);
             if (!c->own.count(name)) {
                 // An inherited method of the same name gives way to this property.

@@ -8,6 +8,7 @@
 //       .event("OnHPChanged", &Card::OnHPChanged)    // card.OnHPChanged = card.OnHPChanged + fn
 //       .eq();
 //   lua::Class<PressButton, Button>(ui.child("Component"), "PressButton");   // Button first
+//   lua::function(ui, "Open", &openPanel);         // a plain function in a module
 //
 // Scripts reach the class table as Module.Name: its functions, static properties and "New"
 // (ctor<Args...>()). Instances look a key up in methods, then properties, then the base chain.
@@ -299,6 +300,16 @@ private:
     lua_State* L_;
     ClassInfo* cls_;
 };
+
+// A plain function in a module: lua::function(lua::Module(vm), "GetMask", &getMask).
+template <class F>
+void function(const Module& m, const char* name, F f) {
+    lua_State* L = m.vm().state();
+    m.push(L);
+    detail::pushBound<F, void>(L, std::move(f), name);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
 
 namespace detail {
 

@@ -155,7 +155,9 @@ void setScalar(lua_State* L, int idx, gp::Message& m, const FD* f, bool add, int
         }
         case FD::CPPTYPE_ENUM: {
             auto v = number<std::int32_t>(L, idx, m, f);
-            if (!f->enum_type()->FindValueByNumber(v))
+            // proto3 enums are open: any number travels.
+            bool open = f->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
+            if (!open && !f->enum_type()->FindValueByNumber(v))
                 throw PbError("pb.encode: " + where(m, f) + ": no " + f->enum_type()->full_name() + " value " +
                               std::to_string(v));
             add ? r->AddEnumValue(&m, f, v) : r->SetEnumValue(&m, f, v);
