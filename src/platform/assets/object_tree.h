@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/asset.h"
+#include "platform/engine/serialized_fields.h"
 
 namespace engine {
 class GameObject;
@@ -95,16 +96,7 @@ private:
     std::vector<ObjectNode> roots_;
 };
 
-// A component that takes field values from templates and scenes. The fields are applied after
-// the whole tree is built and before any awake of it runs.
-class SerializedFields {
-public:
-    virtual ~SerializedFields() = default;
-    virtual void applyFields(const nlohmann::json& fields) = 0;
-    // The same with the root of the tree being built, for fields that name other objects of it
-    // by path; the default ignores the root.
-    virtual void applyFields(const nlohmann::json& fields, GameObject* /*root*/) { applyFields(fields); }
-};
+using engine::SerializedFields;
 
 // Builds one node's object tree under parent (null: a root of the active scene), keeping the
 // node's name. Awake of the new components runs once the tree is complete.

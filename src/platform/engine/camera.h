@@ -2,15 +2,18 @@
 // its local +z, with a vertical field of view in degrees. The screen is the application's.
 #pragma once
 
-#include <glm/vec3.hpp>
+#include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/ray.h"
 
 namespace engine {
 
 class Camera : public Component {
 public:
     float fieldOfView = 60.f;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.f;
 
     // The first active and enabled camera whose object is tagged "MainCamera", or null.
     static Camera* main();
@@ -18,6 +21,14 @@ public:
     // x, y in screen pixels from the lower left corner; z the distance along the view axis.
     // A point in the camera's own plane (z == 0) gives infinite x and y.
     glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
+    // The ray from the near plane through the screen point (z ignored); points along it map back
+    // to the same x, y through worldToScreenPoint.
+    Ray screenPointToRay(const glm::vec3& screen) const;
+    float aspect() const;
+    // OpenGL conventions: camera space looks along -z (so it mirrors z of the object's frame),
+    // and the projection maps the near..far depth range to -1..1.
+    glm::mat4 projectionMatrix() const;
+    glm::mat4 worldToCameraMatrix() const;
 };
 
 }  // namespace engine

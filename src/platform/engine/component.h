@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "platform/engine/engine_object.h"
+#include "platform/engine/method_table.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 
 namespace engine {
 
+class Collider;
 class GameObject;
 class Transform;
 class World;
@@ -53,6 +55,19 @@ public:
     void stopRoutine(const RoutineHandle& h);
     void stopAllRoutines();
 
+    // The methods callable by name; the base table is empty.
+    virtual const MethodTable& methods() const;
+    // Calls the named method of methods() with arg (dropped by argument-less ones); false when
+    // there is none of that name.
+    bool callMethod(std::string_view name, int arg = 0);
+    // Delayed calls by name, due after the given scaled seconds and run with the timed routines,
+    // earliest due first. An unknown name is logged and schedules nothing. Destroying the
+    // component cancels its calls; disabling it or deactivating its object does not.
+    void callLater(const std::string& name, float seconds);
+    void cancelCall(std::string_view name);
+    void cancelCalls();
+    bool isCallPending(std::string_view name) const;
+
 protected:
     virtual void awake() {}
     virtual void onEnable() {}
@@ -64,6 +79,10 @@ protected:
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*focus*/) {}
     virtual void onApplicationQuit() {}
+    // A trigger collider of this object's body began to overlap other (see Physics).
+    virtual void onTriggerEnter(Collider* /*other*/) {}
+    // Debug overlays are being drawn (see DebugDraw).
+    virtual void onDrawGizmos() {}
 
 private:
     friend class World;

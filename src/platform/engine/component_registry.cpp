@@ -1,11 +1,25 @@
 #include "platform/engine/component_registry.h"
 
+#include "platform/engine/animator.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/legacy_clip_player.h"
+#include "platform/engine/particle_system.h"
 
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::instance() {
-    static ComponentRegistry r;
+    static ComponentRegistry& r = *[] {
+        static ComponentRegistry reg;
+        // The engine's own components that templates and scenes name.
+        reg.add<Animator>();
+        reg.add<BoxCollider>();
+        reg.add<SphereCollider>();
+        reg.add<RigidBody>();
+        reg.add<LegacyClipPlayer>();
+        reg.add<ParticleSystem>();
+        return &reg;
+    }();
     return r;
 }
 

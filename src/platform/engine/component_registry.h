@@ -1,5 +1,7 @@
 // engine::ComponentRegistry: component type names ("Module.Type") to factories, for templates,
-// scenes and scripts. Types are registered by code; nothing is ever loaded by a name.
+// scenes and scripts. Types are registered by code; nothing is ever loaded by a name. The
+// engine's animator, colliders, rigid body, legacy clip player and particle system are there
+// from the start ("engine.Animator", ...).
 // Thread-safe.
 #pragma once
 

@@ -2,6 +2,8 @@
 // handles read, so a destroyed object reads as null through every Ref. Main thread only.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,7 +15,7 @@ struct LifeToken {
 
 class EngineObject {
 public:
-    EngineObject() : token_(std::make_shared<LifeToken>()) {}
+    EngineObject() : token_(std::make_shared<LifeToken>()), id_(nextId()) {}
     virtual ~EngineObject() { token_->alive = false; }
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
@@ -21,12 +23,19 @@ public:
     // False once destroyed (the object may still be in memory until the end of the frame).
     bool alive() const { return token_->alive; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    // Unique among the objects of the run, never reused.
+    int64_t instanceId() const { return id_; }
 
 protected:
     void markDead() { token_->alive = false; }
 
 private:
+    static int64_t nextId() {
+        static std::atomic<int64_t> last{0};
+        return ++last;
+    }
     std::shared_ptr<LifeToken> token_;
+    int64_t id_;
 };
 
 }  // namespace engine

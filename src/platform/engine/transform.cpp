@@ -1,6 +1,7 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/game_object.h"
@@ -11,8 +12,66 @@
 
 namespace engine {
 
-glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = glm::quat(glm::radians(d)); }
+namespace {
+// Wraps degrees into [0, 360); a value that rounds to 360 in float reads 0.
+float wrapDegrees(double d) {
+    d = std::fmod(d, 360.0);
+    if (d < 0) d += 360.0;
+    float f = static_cast<float>(d);
+    return f >= 360.f || f == 0.f ? 0.f : f;
+}
+}  // namespace
+
+glm::quat eulerToQuat(const glm::vec3& d) {
+    glm::dvec3 r = glm::radians(glm::dvec3(d));
+    glm::dquat q = glm::angleAxis(r.y, glm::dvec3(0, 1, 0)) * glm::angleAxis(r.x, glm::dvec3(1, 0, 0)) *
+                   glm::angleAxis(r.z, glm::dvec3(0, 0, 1));
+    return glm::quat(q);
+}
+
+glm::vec3 quatToEuler(const glm::quat& q) {
+    // m = Ry * Rx * Rz: m[col][row] in glm.
+    glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
+    double sx = -m[2][1];
+    double cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+    double x, y, z;
+    if (cx < 1e-3) {  // looking straight up or down: y takes the whole turn
+        x = sx > 0 ? 90.0 : -90.0;
+        y = glm::degrees(std::atan2(-m[0][2], m[0][0]));
+        z = 0;
+    } else {
+        x = glm::degrees(std::atan2(sx, cx));
+        y = glm::degrees(std::atan2(m[2][0], m[2][2]));
+        z = glm::degrees(std::atan2(m[0][1], m[1][1]));
+    }
+    return {wrapDegrees(x), wrapDegrees(y), wrapDegrees(z)};
+}
+
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    float len = glm::length(forward);
+    if (!(len > 1e-6f) || !std::isfinite(len)) return glm::quat(1, 0, 0, 0);
+    glm::vec3 f = forward / len;
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) {  // up parallel to forward: any perpendicular will do
+        r = glm::cross(std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
+    }
+    r = glm::normalize(r);
+    glm::vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = eulerToQuat(d); }
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+glm::vec3 Transform::transformVector(const glm::vec3& v) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0));
+}
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1), localPosition_);
@@ -48,8 +107,8 @@ void Transform::setRotation(const glm::quat& r) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * r : r;
 }
 
-glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
-void Transform::setEulerAngles(const glm::vec3& d) { setRotation(glm::quat(glm::radians(d))); }
+glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 

@@ -12,6 +12,13 @@
 
 namespace engine {
 
+// Euler angles in degrees, applied z first, then x, then y (R = Ry * Rx * Rz). Read back, each
+// angle lies in [0, 360), x within 90 of 0 (so 270..360 or 0..90), and z is 0 at the poles.
+glm::quat eulerToQuat(const glm::vec3& degrees);
+glm::vec3 quatToEuler(const glm::quat& q);
+// The rotation whose +z is forward and whose +y leans towards up; identity for a zero forward.
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+
 class Transform : public Component {
 public:
     Transform() = default;
@@ -22,7 +29,7 @@ public:
     void setLocalRotation(const glm::quat& r) { localRotation_ = r; }
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(const glm::vec3& s) { localScale_ = s; }
-    // Euler angles in degrees (x, y, z).
+    // Euler angles in degrees (x, y, z), see eulerToQuat.
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
@@ -33,12 +40,20 @@ public:
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
+    // World axes of the object: +z, +y, +x turned by its rotation.
+    glm::vec3 forward() const;
+    glm::vec3 up() const;
+    glm::vec3 right() const;
 
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 transformPoint(const glm::vec3& p) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+    // Rotation only (directions keep their length); transformVector applies scale as well.
+    glm::vec3 transformDirection(const glm::vec3& d) const;
+    glm::vec3 inverseTransformDirection(const glm::vec3& d) const;
+    glm::vec3 transformVector(const glm::vec3& v) const;
 
     Transform* parent() const { return parent_; }
     // Re-parents (null: a root of the current scene). worldPositionStays keeps the world pose.

@@ -106,11 +106,13 @@ void World::step(double seconds) {
         t.deltaTime = frameDelta;
     }
 
+    WorldOps::runPhysics(*this);
     runDrivers(DriverPhase::BeforeUpdate);
     for (auto& r : eligible(*this, true))
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
     runDrivers(DriverPhase::AfterUpdate);
 
+    WorldOps::runTimedCalls(*this);
     WorldOps::runRoutines(*this);
 
     for (auto& r : eligible(*this, true))

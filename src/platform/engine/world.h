@@ -5,9 +5,10 @@
 // step(dt) runs one frame in this order:
 //   1. clocks advance (frameCount + 1, dt scaled by timeScale)
 //   2. start of every active, enabled component not yet started
-//   3. fixed steps due by the scaled clock (fixedUpdate)
+//   3. fixed steps due by the scaled clock (fixedUpdate), then trigger contacts (Physics)
 //   4. update
-//   5. routines waiting for the next frame, time, a predicate or an operation
+//   5. delayed calls and destroys that are due, then routines waiting for the next frame, time,
+//      a predicate or an operation
 //   6. lateUpdate
 //   7. routines waiting for the end of the frame
 //   8. deferred destroys
@@ -120,6 +121,9 @@ public:
     // End-of-frame destroy (objects take their subtree and components).
     void destroy(GameObject* o);
     void destroy(Component* c);
+    // The same after the given scaled seconds (checked with the delayed calls, from the next frame).
+    void destroy(GameObject* o, float seconds);
+    void destroy(Component* c, float seconds);
     // Destroyed at once: callbacks run and Refs read null now; memory is released at a safe point.
     void destroyNow(GameObject* o);
     void destroyNow(Component* c);
@@ -152,6 +156,8 @@ private:
 // Shorthands on the current world.
 inline void destroy(GameObject* o) { World::current().destroy(o); }
 inline void destroy(Component* c) { World::current().destroy(c); }
+inline void destroy(GameObject* o, float seconds) { World::current().destroy(o, seconds); }
+inline void destroy(Component* c, float seconds) { World::current().destroy(c, seconds); }
 inline void destroyNow(GameObject* o) { World::current().destroyNow(o); }
 inline void destroyNow(Component* c) { World::current().destroyNow(c); }
 inline void dontDestroyOnLoad(GameObject* o) { World::current().dontDestroyOnLoad(o); }

@@ -2,10 +2,15 @@
 // world, scene objects, components and routines share.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <set>
+#include <utility>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/debug_draw.h"
 #include "platform/engine/gl.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/world.h"
@@ -20,7 +25,23 @@ struct Driver {
     std::shared_ptr<bool> alive;
 };
 
+struct TimedCall {
+    double due;
+    int64_t sinceFrame;
+    uint64_t seq;
+    Ref<Component> owner;   // a delayed call by name on this component
+    std::string name;
+    Ref<GameObject> destroyObject;  // or a delayed destroy
+    Ref<Component> destroyComponent;
+};
+
 struct World::Internals {
+    std::vector<TimedCall> timedCalls;
+    uint64_t nextTimedSeq = 0;
+    std::array<std::string, 32> layerNames{"Default"};
+    glm::vec3 pointer{0, 0, 0};
+    std::set<std::pair<int64_t, int64_t>> triggerPairs;  // (trigger, other) overlapping last frame
+    std::vector<DebugLine>* debugLines = nullptr;  // collecting while overlays are drawn
     std::vector<std::shared_ptr<Driver>> drivers;  // sorted by (phase, order, seq)
     uint64_t nextDriverSeq = 0;
     std::vector<std::unique_ptr<GameObject>> objects;  // creation order
@@ -62,9 +83,14 @@ struct WorldOps {
     static void runRoutines(World& w);
     static void runEndOfFrame(World& w);
     static void stopAllRoutines(World& w);
+    static void runTimedCalls(World& w);
+    static void scheduleDestroy(World& w, GameObject* o, Component* c, float seconds);
+    static void runPhysics(World& w);
 
     static void callFocus(Component* c, bool on) { c->onApplicationFocus(on); }
     static void callQuit(Component* c) { c->onApplicationQuit(); }
+    static void callTriggerEnter(Component* c, Collider* other) { c->onTriggerEnter(other); }
+    static void callDrawGizmos(Component* c) { c->onDrawGizmos(); }
 };
 
 template <class F>

@@ -56,3 +56,36 @@ TEST_F(CameraTest, MainIsTheFirstEnabledActiveCameraTaggedMainCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraTest, ScreenRayRoundTripAndMatrices) {
+    cam->transform()->setPosition({1, 8, -3});
+    cam->transform()->setEulerAngles({40, 20, 0});
+    cam->nearClipPlane = 0.5f;
+    for (glm::vec3 p : {glm::vec3(100, 50, 0), glm::vec3(13, 91, 0), glm::vec3(200, 0, 0)}) {
+        engine::Ray ray = cam->screenPointToRay(p);
+        EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
+        for (float d : {0.f, 3.f, 40.f}) {
+            glm::vec3 s = cam->worldToScreenPoint(ray.getPoint(d));
+            EXPECT_NEAR(s.x, p.x, 1e-2f);
+            EXPECT_NEAR(s.y, p.y, 1e-2f);
+        }
+    }
+    // The centre ray starts on the near plane and looks forward.
+    engine::Ray centre = cam->screenPointToRay({100, 50, 0});
+    expectNear(centre.direction, cam->transform()->forward());
+    expectNear(centre.origin, cam->transform()->position() + cam->transform()->forward() * 0.5f);
+
+    // Clip space agrees with the screen mapping: x, y in -1..1 over the screen, near at depth -1.
+    glm::vec3 world = centre.getPoint(7) + cam->transform()->right() * 2.f;
+    glm::vec4 clip = cam->projectionMatrix() * cam->worldToCameraMatrix() * glm::vec4(world, 1);
+    glm::vec3 s = cam->worldToScreenPoint(world);
+    EXPECT_NEAR((clip.x / clip.w + 1) * 100, s.x, 1e-2f);
+    EXPECT_NEAR((clip.y / clip.w + 1) * 50, s.y, 1e-2f);
+    glm::vec4 nearClip = cam->projectionMatrix() * cam->worldToCameraMatrix() * glm::vec4(centre.origin, 1);
+    EXPECT_NEAR(nearClip.z / nearClip.w, -1.f, 1e-4f);
+    EXPECT_LT((cam->worldToCameraMatrix() * glm::vec4(centre.getPoint(7), 1)).z, 0.f);
+}
+
+}  // namespace

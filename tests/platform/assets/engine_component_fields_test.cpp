@@ -1,0 +1,50 @@
+// The engine's own components take their fields from templates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/assets/object_tree.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/log.h"
+#include "platform/engine/particle_system.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/world.h"
+
+namespace {
+
+const char* kModel = R"({"name": "hero", "layer": 9, "components": [
+    {"type": "engine.Animator", "fields": {
+        "layers": [{"name": "Base", "states": [{"name": "idle", "clip": "idle01", "wrapMode": 2}]}],
+        "parameters": [{"name": "attackSpeed", "type": "float", "value": 1}]}},
+    {"type": "engine.RigidBody"},
+    {"type": "engine.BoxCollider", "fields": {"center": [0, 1, 0], "size": [1, 2, 1], "isTrigger": true,
+                                              "material": "wood"}}],
+  "children": [{"name": "fx", "components": [
+    {"type": "engine.ParticleSystem", "fields": {"looping": false, "duration": 2, "playOnAwake": true}},
+    {"type": "engine.SphereCollider", "fields": {"radius": 0.25}},
+    {"type": "engine.BoxCollider", "fields": {"size": "big"}}]}]})";
+
+TEST(EngineComponentFieldsTest, TemplatesFillTheEngineComponents) {
+    engine::World world;
+    engine::Log::Capture log;
+    auto t = engine::assets::Template::parse("hero.prefab", engine::Bytes(kModel, kModel + std::strlen(kModel)));
+    engine::GameObject* o = t->instantiate();
+    auto* a = o->getComponent<engine::Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->currentClip()->name, "idle01");
+    EXPECT_FLOAT_EQ(a->getFloat("attackSpeed"), 1);
+    auto* box = o->getComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->sharedMaterial->name(), "wood");
+    auto hit = engine::Physics::raycast({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 3.f, 1e-5f);  // box top at y 2
+    engine::GameObject* fx = o->transform()->find("fx")->gameObject();
+    EXPECT_TRUE(fx->getComponent<engine::ParticleSystem>()->isPlaying());
+    EXPECT_FLOAT_EQ(fx->getComponent<engine::SphereCollider>()->radius, 0.25f);
+    EXPECT_TRUE(log.contains("field size must hold 3 numbers"));  // a bad field is logged, the rest stands
+}
+
+}  // namespace
