@@ -1,7 +1,9 @@
 // Templates and scenes: malformed documents are refused with FormatError, nothing else; a
-// template that parses also instantiates (rect blocks, interface fields, persistent listeners).
+// template that parses also instantiates (rect blocks, interface fields, persistent listeners,
+// engine and battle view components).
 #include <cstdint>
 
+#include "battle/view/view_components.h"
 #include "platform/assets/object_tree.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -11,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Bytes bytes(data, data + size);
     engine::ui::registerComponents();
+    GameSceneView::RegisterComponents();
     try {
         auto t = engine::assets::Template::parse("x.prefab", bytes);
         t->root().toJson();

@@ -3,6 +3,7 @@
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "battle/model/player.h"
+#include "battle/view/view_components.h"
 #include "foundation/http_helper.h"
 #include "foundation/tdebug.h"
 #include "net/stream/events.h"
@@ -21,6 +22,7 @@
 void Game::onInit() {
     VantorSingleton<Game>::onInit();
     engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
+    GameSceneView::RegisterComponents();
 
     engine::GameObject* self = gameObject();
     self->addComponent<Morvek::Ivrel>();

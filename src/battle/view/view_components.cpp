@@ -1,0 +1,23 @@
+#include "battle/view/view_components.h"
+
+#include "battle/view/animation_component.h"
+#include "battle/view/animation_event_listener.h"
+#include "battle/view/bind_point_component.h"
+#include "battle/view/camera_ctrl.h"
+#include "battle/view/equipment.h"
+#include "battle/view/test_dot.h"
+#include "platform/engine/component_registry.h"
+
+namespace GameSceneView {
+
+void RegisterComponents() {
+    auto& r = engine::ComponentRegistry::instance();
+    r.add<BindPointComponent>();
+    r.add<AnimationComponent>();
+    r.add<AnimationEventListener>();
+    r.add<Equipment>();
+    r.add<CameraCtrl>();
+    r.add<TestDot>();
+}
+
+}  // namespace GameSceneView
