@@ -21,7 +21,7 @@ public:
     Ref<GameObject> selectedObject;
 
     void use() { used = true; }
-    std::string typeName() const override { return "UnityEngine.EventSystems.BaseEventData"; }
+    std::string typeName() const override { return "engine.EventSystems.BaseEventData"; }
 };
 
 class PointerEventData : public BaseEventData {
@@ -44,7 +44,7 @@ public:
     Ref<Camera> pressEventCamera;    // camera of the pressed element's canvas (null: overlay)
     Ref<Camera> enterEventCamera;
 
-    std::string typeName() const override { return "UnityEngine.EventSystems.PointerEventData"; }
+    std::string typeName() const override { return "engine.EventSystems.PointerEventData"; }
 };
 
 enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
@@ -53,7 +53,7 @@ class AxisEventData : public BaseEventData {
 public:
     MoveDirection moveDir = MoveDirection::None;
     glm::vec2 moveVector{0, 0};
-    std::string typeName() const override { return "UnityEngine.EventSystems.AxisEventData"; }
+    std::string typeName() const override { return "engine.EventSystems.AxisEventData"; }
 };
 
 using BaseEventPtr = std::shared_ptr<BaseEventData>;

@@ -1,0 +1,123 @@
+#include "ui/ui_scripts.h"
+
+#include "platform/lua/class.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_data.h"
+#include "ui/behaviour_components.h"
+#include "ui/pointer_listeners.h"
+#include "ui/press_input.h"
+#include "ui/ui_manager.h"
+
+namespace UI {
+
+namespace {
+
+using engine::ui::PointerEventData;
+using engine::ui::PointerEventPtr;
+
+template <class T>
+bool registered(lua::Vm& vm) {
+    return vm.classes().find<T>() != nullptr;
+}
+
+void platformClasses(lua::Vm& vm) {
+    lua::Module eng(vm, "engine");
+    if (!registered<engine::Component>(vm))
+        lua::Class<engine::Component>(eng, "Component")
+            .readonly("gameObject", [](engine::Component& c) { return c.gameObject(); })
+            .readonly("name", [](engine::Component& c) { return c.name(); })
+            .property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
+    if (!registered<engine::GameObject>(vm))
+        lua::Class<engine::GameObject>(eng, "GameObject")
+            .readonly("name", [](engine::GameObject& o) { return o.name(); })
+            .readonly("activeSelf", &engine::GameObject::activeSelf)
+            .readonly("activeInHierarchy", &engine::GameObject::activeInHierarchy)
+            .method("SetActive", &engine::GameObject::setActive);
+    lua::Module ui = eng.child("UI");
+    if (!registered<engine::ui::Canvas>(vm))
+        lua::Class<engine::ui::Canvas, engine::Component>(ui, "Canvas")
+            .property("scaleFactor", &engine::ui::Canvas::scaleFactor)
+            .property("sortingOrder", &engine::ui::Canvas::sortingOrder)
+            .readonly("renderMode", [](engine::ui::Canvas& c) { return static_cast<int>(c.renderMode); });
+    if (!registered<engine::ui::Selectable>(vm))
+        lua::Class<engine::ui::Selectable, engine::Component>(ui, "Selectable")
+            .property("interactable", &engine::ui::Selectable::interactable, &engine::ui::Selectable::setInteractable);
+    if (!registered<engine::ui::Button>(vm)) lua::Class<engine::ui::Button, engine::ui::Selectable>(ui, "Button");
+    lua::Module es = eng.child("EventSystems");
+    if (!registered<engine::ui::BaseEventData>(vm))
+        lua::Class<engine::ui::BaseEventData, engine::Object>(es, "BaseEventData")
+            .property("used", &engine::ui::BaseEventData::used)
+            .readonly("selectedObject", [](engine::ui::BaseEventData& e) { return e.selectedObject.get(); });
+    if (!registered<PointerEventData>(vm))
+        lua::Class<PointerEventData, engine::ui::BaseEventData>(es, "PointerEventData")
+            .property("pointerId", &PointerEventData::pointerId)
+            .property("position", &PointerEventData::position)
+            .property("delta", &PointerEventData::delta)
+            .property("pressPosition", &PointerEventData::pressPosition)
+            .property("scrollDelta", &PointerEventData::scrollDelta)
+            .property("dragging", &PointerEventData::dragging)
+            .property("eligibleForClick", &PointerEventData::eligibleForClick)
+            .property("clickCount", &PointerEventData::clickCount)
+            .readonly("pointerEnter", [](PointerEventData& e) { return e.pointerEnter.get(); })
+            .readonly("pointerPress", [](PointerEventData& e) { return e.pointerPress.get(); })
+            .readonly("pointerDrag", [](PointerEventData& e) { return e.pointerDrag.get(); });
+}
+
+}  // namespace
+
+void registerScripts(lua::Vm& vm) {
+    platformClasses(vm);
+    lua::Module global(vm);
+    lua::Module ui(vm, "UI");
+
+    lua::Class<UIManager, engine::Component>(ui, "UIManager")
+        .method("get", &UIManager::get)
+        .method("isShow", &UIManager::isShow)
+        .method("show", [](UIManager& m, const std::string& n) { m.show(n); })
+        .method("show", [](UIManager& m, const std::string& n, std::function<void()> cb) { m.show(n, std::move(cb)); })
+        .method("showSync", [](UIManager& m, const std::string& n) { m.showSync(n); })
+        .method("showSync",
+                [](UIManager& m, const std::string& n, std::function<void()> cb) { m.showSync(n, std::move(cb)); })
+        .method("close", &UIManager::close)
+        .method("closeAll", &UIManager::closeAll)
+        .readonly("Canvas", [](UIManager& m) { return m.Canvas.get(); });
+    lua::Class<VantorSingleton<UIManager>, engine::Component>(global, "VantorSingleton_UI_UIManager")
+        .staticReadonly("instance", [] { return VantorSingleton<UIManager>::instance(); });
+
+    lua::Module comp = ui.child("Component");
+    using Component::PressButton;
+    using Component::PressChecker;
+    lua::Class<PressButton, engine::ui::Button>(comp, "PressButton")
+        .method("OnPointerDown", &PressButton::OnPointerDown)
+        .method("OnPointerUp", &PressButton::OnPointerUp)
+        .method("OnApplicationFocus", &PressButton::OnApplicationFocus)
+        .method("addPointerDown", &PressButton::addPointerDown)
+        .method("addPointerUp", &PressButton::addPointerUp)
+        .property("onPointerDown", &PressButton::onPointerDown)
+        .property("onPointerUp", &PressButton::onPointerUp);
+    lua::Class<PressChecker, engine::Component>(comp, "PressChecker")
+        .method("OnPointerDown", &PressChecker::OnPointerDown)
+        .method("OnPointerUp", &PressChecker::OnPointerUp)
+        .method("OnApplicationFocus", &PressChecker::OnApplicationFocus)
+        .method("OnDisable", &PressChecker::OnDisable)
+        .property("onPointerDown", &PressChecker::onPointerDown)
+        .property("onPointerUp", &PressChecker::onPointerUp)
+        .readonly("isPress", &PressChecker::isPress);
+
+    lua::Class<ClickListener, engine::Component>(global, "ClickListener")
+        .method("OnPointerClick", &ClickListener::OnPointerClick)
+        .property("onPointerClick", &ClickListener::onPointerClick);
+    lua::Class<DragListener, engine::Component>(global, "DragListener")
+        .method("OnBeginDrag", &DragListener::OnBeginDrag)
+        .method("OnDrag", &DragListener::OnDrag)
+        .method("OnEndDrag", &DragListener::OnEndDrag)
+        .method("OnDisable", &DragListener::OnDisable)
+        .method("OnApplicationFocus", &DragListener::OnApplicationFocus)
+        .property("onBeginDrag", &DragListener::onBeginDrag)
+        .property("onDrag", &DragListener::onDrag)
+        .property("onEndDrag", &DragListener::onEndDrag);
+    lua::Class<HideGameObject, engine::Component>(global, "HideGameObject").property("AnimationTime", &HideGameObject::AnimationTime);
+}
+
+}  // namespace UI

@@ -1,0 +1,19 @@
+// Registers the panel framework's classes for scripts:
+//   "UI"            UIManager (get, showSync, show, close, closeAll, isShow, Canvas read)
+//   "UI.Component"  PressButton, PressChecker
+//   global          VantorSingleton_UI_UIManager (instance), ClickListener, DragListener,
+//                   HideGameObject
+// and, when nothing registered them before, the platform classes these pass: engine.Component,
+// engine.GameObject, engine.UI.Canvas, engine.UI.Selectable and engine.UI.Button,
+// engine.EventSystems.BaseEventData and PointerEventData.
+#pragma once
+
+namespace lua {
+class Vm;
+}
+
+namespace UI {
+
+void registerScripts(lua::Vm& vm);
+
+}  // namespace UI
