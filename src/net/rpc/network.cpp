@@ -23,6 +23,7 @@ std::string deliveryName(Network::DeliveryTypes type) { return std::to_string(st
 
 Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std::move(channel)) {
     if (!channel_) throw engine::ArgumentNullError("Param [channel] cannot be null");
+    channelTick_ = dynamic_cast<ITick*>(channel_.get());
     using API::Channel::IChannel;
     auto subscribe = [this](auto& event, auto handler) {
         auto id = event.add(std::move(handler));
@@ -302,7 +303,7 @@ void Network::OnChannelMissHeatBeat(int) {
 // --- the tick and the delivery step (main thread) ------------------------------------------
 
 void Network::Tick(float elapseSeconds, float realElapseSeconds) {
-    if (auto tick = dynamic_cast<ITick*>(channel_.get())) tick->Tick(elapseSeconds, realElapseSeconds);
+    if (channelTick_) channelTick_->Tick(elapseSeconds, realElapseSeconds);
     timestamp_ += realElapseSeconds;
     SubSystemLoop(elapseSeconds, realElapseSeconds);
     SyncDeliveryLoop();

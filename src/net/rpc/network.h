@@ -147,6 +147,7 @@ private:
     ErrorEvent onError_;
 
     std::shared_ptr<API::Channel::IChannel> channel_;
+    ITick* channelTick_ = nullptr;  // the channel's own step, when it has one
     // Ordered by id; touched on the main thread only.
     std::map<std::int32_t, std::shared_ptr<IRpcRecord>> rpcRecords_;
     std::atomic<bool> beConnected_{false};

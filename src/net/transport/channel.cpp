@@ -111,6 +111,7 @@ void HeartBeatState::SetInterval(float intervalSeconds) { intervalSeconds_ = int
 Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<API::Channel::IFragment> fragment,
                  float interval)
     : socket_(required(std::move(socket), "socket")),
+      socketTick_(dynamic_cast<ITick*>(socket_.get())),
       fragment_(required(std::move(fragment), "fragment")),
       receiveState_(std::make_shared<ReceiveState>(fragment_)),
       sendState_(fragment_),
@@ -214,7 +215,7 @@ SendResults Channel::Send(const engine::Bytes& source, int offset) {
 }
 
 void Channel::Tick(float elapseSeconds, float realElapseSeconds) {
-    if (auto tick = dynamic_cast<ITick*>(socket_.get())) tick->Tick(elapseSeconds, realElapseSeconds);
+    if (socketTick_) socketTick_->Tick(elapseSeconds, realElapseSeconds);
     if (!socket_->Connected()) return;
     std::lock_guard lock(heartBeatState_.SyncRoot());
     heartBeatState_.Tick(realElapseSeconds);

@@ -130,6 +130,7 @@ private:
     MissEvent onMissHeartBeat_;
 
     std::shared_ptr<API::Socket::ISocket> socket_;
+    ITick* socketTick_;  // the socket's own step, when it has one
     std::shared_ptr<API::Channel::IFragment> fragment_;
     std::recursive_mutex receiveLock_;
     std::mutex stateLock_;  // guards the pointer only
