@@ -1,9 +1,17 @@
 // 10,000 small frames round-tripped through an echoing loopback peer: connector, channel and
 // network (deliveries taken in Tick) against a plain blocking asio client on the same peer.
-// Both send in windows of 100 frames and wait for the window's echo; "ratio" compares them
-// within one run.
+// Both hand each frame to the transport in a call of its own, in windows of 100 frames, and
+// wait for the window's echo: the plain client in blocking reads of up to 1,024 bytes, the size
+// of the connector's receive buffer; the network's main thread sleeps until the channel has
+// decoded the window's frames, then delivers them with one Tick. "ratio" is the network's time
+// over the plain client's, "speed_vs_plain" its inverse, and "cpu_ratio" the process CPU time
+// (both client threads, the I/O threads and the peer's thread) per frame of the network over
+// the plain client's; the two clients run in alternating order.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -25,6 +33,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kFrames = 10000;
 constexpr int kWindow = 100;
 constexpr std::size_t kBody = 16;
+constexpr std::size_t kChunk = 1024;
 
 // The frame as the packer lays it out (length = body) and as the wire carries it (body + 2).
 Bytes frame(bool wire) {
@@ -37,56 +46,96 @@ Bytes frame(bool wire) {
     return f;
 }
 
-double plainClient(const engine::IPEndPoint& ep) {
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Run {
+    double ns = 0;
+    double cpu = 0;
+};
+
+Run plainClient(const engine::IPEndPoint& ep) {
     asio::io_context io;
     asio::ip::tcp::socket s(io);
     s.connect({asio::ip::make_address(ep.Address), ep.Port});
     s.set_option(asio::ip::tcp::no_delay(true));
     const Bytes f = frame(true);
-    Bytes back(f.size() * kWindow);
+    const std::size_t windowBytes = f.size() * kWindow;
+    Bytes chunk(kChunk);
+    const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
     for (int sent = 0; sent < kFrames; sent += kWindow) {
         for (int i = 0; i < kWindow; ++i) asio::write(s, asio::buffer(f));
-        asio::read(s, asio::buffer(back));
+        for (std::size_t got = 0; got < windowBytes;) got += s.read_some(asio::buffer(chunk));
     }
     const auto t1 = Clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count();
+    return {std::chrono::duration<double, std::nano>(t1 - t0).count(), cpuSeconds() - cpu0};
 }
 
-double networkClient(const engine::IPEndPoint& ep) {
+Run networkClient(const engine::IPEndPoint& ep) {
     auto socket = std::make_shared<Morvek::Socket::TcpConnector>("bench", ep);
     auto channel = std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 0.0f);
     auto net = std::make_shared<Morvek::Network::Network>(channel);
     int received = 0;
     net->OnPacket().add([&](Morvek::API::Network::INetwork&, const engine::Value&) { ++received; });
+    // Subscribed after the network: a frame counted here is already queued for delivery.
+    std::atomic<int> decoded{0};
+    std::atomic<int> target{kWindow};
+    channel->OnMessage().add([&](Morvek::API::Channel::IChannel&, Morvek::ByteSegment) {
+        if (decoded.fetch_add(1) + 1 >= target.load()) decoded.notify_one();
+    });
     net->Connect(nullptr);
-    while (!net->Connected()) std::this_thread::yield();
+    while (!net->Connected()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     const Bytes f = frame(false);
+    const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
     for (int sent = 0; sent < kFrames; sent += kWindow) {
+        target = sent + kWindow;
         for (int i = 0; i < kWindow; ++i) net->Send(f);
-        while (received < sent + kWindow) net->Tick(0, 0);
+        for (int seen = decoded.load(); seen < sent + kWindow; seen = decoded.load()) decoded.wait(seen);
+        net->Tick(0, 0);
     }
     const auto t1 = Clock::now();
+    const double cpu = cpuSeconds() - cpu0;
+    if (received != kFrames) throw std::runtime_error("frames lost");
     net->Disconnect(nullptr);
     net->Tick(0, 0);
-    return std::chrono::duration<double, std::nano>(t1 - t0).count();
+    return {std::chrono::duration<double, std::nano>(t1 - t0).count(), cpu};
 }
 
 void BM_LoopbackRoundTrip(benchmark::State& state) {
     testsupport::LoopbackPeer peer;
     peer.setEcho(true);
-    double networkNs = 0, plainNs = 0;
+    Run network, plain;
+    bool plainFirst = true;
     for (auto _ : state) {
-        plainNs += plainClient(peer.endPoint());
-        networkNs += networkClient(peer.endPoint());
+        auto add = [](Run& total, Run r) {
+            total.ns += r.ns;
+            total.cpu += r.cpu;
+        };
+        if (plainFirst) {
+            add(plain, plainClient(peer.endPoint()));
+            add(network, networkClient(peer.endPoint()));
+        } else {
+            add(network, networkClient(peer.endPoint()));
+            add(plain, plainClient(peer.endPoint()));
+        }
+        plainFirst = !plainFirst;
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["network_ms"] = networkNs / runs / 1e6;
-    state.counters["plain_asio_ms"] = plainNs / runs / 1e6;
-    state.counters["ratio"] = plainNs > 0 ? networkNs / plainNs : 0;
+    state.counters["network_ms"] = network.ns / runs / 1e6;
+    state.counters["plain_asio_ms"] = plain.ns / runs / 1e6;
+    state.counters["ratio"] = plain.ns > 0 ? network.ns / plain.ns : 0;
+    state.counters["speed_vs_plain"] = network.ns > 0 ? plain.ns / network.ns : 0;
+    state.counters["network_cpu_us_per_frame"] = network.cpu / runs / kFrames * 1e6;
+    state.counters["plain_cpu_us_per_frame"] = plain.cpu / runs / kFrames * 1e6;
+    state.counters["cpu_ratio"] = plain.cpu > 0 ? network.cpu / plain.cpu : 0;
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(15);
 
 }  // namespace
