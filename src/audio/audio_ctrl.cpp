@@ -101,15 +101,6 @@ std::uint32_t AudioCtrl::PlayVoice(const std::string& eventName, sound::EventCal
     return am().PlayVoice(eventName, sound::Marker, std::move(callback));
 }
 
-std::uint32_t AudioCtrl::PlayVoice(const std::string& eventName, sound::EventCallback callback,
-                                   std::weak_ptr<const void> life) {
-    if (!callback) return PlayVoice(eventName, std::move(callback));
-    return PlayVoice(eventName, [fn = std::move(callback), life = std::move(life)](
-                                    const engine::Value& c, sound::CallbackType t, const sound::CallbackInfo& i) {
-        if (life.lock()) fn(c, t, i);
-    });
-}
-
 std::uint32_t AudioCtrl::PlayVoice(const std::string& eventName) { return am().PlayVoice(eventName, sound::Marker); }
 
 void AudioCtrl::VoiceBegin() { am().PlaySound("Voice_Play_Begin"); }

@@ -15,6 +15,10 @@
 #include "platform/sound/sound_types.h"
 #include "resources/resource_loader.h"
 
+namespace lua {
+class Module;
+}
+
 class AudioCtrl : public ResourceLoader {
 public:
     // Set when the component is created, never cleared.
@@ -38,12 +42,9 @@ public:
     std::uint32_t PlaySound(const std::string& eventName);
     std::uint32_t PlaySound(const std::string& eventName, engine::GameObject* gameObj);
     std::uint32_t PlaySoundAtGameObjPositioning(const std::string& eventName, engine::GameObject* gameObj);
-    // Marker notifications go to callback (cookie: none).
+    // Marker notifications go to callback (cookie: none) in a later frame. A callback made from
+    // a script function goes inert when its VM closes, so a late one after a restart is dropped.
     std::uint32_t PlayVoice(const std::string& eventName, engine::sound::EventCallback callback);
-    // The same for a callback made by a script VM: once life has expired (the VM closed or was
-    // restarted) a late notification is dropped, never delivered.
-    std::uint32_t PlayVoice(const std::string& eventName, engine::sound::EventCallback callback,
-                            std::weak_ptr<const void> life);
     std::uint32_t PlayVoice(const std::string& eventName);
     void VoiceBegin();
     void VoiceEnd();
@@ -69,6 +70,11 @@ public:
 
     // "SoundSwitch" equals 1 (absent: 1).
     bool CheckPlaySound() const;
+
+    // Registers the class for scripts in the given (global) module, with the stand-in's
+    // callback record as engine.sound.CallbackInfo. Scripts get preloadAsync and unloadScene
+    // started on the facade (the binding carries no routines).
+    static void luaRegister(const lua::Module& module);
 
 protected:
     void awake() override;

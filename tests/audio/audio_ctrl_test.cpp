@@ -312,19 +312,15 @@ TEST_F(AudioCtrlRunning, UnloadSceneStopsEverythingInOneFrame) {
     EXPECT_TRUE(h.done());
 }
 
-TEST_F(AudioCtrlRunning, VoiceMarkersComeLaterAndNotAfterTheirScriptClosed) {
+TEST_F(AudioCtrlRunning, VoiceMarkersComeInALaterFrame) {
     engine().setEventTiming("Play_Voice", 1.0, {0.0});
     std::vector<std::string> got;
     auto cb = [&](const engine::Value&, sound::CallbackType t, const sound::CallbackInfo& i) { got.push_back(i.label); };
-    ctrl->PlayVoice("Play_Voice", cb);
-    auto vm = std::make_shared<int>(0);
-    ctrl->PlayVoice("Play_Voice", cb, vm);
-    auto closed = std::make_shared<int>(0);
-    ctrl->PlayVoice("Play_Voice", cb, closed);
-    closed.reset();  // the script VM restarted
+    EXPECT_NE(ctrl->PlayVoice("Play_Voice", cb), 0u);
+    EXPECT_NE(ctrl->PlayVoice("Play_Voice"), 0u);  // notifications to the manager, which ignores them
     EXPECT_TRUE(got.empty());
     world.step(0.016);
-    EXPECT_EQ(got, (std::vector<std::string>{"Marker0", "Marker0"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"Marker0"}));
     EXPECT_EQ(ctrl->PlayVoice(""), 0u);
 }
 
