@@ -66,6 +66,18 @@ TEST_F(LooperTest, EachYieldWaitsAsLong) {
     EXPECT_EQ(marks(), "start12@0 next@1 seconds@4 end@4 real@6 fixed@8 until@11");
 }
 
+TEST_F(LooperTest, HostCallsBackIntoScriptsFromInsideACoroutine) {
+    lua::function(lua::Module(*vm), "callBack", [](lua::Function f) { return f.call<int>(2) * 10; });
+    vm->doString(R"(
+        StartCoroutine(function()
+            coroutine.yield()
+            mark('got' .. callBack(function(x) mark('inner') return x + 1 end))
+        end)
+    )");
+    frames(1);
+    EXPECT_EQ(marks(), "inner@1 got30@1");
+}
+
 TEST_F(LooperTest, AsyncOperationsAreAwaited) {
     auto op = std::make_shared<engine::BasicAsyncOperation>();
     lua::push(vm->state(), std::static_pointer_cast<engine::AsyncOperation>(op));
