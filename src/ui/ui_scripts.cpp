@@ -2,6 +2,19 @@
 
 #include "platform/lua/class.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/mesh_effects.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_data.h"
 #include "ui/behaviour_components.h"
@@ -64,10 +77,78 @@ void platformClasses(lua::Vm& vm) {
             .readonly("pointerDrag", [](PointerEventData& e) { return e.pointerDrag.get(); });
 }
 
+// The toolkit's controls with their plain members; their events are reached through UIHelper.
+void toolkitClasses(lua::Vm& vm) {
+    using namespace engine::ui;
+    lua::Module eng(vm, "engine");
+    lua::Module ui = eng.child("UI");
+    lua::Class<CanvasGroup, engine::Component>(eng, "CanvasGroup").property("alpha", &CanvasGroup::alpha);
+    lua::Class<CanvasScaler, engine::Component>(ui, "CanvasScaler")
+        .property("referenceResolution", &CanvasScaler::referenceResolution)
+        .property("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    lua::Class<Graphic, engine::Component>(ui, "Graphic")
+        .property("color", &Graphic::color, &Graphic::setColor)
+        .property("raycastTarget", &Graphic::raycastTarget)
+        .method("SetVerticesDirty", &Graphic::setVerticesDirty)
+        .method("SetAllDirty", &Graphic::setAllDirty);
+    lua::Class<MaskableGraphic, Graphic>(ui, "MaskableGraphic").property("maskable", &MaskableGraphic::maskable);
+    lua::Class<Image, MaskableGraphic>(ui, "Image").method("SetNativeSize", &Image::setNativeSize);
+    lua::Class<RawImage, MaskableGraphic>(ui, "RawImage").property("uvRect", &RawImage::uvRect, &RawImage::setUvRect);
+    lua::Class<Text, MaskableGraphic>(ui, "Text")
+        .property("text", [](Text& t) { return t.text(); }, [](Text& t, const std::string& v) { t.setText(v); })
+        .property("fontSize", &Text::fontSize);
+    lua::Class<Toggle, Selectable>(ui, "Toggle")
+        .property("isOn", &Toggle::isOn, &Toggle::setIsOn)
+        .property("group", &Toggle::group, &Toggle::setGroup);
+    lua::Class<ToggleGroup, engine::Component>(ui, "ToggleGroup")
+        .property("allowSwitchOff", &ToggleGroup::allowSwitchOff)
+        .method("NotifyToggleOn", [](ToggleGroup& g, Toggle* t) { g.notifyToggleOn(t); })
+        .method("AnyTogglesOn", &ToggleGroup::anyTogglesOn)
+        .method("SetAllTogglesOff", [](ToggleGroup& g) { g.setAllTogglesOff(); });
+    lua::Class<Slider, Selectable>(ui, "Slider")
+        .property("value", &Slider::value, &Slider::setValue)
+        .property("minValue", &Slider::minValue)
+        .property("maxValue", &Slider::maxValue)
+        .property("wholeNumbers", &Slider::wholeNumbers);
+    lua::Class<Scrollbar, Selectable>(ui, "Scrollbar")
+        .property("value", &Scrollbar::value, &Scrollbar::setValue)
+        .property("size", &Scrollbar::size);
+    lua::Class<Dropdown, Selectable>(ui, "Dropdown")
+        .property("value", &Dropdown::value, &Dropdown::setValue)
+        .method("RefreshShownValue", &Dropdown::refreshShownValue)
+        .method("ClearOptions", &Dropdown::clearOptions);
+    lua::Class<InputField, Selectable>(ui, "InputField")
+        .property("text", [](InputField& f) { return f.text(); }, [](InputField& f, const std::string& v) { f.setText(v); })
+        .property("characterLimit", &InputField::characterLimit);
+    lua::Class<ScrollRect, engine::Component>(ui, "ScrollRect")
+        .property("horizontal", &ScrollRect::horizontal)
+        .property("vertical", &ScrollRect::vertical)
+        .property("movementType", [](ScrollRect& r) { return static_cast<int>(r.movementType); },
+                  [](ScrollRect& r, int v) {
+                      if (v >= 0 && v <= 2) r.movementType = static_cast<ScrollRect::MovementType>(v);
+                  });
+    lua::Class<LayoutGroup, engine::Component>(ui, "LayoutGroup");
+    lua::Class<GridLayoutGroup, LayoutGroup>(ui, "GridLayoutGroup")
+        .property("cellSize", &GridLayoutGroup::cellSize)
+        .property("spacing", &GridLayoutGroup::spacing)
+        .property("constraintCount", &GridLayoutGroup::constraintCount);
+    lua::Class<LayoutElement, engine::Component>(ui, "LayoutElement")
+        .property("preferredWidth", &LayoutElement::preferredWidth)
+        .property("preferredHeight", &LayoutElement::preferredHeight)
+        .property("ignoreLayout", &LayoutElement::ignoreLayout);
+    lua::Class<BaseMeshEffect, engine::Component>(ui, "BaseMeshEffect");
+    lua::Class<Shadow, BaseMeshEffect>(ui, "Shadow")
+        .property("effectColor", &Shadow::effectColor)
+        .property("effectDistance", &Shadow::effectDistance);
+    lua::Class<Outline, Shadow>(ui, "Outline");
+}
+
 }  // namespace
 
 void registerScripts(lua::Vm& vm) {
     platformClasses(vm);
+    toolkitClasses(vm);
     lua::Module global(vm);
     lua::Module ui(vm, "UI");
 

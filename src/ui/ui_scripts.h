@@ -5,7 +5,8 @@
 //                   HideGameObject
 // and, when nothing registered them before, the platform classes these pass: engine.Component,
 // engine.GameObject, engine.UI.Canvas, engine.UI.Selectable and engine.UI.Button,
-// engine.EventSystems.BaseEventData and PointerEventData.
+// engine.EventSystems.BaseEventData and PointerEventData; then the toolkit's controls
+// (engine.CanvasGroup, engine.UI.Graphic ... Outline) with their plain members.
 #pragma once
 
 namespace lua {

@@ -11,6 +11,9 @@
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"
 #include "resources/ui_resource.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "ui/pointer_listeners.h"
 #include "ui/ui_manager.h"
 
@@ -105,4 +108,32 @@ TEST_F(UIScriptsTest, CallbacksHeldAcrossAVmRestartAreInert) {
     drag->OnBeginDrag(e);
     drag->OnEndDrag(e);
     EXPECT_FALSE(log.contains("must not run"));
+}
+
+TEST_F(UIScriptsTest, ScriptsDriveTheToolkitControls) {
+    GameObject* o = GameObject::createRect("controls");
+    auto* group = o->addComponent<engine::ui::ToggleGroup>();
+    auto* a = GameObject::createRect("a")->addComponent<engine::ui::Toggle>();
+    auto* b = GameObject::createRect("b")->addComponent<engine::ui::Toggle>();
+    auto* slider = o->addComponent<engine::ui::Slider>();
+    auto* text = o->addComponent<engine::ui::Text>();
+    global("group", group);
+    global("a", a);
+    global("b", b);
+    global("slider", slider);
+    global("label", text);
+    run(R"(
+        a.group = group
+        b.group = group
+        a.isOn = true
+        b.isOn = true
+        slider.maxValue = 10
+        slider.value = 12
+        label.text = "gold " .. slider.value
+    )");
+    EXPECT_FALSE(a->isOn());
+    EXPECT_TRUE(b->isOn());
+    EXPECT_EQ(slider->value(), 10.f);
+    EXPECT_EQ(text->text(), "gold 10.0");
+    EXPECT_EQ(run("return group:AnyTogglesOn() and b.group == group"), engine::Value(true));
 }

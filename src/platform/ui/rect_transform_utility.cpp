@@ -2,22 +2,13 @@
 
 #include <cmath>
 
-#include <glm/gtc/quaternion.hpp>
-
-#include "platform/engine/application.h"
 #include "platform/engine/transform.h"
 
 namespace engine::ui {
 
 Ray RectTransformUtility::screenPointToRay(const Camera* cam, glm::vec2 p) {
     if (!cam) return {{p.x, p.y, 0}, {0, 0, 1}};
-    const float w = float(Application::screenWidth()), h = float(Application::screenHeight());
-    const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
-    const float aspect = h > 0 ? w / h : 1.f;
-    const float nx = w > 0 ? p.x / w * 2 - 1 : 0, ny = h > 0 ? p.y / h * 2 - 1 : 0;
-    glm::vec3 local(nx * tanHalf * aspect, ny * tanHalf, 1);
-    const Transform* t = cam->transform();
-    return {t->position(), glm::normalize(t->rotation() * local)};
+    return cam->screenPointToRay({p.x, p.y, 0});
 }
 
 std::optional<glm::vec3> RectTransformUtility::screenPointToWorldPointInRectangle(const RectTransform& rect,

@@ -9,19 +9,14 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/camera.h"
+#include "platform/engine/ray.h"
 #include "platform/engine/rect_transform.h"
 
 namespace engine::ui {
 
-struct Ray {
-    glm::vec3 origin;
-    glm::vec3 direction;
-};
-
 class RectTransformUtility {
 public:
-    // The ray through a screen point: from the camera's position through the point of its view,
-    // or, without a camera, (x, y, 0) along +z.
+    // The ray through a screen point: the camera's, or, without a camera, (x, y, 0) along +z.
     static Ray screenPointToRay(const Camera* cam, glm::vec2 screenPoint);
     // The point of the rectangle's plane under the screen point, in world space; nothing when
     // the ray runs parallel to the plane.
