@@ -3,6 +3,7 @@
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "battle/model/player.h"
+#include "audio/character_sound.h"
 #include "battle/view/view_components.h"
 #include "foundation/http_helper.h"
 #include "foundation/tdebug.h"
@@ -23,6 +24,7 @@ void Game::onInit() {
     VantorSingleton<Game>::onInit();
     engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
     GameSceneView::RegisterComponents();
+    RegisterCharacterSounds();
 
     engine::GameObject* self = gameObject();
     self->addComponent<Morvek::Ivrel>();
