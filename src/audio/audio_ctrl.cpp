@@ -1,5 +1,6 @@
 #include "audio/audio_ctrl.h"
 
+#include "audio/audio_fields.h"
 #include "audio/audio_manager.h"
 #include "audio/global_sound_obj.h"
 #include "audio/sound_engine_start.h"
@@ -22,6 +23,7 @@ sound::SoundEngine& eng() { return sound::SoundEngine::current(); }
 
 void AudioCtrl::awake() {
     instance = this;
+    Sorvane::registerAudioComponents();
     sound::Initializer::startHook() = &Sorvane::startSoundEngine;
 }
 

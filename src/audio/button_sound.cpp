@@ -1,5 +1,7 @@
 #include "audio/button_sound.h"
 
+#include "audio/audio_fields.h"
+#include "platform/runtime/errors.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 
@@ -15,6 +17,18 @@ std::function<void()> onToggleOff(engine::GameObject* o, std::function<void(bool
     };
 }
 }  // namespace
+
+void ButtonSound::applyFields(const nlohmann::json& f) {
+    Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
+    int t = static_cast<int>(type);
+    engine::fields::read(f, "type", t);
+    if (t != 0 && t != 1) throw engine::FormatError("field type must be 0 or 1");
+    type = static_cast<ButtonType>(t);
+}
+
+void ToggleSound::applyFields(const nlohmann::json& f) {
+    Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
+}
 
 void ButtonSound::PlaySound() {
     if (audioEvent) audioEvent->Post();

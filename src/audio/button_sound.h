@@ -1,5 +1,6 @@
 // ButtonSound and ToggleSound: post their event when the control on their object is clicked, or
-// when its toggle is switched off. Without the control they stay silent.
+// when its toggle is switched off. Without the control they stay silent. Template fields:
+// "audioEvent" and, for ButtonSound, "type" (0 Button, 1 Toggle).
 #pragma once
 
 #include <cstdint>
@@ -8,17 +9,19 @@
 
 #include "audio/audio_base_type.h"
 #include "platform/engine/component.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/runtime/event.h"
 
 enum class ButtonType : std::int32_t { Button = 0, Toggle = 1 };
 
-class ButtonSound : public engine::Component {
+class ButtonSound : public engine::Component, public engine::SerializedFields {
 public:
     std::shared_ptr<Sorvane::AudioEvent> audioEvent;
     ButtonType type = ButtonType::Button;
 
     void PlaySound();
     void Trigger(engine::GameObject* gameObj) { PlaySound(); }
+    void applyFields(const nlohmann::json& f) override;
 
 protected:
     void start() override;
@@ -29,12 +32,13 @@ private:
     std::function<void()> unsubscribe_;
 };
 
-class ToggleSound : public engine::Component {
+class ToggleSound : public engine::Component, public engine::SerializedFields {
 public:
     std::shared_ptr<Sorvane::AudioEvent> audioEvent;
 
     void PlaySound();
     void Trigger(engine::GameObject* gameObj) { PlaySound(); }
+    void applyFields(const nlohmann::json& f) override;
 
 protected:
     void start() override;

@@ -1,5 +1,6 @@
 #include "audio/effect_sound.h"
 
+#include "audio/audio_fields.h"
 #include "audio/audio_manager.h"
 
 namespace Sorvane {
@@ -9,6 +10,11 @@ int fadeMilliseconds(float seconds) { return static_cast<int>(seconds * 1000.0f)
 namespace {
 engine::GameObject* globalObject() { return Sorvane::AudioManager::Instance()->GlobalSoundObject(); }
 }  // namespace
+
+void EffectSound2D::applyFields(const nlohmann::json& f) {
+    Sorvane::audio_fields::readRecord(f, "param", param);
+    engine::fields::read(f, "transitionDuration", transitionDuration);
+}
 
 void EffectSound2D::BeginHandleEvent() {
     if (!param || !param->audioEvent || param->trigger != Sorvane::TriggerOn::Begin) return;

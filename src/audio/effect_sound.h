@@ -1,19 +1,22 @@
 // EffectSound2D and EffectSound3D: post param's event at begin or end (its trigger) and, with
 // param.stop, stop it at end with a fade of transitionDuration seconds in whole milliseconds.
+// Template fields: "param", "transitionDuration".
 #pragma once
 
 #include <memory>
 
 #include "audio/audio_params.h"
 #include "audio/audio_vantor_event_handler.h"
+#include "platform/engine/serialized_fields.h"
 
-class EffectSound2D : public AudioVantorEventHandler {
+class EffectSound2D : public AudioVantorEventHandler, public engine::SerializedFields {
 public:
     std::shared_ptr<Sorvane::EffectSoundParam> param = std::make_shared<Sorvane::EffectSoundParam>();
     float transitionDuration = 0.3f;
 
     void BeginHandleEvent() override;
     void EndHandleEvent() override;
+    void applyFields(const nlohmann::json& f) override;
 
 protected:
     // Null: the global sound object.

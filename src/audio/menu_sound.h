@@ -1,4 +1,5 @@
 // MenuSound: posts the events of its records whose trigger matches the step, in order.
+// Template field: "soundList".
 #pragma once
 
 #include <memory>
@@ -6,8 +7,9 @@
 
 #include "audio/audio_params.h"
 #include "audio/audio_vantor_event_handler.h"
+#include "platform/engine/serialized_fields.h"
 
-class MenuSound : public AudioVantorEventHandler {
+class MenuSound : public AudioVantorEventHandler, public engine::SerializedFields {
 public:
     // New: a Begin record and an End record, neither holding an event.
     std::vector<std::shared_ptr<Sorvane::MenuSoundParam>> soundList{
@@ -16,6 +18,7 @@ public:
 
     void BeginHandleEvent() override { post(Sorvane::TriggerOn::Begin); }
     void EndHandleEvent() override { post(Sorvane::TriggerOn::End); }
+    void applyFields(const nlohmann::json& f) override;
 
 private:
     void post(Sorvane::TriggerOn when);

@@ -1,5 +1,11 @@
 #include "audio/sound_banks.h"
 
+#include "audio/audio_fields.h"
+
+void SoundBanks::applyFields(const nlohmann::json& f) {
+    Sorvane::audio_fields::readList(f, "soundBankList", soundBankList);
+}
+
 void SoundBanks::BeginHandleEvent() {
     for (const auto& r : soundBankList)
         if (r && r->bank && r->load) r->bank->Load(false, false);

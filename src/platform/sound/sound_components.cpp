@@ -1,9 +1,29 @@
 #include "platform/sound/sound_components.h"
 
+#include <mutex>
+
 #include "platform/engine/application.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 
 namespace engine::sound {
+
+void registerComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& r = ComponentRegistry::instance();
+        r.add<Initializer>();
+        r.add<Terminator>();
+        r.add<Listener>();
+        r.add<GameObjectComponent>();
+    });
+}
+
+void Initializer::applyFields(const nlohmann::json& f) {
+    fields::read(f, "basePath", settings.basePath);
+    fields::read(f, "keepDecodedBanks", settings.keepDecodedBanks);
+    fields::read(f, "decodedBankPath", settings.decodedBankPath);
+}
 
 Initializer::StartHook& Initializer::startHook() {
     static StartHook hook;

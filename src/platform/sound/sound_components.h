@@ -6,11 +6,16 @@
 #include <functional>
 
 #include "platform/engine/component.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/sound/sound_engine.h"
 
 namespace engine::sound {
 
-class Initializer : public Component {
+// Adds the components below to the component registry, once.
+void registerComponents();
+
+// Template fields: "basePath", "keepDecodedBanks", "decodedBankPath".
+class Initializer : public Component, public SerializedFields {
 public:
     // Fills the engine's bank folders and loads its first banks once it is initialised; false
     // shuts the engine down again. Unset: the base folder is the install folder's basePath.
@@ -18,6 +23,8 @@ public:
     static StartHook& startHook();
 
     InitSettings settings;
+
+    void applyFields(const nlohmann::json& fields) override;
 
 protected:
     void awake() override;
@@ -32,10 +39,14 @@ protected:
 
 class Listener : public Component {};
 
-// Destroying it unregisters nothing.
-class GameObjectComponent : public Component {
+// Destroying it unregisters nothing. Template field: "isEnvironmentAware".
+class GameObjectComponent : public Component, public SerializedFields {
 public:
     bool isEnvironmentAware = true;
+
+    void applyFields(const nlohmann::json& fields) override {
+        fields::read(fields, "isEnvironmentAware", isEnvironmentAware);
+    }
 };
 
 }  // namespace engine::sound
