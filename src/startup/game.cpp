@@ -18,6 +18,7 @@
 #include "resources/resource_loader.h"
 #include "resources/resource_manager.h"
 #include "script/lua_proxy.h"
+#include "ui/ui_components.h"
 #include "ui/ui_manager.h"
 
 void Game::onInit() {
@@ -25,6 +26,7 @@ void Game::onInit() {
     engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
     GameSceneView::RegisterComponents();
     RegisterCharacterSounds();
+    UI::registerUIComponents();
 
     engine::GameObject* self = gameObject();
     self->addComponent<Morvek::Ivrel>();
