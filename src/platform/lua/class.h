@@ -9,6 +9,7 @@
 //       .eq();
 //   lua::Class<PressButton, Button>(ui.child("Component"), "PressButton");   // Button first
 //   lua::function(ui, "Open", &openPanel);         // a plain function in a module
+//   lua::delegate<void(int)>(system, "Action_int"); // scripts: System.Action_int.New(fn, self)
 //
 // Scripts reach the class table as Module.Name: its functions, static properties and "New"
 // (ctor<Args...>()). Instances look a key up in methods, then properties, then the base chain.
@@ -309,6 +310,34 @@ void function(const Module& m, const char* name, F f) {
     detail::pushBound<F, void>(L, std::move(f), name);
     lua_setfield(L, -2, name);
     lua_pop(L, 1);
+}
+
+// Registers Name.New(fn [, receiver]) making a delegate of Sig: a std::function<Sig> parameter of a
+// bound function takes it as it takes a plain Lua function; calling the delegate calls fn.
+template <class Sig>
+void delegate(const Module& m, std::string_view name);
+
+namespace detail {
+template <class Sig>
+struct DelegateCall;
+template <class R, class... A>
+struct DelegateCall<R(A...)> {
+    static R call(Delegate<R(A...)>& d, A... a) {
+        if (!d.fn) throw engine::InvalidOperationError("empty delegate");
+        return d.fn(a...);
+    }
+};
+}  // namespace detail
+
+template <class Sig>
+void delegate(const Module& m, std::string_view name) {
+    using D = Delegate<Sig>;
+    Class<D>(m, name)
+        .staticFn("New", [](Function f, Table receiver) {
+            if (f.empty()) throw TypeError("function expected");
+            return D{callback<Sig>(std::move(f), std::move(receiver))};
+        })
+        .meta("__call", &detail::DelegateCall<Sig>::call);
 }
 
 namespace detail {

@@ -151,13 +151,16 @@ const ClassInfo& classOf(lua_State* L) {
 }
 
 // The dynamic class of p and the pointer as that class's type.
+// Scripts see no const: a const object is boxed like any other.
 template <class T>
 std::pair<const ClassInfo*, void*> dynamicClass(lua_State* L, T* p) {
-    if constexpr (std::is_polymorphic_v<T>) {
-        if (const ClassInfo* c = registry(L).find(std::type_index(typeid(*p))))
-            return {c, dynamic_cast<void*>(p)};
+    using U = std::remove_const_t<T>;
+    U* q = const_cast<U*>(p);
+    if constexpr (std::is_polymorphic_v<U>) {
+        if (const ClassInfo* c = registry(L).find(std::type_index(typeid(*q))))
+            return {c, dynamic_cast<void*>(q)};
     }
-    return {&classOf<T>(L), static_cast<void*>(const_cast<std::remove_const_t<T>*>(p))};
+    return {&classOf<U>(L), static_cast<void*>(q)};
 }
 
 template <class T>

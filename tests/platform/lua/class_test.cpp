@@ -121,6 +121,8 @@ TEST_F(Fixture, IdentityAndEquality) {
     EXPECT_TRUE(eval("rawequal(unit, again)").as<bool>());  // one userdata per object
     set("heroAsHero", hero);
     EXPECT_TRUE(eval("rawequal(hero, heroAsHero)").as<bool>());
+    set("constHero", static_cast<const Unit*>(hero));
+    EXPECT_TRUE(eval("rawequal(hero, constHero)").as<bool>());
     EXPECT_TRUE(eval("unit ~= hero").as<bool>());
     EXPECT_EQ(lua::get<Unit*>(vm.state(), (lua_getglobal(vm.state(), "hero"), -1)), hero);
     lua_pop(vm.state(), 1);
@@ -185,6 +187,19 @@ TEST_F(Fixture, CallbacksGoInertAfterClose) {
     engine::Log::Capture log;
     EXPECT_EQ(fn(4), 0);
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(Fixture, DelegatesAndFunctionsBecomeHostCallbacks) {
+    lua::delegate<int(int)>(lua::Module(vm, "System"), "Func_int_int");
+    lua::function(lua::Module(vm), "apply", [](std::function<int(int)> f, int x) { return f(x); });
+    auto r = vm.doString(R"(
+        local recv = {k = 3}
+        local d = System.Func_int_int.New(function(self, x) return x * self.k end, recv)
+        return apply(d, 2), d(5), apply(function(x) return x + 1 end, 1)
+    )");
+    EXPECT_EQ(r, (engine::ValueList{std::int64_t{6}, std::int64_t{15}, std::int64_t{2}}));
+    EXPECT_NE(error("apply(engine.Vector2.New(), 1)").find("bad argument #1 to 'apply' (function expected"),
+              std::string::npos);
 }
 
 }  // namespace
