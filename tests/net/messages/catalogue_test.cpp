@@ -224,15 +224,16 @@ TEST_F(Catalogue, LookupsAreSafeWhileTheMapIsApplied) {
             cat->GetMsgByFullName("protoMsg.Ping");
         }
     });
+    // At least one round even when the writer finishes before this thread is scheduled.
     int lookups = 0;
-    while (!stop) {
+    do {
         auto cat = MsgService::Instance();
         ASSERT_TRUE(cat->GetMsgById(71));
         if (auto e = cat->GetMsgByName("ReplayData")) {
             EXPECT_EQ(e->MsgType(), MsgTypes::Protobuf);
         }
         ++lookups;
-    }
+    } while (!stop);
     writer.join();
     reader.join();
     EventCenter& center = Events::center();
