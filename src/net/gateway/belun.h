@@ -106,7 +106,8 @@ public:
     void AddSubNetwork(std::shared_ptr<IBelunSub> sub) { subNetwork_.insert(std::move(sub)); }
     void RemoveSubNetwork(const std::shared_ptr<IBelunSub>& sub) { subNetwork_.erase(sub); }
 
-    // Logs out, clears the pools, then disposes the services (all of them, even when one fails).
+    // Logs out, then disposes the services in order, all of them even when one fails (the first
+    // error is raised after). There are no process-wide pools of pooled objects to clear here.
     void Dispose() override;
 
 private:

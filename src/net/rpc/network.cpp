@@ -26,7 +26,7 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std
     channelTick_ = dynamic_cast<ITick*>(channel_.get());
     using API::Channel::IChannel;
     auto subscribe = [this](auto& event, auto handler) {
-        auto id = event.add(std::move(handler));
+        auto id = event.add(gate_.wrap(std::move(handler)));
         unsubscribe_.push_back([&event, id] { event.remove(id); });
     };
     subscribe(channel_->OnMessage(), [this](IChannel&, ByteSegment frame) { OnChannelMessage(frame); });
@@ -39,7 +39,10 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std
     subscribe(channel_->OnMissHeartBeat(), [this](IChannel&, int count) { OnChannelMissHeatBeat(count); });
 }
 
-Network::~Network() { Unsubscribe(); }
+Network::~Network() {
+    gate_.close();
+    Unsubscribe();
+}
 
 void Network::Unsubscribe() {
     for (auto& u : unsubscribe_) u();
@@ -127,7 +130,7 @@ SendResults Network::Send(const engine::Value& packet) {
     try {
         std::lock_guard lock(packerLock_);
         ByteSegment frame = packer->Packed(packet);
-        return Send(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
+        return SendFrame(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
     } catch (...) {
         EnqueueDelivery(DeliveryTypes::Error, std::current_exception());
         return SendResults::Faild;
@@ -135,6 +138,11 @@ SendResults Network::Send(const engine::Value& packet) {
 }
 
 SendResults Network::Send(const std::uint8_t* source, int length, int offset, int count) {
+    if (!source) return SendResults::Ignore;  // the null array
+    return SendFrame(source, length, offset, count);
+}
+
+SendResults Network::SendFrame(const std::uint8_t* source, int length, int offset, int count) {
     // The packer's lock also guards the channel's one copy buffer against the handshake.
     std::lock_guard packing(packerLock_);
     std::lock_guard lock(syncRoot_);
@@ -144,12 +152,12 @@ SendResults Network::Send(const std::uint8_t* source, int length, int offset, in
 }
 
 SendResults Network::Send(const engine::Bytes& source) {
-    return Send(source.data(), static_cast<int>(source.size()), 0, static_cast<int>(source.size()));
+    return SendFrame(source.data(), static_cast<int>(source.size()), 0, static_cast<int>(source.size()));
 }
 
 SendResults Network::Send(const engine::Bytes& source, int offset) {
     const int n = static_cast<int>(source.size());
-    return Send(source.data(), n, offset, n - offset);
+    return SendFrame(source.data(), n, offset, n - offset);
 }
 
 SendResults Network::Authorized(const engine::Value& target) {
@@ -166,7 +174,24 @@ SendResults Network::Authorized(const engine::Value& target) {
 
 // --- connecting ----------------------------------------------------------------------------
 
+API::Socket::CloseResults Network::Disconnect(std::exception_ptr ex) {
+    if (ex) return channel_->Disconnect(ex);
+    userClosed_.store(true);
+    if (auto reconnection = plugin(reconnection_)) reconnection->Cancel();
+    const auto result = channel_->Disconnect(nullptr);
+    if (result == API::Socket::CloseResults::BeClosed) {
+        // Between two attempts nothing is open: the reconnection ends here.
+        std::lock_guard lock(syncRoot_);
+        if (reconnecting_.exchange(false)) {
+            beConnected_.store(false);
+            EnqueueDelivery(DeliveryTypes::Closed, nullptr);
+        }
+    }
+    return result;
+}
+
 void Network::Connect(ConnectCallback callback) {
+    userClosed_.store(false);
     if (!callback) {
         channel_->Connect(nullptr);
         return;
@@ -180,6 +205,7 @@ void Network::Connect(ConnectCallback callback) {
 }
 
 void Network::Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) {
+    userClosed_.store(false);
     if (!callback) {
         channel_->Connect(ipEndPoint, nullptr);
         return;
@@ -254,7 +280,7 @@ void Network::OnChannelClosed(std::exception_ptr ex) {
 
 bool Network::Reconnect(std::exception_ptr ex) {
     auto reconnection = plugin(reconnection_);
-    if (!reconnection || !beConnected_.load()) return false;
+    if (!reconnection || !beConnected_.load() || userClosed_.load()) return false;
     // The plugin starts the new attempt from inside this call.
     reconnecting_.store(reconnection->Reconnect(ex));
     if (reconnecting_.load()) EnqueueDelivery(DeliveryTypes::Reconnecting, ex);

@@ -25,6 +25,7 @@
 #include "net/rpc/i_network.h"
 #include "net/transport/i_tick.h"
 #include "net/rpc/plugins.h"
+#include "net/transport/handler_gate.h"
 #include "net/rpc/rpc_launch.h"
 #include "net/rpc/rpc_record.h"
 
@@ -100,7 +101,9 @@ public:
     API::Socket::SendResults Send(const engine::Bytes& source, int offset) override;
     void Connect(ConnectCallback callback) override;
     void Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) override;
-    API::Socket::CloseResults Disconnect(std::exception_ptr ex) override { return channel_->Disconnect(ex); }
+    // A close without a reason is the user's: it also ends a reconnection, between two attempts
+    // as well.
+    API::Socket::CloseResults Disconnect(std::exception_ptr ex) override;
 
     void Tick(float elapseSeconds, float realElapseSeconds) override;
     // Lets go of the channel's events and runs one last delivery step.
@@ -110,6 +113,7 @@ private:
     enum Role { PackerRole, AuthRole, ReconnectionRole, HeartBeatRole, PingRole, RoleCount };
 
     void SubSystemLoop(float elapseSeconds, float realElapseSeconds);
+    API::Socket::SendResults SendFrame(const std::uint8_t* source, int length, int offset, int count);
     void OnChannelConnecting(const engine::IPEndPoint& endPoint);
     void OnChannelConnected();
     void OnChannelClosed(std::exception_ptr ex);
@@ -152,6 +156,7 @@ private:
     std::map<std::int32_t, std::shared_ptr<IRpcRecord>> rpcRecords_;
     std::atomic<bool> beConnected_{false};
     std::atomic<bool> reconnecting_{false};
+    std::atomic<bool> userClosed_{false};
 
     mutable std::mutex pluginsMu_;
     std::shared_ptr<API::Network::IPacker> packer_;
@@ -170,6 +175,8 @@ private:
     mutable std::recursive_mutex syncRoot_;
     std::recursive_mutex packerLock_;
     std::vector<std::function<void()>> unsubscribe_;
+    // Last: it closes first, so a channel event never runs on a network being destroyed.
+    HandlerGate gate_;
 };
 
 }  // namespace Morvek::Network

@@ -69,9 +69,11 @@ public:
 
 class IReconnection : public virtual IPlugins {
 public:
-    // True when the plugin has itself started a new connect of the network.
+    // True when the plugin has itself started, or scheduled, a new connect of the network.
     virtual bool Reconnect(std::exception_ptr lastException) = 0;
     virtual void Reconnected() = 0;
+    // The user closed the connection: an attempt not yet begun is dropped.
+    virtual void Cancel() {}
 };
 
 }  // namespace API::Network

@@ -63,8 +63,7 @@ void Space::clear() {
     mainRoleID = 0;
     spaceID = 0;
     mapID = 0;
-    // The main role went with the entity set; keeping it would leave a role outside the space.
-    mainRole.reset();
+    // mainRole stays: a shared pointer, so nothing dangles, and a later generation replaces it.
     if (roundboardManager) roundboardManager->Reset();
 }
 
@@ -211,11 +210,10 @@ void Space::onRPCMsg(std::shared_ptr<RPCMsg> msg) {
     }
     engine::ValueList args;
     try {
-        if (!MsgHelper::ArgsUnpack(msg->args, args, true)) {
-            TDebug::logError("onRPCMsg arguments do not decode, id " + std::to_string(msg->entityID) +
+        // A record of an id the catalogue lacks stays as its bytes; the call is delivered all the same.
+        if (!MsgHelper::ArgsUnpack(msg->args, args, true))
+            TDebug::logError("onRPCMsg record argument of unknown id kept as bytes, id " + std::to_string(msg->entityID) +
                              " ,method name " + msg->methodName);
-            return;
-        }
     } catch (const engine::Error& e) {
         TDebug::logError("onRPCMsg arguments do not decode, id " + std::to_string(msg->entityID) + " ,method name " +
                          msg->methodName + ": " + e.what());

@@ -120,7 +120,7 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
 
     using API::Socket::ISocket;
     auto subscribe = [this](auto& event, auto handler) {
-        auto id = event.add(std::move(handler));
+        auto id = event.add(gate_.wrap(std::move(handler)));
         unsubscribe_.push_back([&event, id] { event.remove(id); });
     };
     subscribe(socket_->OnConnecting(), [this](ISocket& socket, const engine::IPEndPoint& ep) {
@@ -143,7 +143,10 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
     subscribe(socket_->OnBufferDrain(), [this](ISocket&) { Raise(onBufferDrain_); });
 }
 
-Channel::~Channel() { Unsubscribe(); }
+Channel::~Channel() {
+    gate_.close();
+    Unsubscribe();
+}
 
 void Channel::Unsubscribe() {
     for (auto& u : unsubscribe_) u();

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "net/transport/handler_gate.h"
 #include "net/transport/i_channel.h"
 #include "net/transport/i_fragment.h"
 #include "net/transport/i_socket.h"
@@ -75,6 +76,7 @@ class Channel : public API::Channel::IChannel, public ITick {
 public:
     Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<API::Channel::IFragment> fragment,
             float interval);
+    // Waits for a socket completion that is running one of the channel's handlers.
     ~Channel() override;
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -138,6 +140,8 @@ private:
     SendState sendState_;
     HeartBeatState heartBeatState_;
     std::vector<std::function<void()>> unsubscribe_;
+    // Last: it closes first, so a socket completion never runs on a channel being destroyed.
+    HandlerGate gate_;
 };
 
 }  // namespace Morvek::Channel

@@ -21,6 +21,12 @@ function(chess_scramble_key_bytes VAR HEX)
   set(${VAR} "${out}" PARENT_SCOPE)
 endfunction()
 
+# The defaults are placeholders for tests: a release build must be given the server's tables.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND (CHESS_NET_ENCRYPT_KEY STREQUAL "3A5F0C91E7246DB8" OR
+                                           CHESS_NET_DECRYPT_KEY STREQUAL "3A5F0C91E7246DB8"))
+  message(FATAL_ERROR "A release build needs the server's scrambler key tables: pass "
+                      "-DCHESS_NET_ENCRYPT_KEY=<16 hex digits> and -DCHESS_NET_DECRYPT_KEY=<16 hex digits>")
+endif()
 chess_scramble_key_bytes(CHESS_NET_ENCRYPT_KEY_BYTES "${CHESS_NET_ENCRYPT_KEY}")
 chess_scramble_key_bytes(CHESS_NET_DECRYPT_KEY_BYTES "${CHESS_NET_DECRYPT_KEY}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/scramble_keys.h.in ${PROJECT_BINARY_DIR}/src/net/transport/scramble_keys.h @ONLY)

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/fake_network.h"
@@ -20,6 +21,7 @@
 #include "net/messages/msg_service.h"
 #include "net/rpc/network.h"
 #include "support/net_test_util.h"
+#include "support/network_fakes.h"
 
 namespace {
 
@@ -255,7 +257,10 @@ TEST(Reconnection, AtMostMaxAttemptsInARowAndReplacedBytesAreKept) {
     auto lost = std::make_exception_ptr(engine::IOError("lost"));
     net.sentBytes = 10;
     net.receiveBytes = 20;
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(base.Reconnect(lost)) << i;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(base.Reconnect(lost)) << i;
+        base.Tick(0, 2.0f);  // past each attempt's delay
+    }
     EXPECT_EQ(net.connects, 3);
     EXPECT_EQ(base.ReconnectingCount(), 3);
     EXPECT_FALSE(base.Reconnect(lost));
@@ -266,6 +271,8 @@ TEST(Reconnection, AtMostMaxAttemptsInARowAndReplacedBytesAreKept) {
 
     EXPECT_TRUE(base.Reconnect(lost));
     base.Reconnected();
+    EXPECT_EQ(base.ReconnectingCount(), 1);  // until the connection has lasted
+    base.Tick(0, 3.0f);
     EXPECT_EQ(base.ReconnectingCount(), 0);
 
     BelunReconnection belun;
@@ -417,6 +424,85 @@ TEST(BelunPing, AnswersOnAnotherThreadAreRaceFree) {
     stop = true;
     receiver.join();
     EXPECT_GT(net.sent.size(), 0u);
+}
+
+// The real reconnection plugin on a network over a scripted socket.
+struct ReconnectingNetwork : testing::Test {
+    std::shared_ptr<nettest::FakeConnector> socket = std::make_shared<nettest::FakeConnector>();
+    std::shared_ptr<Channel::Channel> channel =
+        std::make_shared<Channel::Channel>(socket, std::make_shared<BelunFragment>(), 3.0f);
+    std::shared_ptr<Network::Network> net = std::make_shared<Network::Network>(channel);
+    std::shared_ptr<BaseReconnected> reconnection = std::make_shared<BaseReconnected>();
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        net->SetPlugins(std::make_shared<nettest::FakePacker>());
+        net->SetPlugins(std::make_shared<nettest::FakeAuth>());
+        net->SetPlugins(reconnection);
+        net->OnClosed().add([this](API::Network::INetwork&, std::exception_ptr e) { events.push_back("closed " + what(e)); });
+        net->OnReconnected().add([this](API::Network::INetwork&) { events.push_back("reconnected"); });
+    }
+    void tick(float seconds) { net->Tick(seconds, seconds); }
+    // The newest attempt connects and passes its handshake.
+    void handshake() {
+        socket->last().completeConnect();
+        socket->last().drainSends();
+        socket->last().deliver(nettest::textFrame("welcome"));
+        tick(0.01f);
+    }
+    void drop() { socket->last().failReceive(std::make_exception_ptr(engine::IOError("reset"))); }
+};
+
+// A gateway that verifies and then drops every connection at once: each attempt waits longer
+// than the one before, and the limit is reached since no connection lasted a heartbeat interval.
+TEST_F(ReconnectingNetwork, APeerThatDropsEveryConnectionReachesTheLimitAtAPace) {
+    net->Connect(nullptr);
+    handshake();
+    std::vector<double> waits;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const std::size_t before = socket->sockets.size();
+        drop();
+        double waited = 0;
+        while (socket->sockets.size() == before && waited < 10) tick(0.05f), waited += 0.05;
+        waits.push_back(waited);
+        handshake();
+    }
+    EXPECT_LT(waits[0], 0.1);
+    EXPECT_GE(waits[1], 0.25 - 1e-6);
+    EXPECT_GE(waits[2], 0.5 - 1e-6);
+    drop();
+    tick(5);
+    EXPECT_EQ(events.back(), "closed reset");
+    EXPECT_EQ(socket->sockets.size(), 4u);
+}
+
+// A connection that lasts a heartbeat interval starts the count again.
+TEST_F(ReconnectingNetwork, AConnectionThatLastsResetsTheCount) {
+    net->Connect(nullptr);
+    handshake();
+    for (int round = 0; round < 5; ++round) {
+        drop();
+        for (int i = 0; i < 60 && socket->last().isClosed(); ++i) tick(0.05f);
+        handshake();
+        tick(3.0f);
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "reconnected"), 5);
+    EXPECT_EQ(reconnection->ReconnectingCount(), 0);
+}
+
+// The user's close while the next attempt waits ends the reconnection: nothing dials again.
+TEST_F(ReconnectingNetwork, AUserCloseBetweenTwoAttemptsEndsTheReconnection) {
+    net->Connect(nullptr);
+    handshake();
+    drop();
+    socket->last().completeConnect(std::make_exception_ptr(engine::IOError("refused")));  // attempt 1 fails
+    ASSERT_TRUE(reconnection->AttemptScheduled());
+    const std::size_t attempts = socket->sockets.size();
+    EXPECT_EQ(net->Disconnect(nullptr), API::Socket::CloseResults::BeClosed);
+    tick(5);
+    EXPECT_EQ(socket->sockets.size(), attempts);
+    EXPECT_EQ(events.back(), "closed null");
+    EXPECT_FALSE(net->Reconnecting());
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(GatewayEndToEnd, AfterTheReconnectionLimitTheCloseIsFinal) {
     loginToPeer();
     peer.stopAccepting();
     peer.resetConnection();
-    ASSERT_TRUE(w.stepUntil([&] { return w.trace.back().rfind("closed Gateway", 0) == 0; }))
+    // Attempts are paced (up to two seconds apart): long frames get through the hundred of them.
+    ASSERT_TRUE(w.stepUntil([&] { return w.trace.back().rfind("closed Gateway", 0) == 0; }, 0.5))
         << testing::PrintToString(w.trace);
     EXPECT_TRUE(w.has("reconnecting Gateway"));
     EXPECT_FALSE(w.has("reconnected Gateway"));

@@ -101,3 +101,23 @@ TEST(BattleMessages, EveryRecordBecomesAProtobufEntryOnceNamed) {
         EXPECT_EQ(entry->ProtocolType()->Prototype->GetDescriptor(), file->message_type(i));
     }
 }
+
+// A name cut mid-character is still a record: the server's texts are not checked as UTF-8.
+TEST(BattleMessages, TextsThatAreNotUtf8StillDecode) {
+    const std::string cut = "\xe4\xb8";  // the first two bytes of a three-byte character
+    protoMsg::TeamMemberInfo member;
+    member.set_uid(7);
+    member.set_uname(cut);
+    protoMsg::SyncTeamInfo team;
+    team.set_showid(cut);
+    *team.add_members() = member;
+    protoMsg::SyncTeamInfo back;
+    ASSERT_TRUE(back.ParseFromString(team.SerializeAsString()));
+    EXPECT_EQ(back.showid(), cut);
+    EXPECT_EQ(back.members(0).uname(), cut);
+    protoMsg::RoundsMatchStr match;
+    ASSERT_TRUE(match.ParseFromString(std::string("\x0a\x02", 2) + cut));
+    EXPECT_EQ(match.match(), cut);
+    protoMsg::TeamSimpleInfo simple;
+    ASSERT_TRUE(simple.ParseFromString(std::string("\x0a\x02", 2) + cut));
+}

@@ -28,10 +28,8 @@ struct Gateway {
         : socket(std::make_shared<Morvek::Socket::TcpConnector>("gateway", ep)),
           channel(std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 3.0f)),
           net(std::make_shared<Morvek::Network::Network>(channel)) {}
-    ~Gateway() {
-        net->Disconnect(nullptr);
-        quiesce(socket, 2);
-    }
+    // No waiting for the I/O threads: the network and channel are safe to drop at any time.
+    ~Gateway() { net->Disconnect(nullptr); }
     // Ticks until pred holds (at most about five seconds).
     template <class Pred>
     bool tickUntil(Pred pred) {

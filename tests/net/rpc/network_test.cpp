@@ -245,9 +245,12 @@ TEST_F(NetworkTest, ByteAndObjectSends) {
     Bytes frame = packerFrame(1, {'a', 'b', 'c', 'd'});
     junk.insert(junk.end(), frame.begin(), frame.end());
     ASSERT_EQ(junk.size(), 12u);
-    EXPECT_EQ(net->Send(nullptr, 0, 0, 0), SendResults::Faild);  // not connected
+    EXPECT_EQ(net->Send(nullptr, 0, 0, 0), SendResults::Ignore);  // the null array, connected or not
+    EXPECT_EQ(net->Send(Bytes{}), SendResults::Faild);             // not connected
     connectAndHandshake();  // no plugins: connected at once
     EXPECT_TRUE(net->Connected());
+    EXPECT_EQ(net->Send(nullptr, 0, 0, 0), SendResults::Ignore);
+    EXPECT_EQ(net->Send(Bytes{}), SendResults::Success);
     EXPECT_EQ(net->Send(junk, 2), SendResults::Success);
     socket->last().drainSends();
     EXPECT_EQ(socket->last().sent(), wireFrame(1, {'a', 'b', 'c', 'd'}));

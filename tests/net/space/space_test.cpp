@@ -158,10 +158,11 @@ TEST_F(SpaceTest, IdZeroBeforeAnyGenerationIsAnOrdinaryEntity) {
     EXPECT_THAT(trace, ElementsAre("enterHook 0", "enterCb 0", "leaveHook 0", "leaveCb 0", "uninit 0"));
 }
 
-TEST_F(SpaceTest, ClearLeavesNoMainRoleBehind) {
+TEST_F(SpaceTest, ClearKeepsTheMainRoleButNotItsId) {
     generateMain(9);
+    auto role = space.getMainRole();
     space.clear();
-    EXPECT_EQ(space.getMainRole(), nullptr);
+    EXPECT_EQ(space.getMainRole(), role);
     EXPECT_EQ(space.getMainRoleID(), 0u);
     EXPECT_TRUE(space.getAllEntities().empty());
     // A later enter of the old id makes an ordinary entity, a leave finds nothing to keep.
@@ -232,6 +233,16 @@ TEST_F(SpaceTest, EntityCallsReachTheEntityAndForTheMainRoleTheScripts) {
     fire<RPCMsg>(rpcBody(9, "Hit", {7, 1}));  // cut short: logged, nothing delivered
     EXPECT_TRUE(logged("onRPCMsg arguments do not decode"));
     EXPECT_EQ(calls.size(), 2u);
+
+    // A record of an id nobody registered: delivered with that argument as its bytes.
+    std::vector<engine::Value> got;
+    space.getEntity(5)->onRpcMessage += [&](const std::string&, const engine::ValueList& a) { got = a; };
+    fire<RPCMsg>(rpcBody(5, "Hit", {7, 7, 0, 0, 0, 14, 0xff, 0xff, 2, 0, 0xAB, 0xCD}));
+    EXPECT_TRUE(logged("onRPCMsg record argument of unknown id kept as bytes"));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], engine::Value(std::int32_t{7}));
+    ASSERT_TRUE(got[1].is<engine::Bytes>());
+    EXPECT_EQ(got[1].as<engine::Bytes>(), (engine::Bytes{0xAB, 0xCD}));
 }
 
 TEST_F(SpaceTest, EnterSpaceCreatesTheManagerAndSyncsTheClockLeaveUndoesIt) {

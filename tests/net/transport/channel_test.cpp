@@ -299,7 +299,6 @@ TEST(ChannelLoopback, BadInputFromThePeerEndsTheConnection) {
             EXPECT_EQ(seen.back(), "closed " + tc.reason);
             EXPECT_EQ(tc.closeAfter, seen.front() == "message 1");
         }
-        nettest::quiesce(socket, 2);
     }
 }
 

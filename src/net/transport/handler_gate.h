@@ -1,0 +1,72 @@
+// Morvek::HandlerGate: lets an object's handlers, raised on I/O threads, run only while the object
+// lives. A wrapped handler holds the gate's shared state, never the object; close() (the owner's
+// destructor calls it first) turns new calls away and waits until the running ones have returned,
+// except those on the calling thread itself. Thread-safe.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace Morvek {
+
+class HandlerGate {
+public:
+    HandlerGate() : state_(std::make_shared<State>()) {}
+    ~HandlerGate() { close(); }
+    HandlerGate(const HandlerGate&) = delete;
+    HandlerGate& operator=(const HandlerGate&) = delete;
+
+    template <class F>
+    auto wrap(F f) const {
+        return [state = state_, f = std::move(f)](auto&&... args) {
+            if (!state->enter()) return;
+            struct Leave {
+                State& s;
+                ~Leave() { s.leave(); }
+            } leave{*state};
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    void close() { state_->close(); }
+
+private:
+    struct State {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool open = true;
+        int running = 0;
+
+        static std::vector<const State*>& mine() {
+            thread_local std::vector<const State*> entered;
+            return entered;
+        }
+        bool enter() {
+            std::lock_guard lock(mu);
+            if (!open) return false;
+            ++running;
+            mine().push_back(this);
+            return true;
+        }
+        void leave() {
+            std::lock_guard lock(mu);
+            --running;
+            auto& entered = mine();
+            entered.erase(std::find(entered.begin(), entered.end(), this));
+            cv.notify_all();
+        }
+        void close() {
+            std::unique_lock lock(mu);
+            open = false;
+            const auto own = std::count(mine().begin(), mine().end(), this);
+            cv.wait(lock, [&] { return running <= own; });
+        }
+    };
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace Morvek
