@@ -4,6 +4,7 @@
 #include <random>
 
 #include "foundation/tdebug.h"
+#include "platform/engine/random.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component_registry.h"
 
@@ -82,8 +83,7 @@ std::string padded(long long n, int digits) {
 }  // namespace
 
 std::size_t extension_detail::randomIndex(std::size_t count) {
-    static std::mt19937_64 generator{std::random_device{}()};
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(generator);
+    return static_cast<std::size_t>(engine::Random::range(0, static_cast<std::int64_t>(count) - 1));
 }
 
 bool Extension::isLetter(std::string_view str) {

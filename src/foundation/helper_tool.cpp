@@ -11,6 +11,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "foundation/tdebug.h"
+#include "platform/engine/random.h"
 #include "platform/assets/render_assets.h"
 #include "platform/engine/application.h"
 #include "platform/engine/collider.h"
@@ -28,12 +29,7 @@ namespace {
 // The scene graph's vector equality: within 1e-5.
 bool nearlyEqual(const glm::vec3& a, const glm::vec3& b) { return glm::length2(a - b) < 9.99999944e-11f; }
 
-std::mt19937& rng() {
-    static std::mt19937 r{std::random_device{}()};
-    return r;
-}
-
-int drawInclusive(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng()); }
+int drawInclusive(int lo, int hi) { return static_cast<int>(engine::Random::range(lo, hi)); }
 
 std::string joinUp(const Transform* from, const Transform* root) {
     std::vector<const std::string*> names;
@@ -329,7 +325,7 @@ std::string HelperTool::getRandString(bool uuidInfo) {
         auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                              .count() / 100 + 621355968000000000LL;
-        rng().seed(static_cast<std::uint32_t>(ticks));
+        engine::Random::seed(static_cast<std::uint32_t>(ticks));
         std::string out;
         for (int i = 0; i < 8; ++i) out += table[drawInclusive(0, 60)];
         return out;

@@ -1,5 +1,7 @@
 #include "resources/ui_resource.h"
 
+#include "resources/magic_number_util.h"
+
 #include <limits>
 
 #include "platform/assets/frame_operation.h"
@@ -16,7 +18,7 @@ engine::Ref<UIResource> UIResource::instance;
 
 namespace {
 
-const uint32_t kUICommonConfigTag = 0x4D434955;  // "UICM"
+const uint32_t kUICommonConfigTag = MagicNumberUtil::generateUICommonConfig();
 
 // Every asset of one type in an archive, read in a later frame.
 template <class T>
@@ -95,6 +97,7 @@ void UIResource::awake() {
 void UIResource::load() {}
 
 void UIResource::unload(bool flag) {
+    ++unloads_;
     atlasLoaders.clear();
     atlass.clear();
     commonAtlasABs.clear();
@@ -297,8 +300,9 @@ Routine UIResource::loadSpriteFromAB(const RecorderSprite* sprite, SpriteCallbac
 Routine UIResource::lookUpInAtlasABs(std::optional<RecorderSprite> record, SpriteCallback callback) {
     if (!record) co_return;
     const RecorderSprite& sprite = *record;
-    // A copy: unload may empty the list while this waits.
+    // A copy: unload may empty the list while this waits; after an unload the search ends.
     std::vector<BundlePtr> abs = commonAtlasABs;
+    const std::uint64_t unloads = unloads_;
     for (const BundlePtr& ab : abs) {
         std::string name = builtName(ab);
         bool built = false;
@@ -313,6 +317,10 @@ Routine UIResource::lookUpInAtlasABs(std::optional<RecorderSprite> record, Sprit
                 Routine build = loadAtlas(ab);
                 co_await std::move(build);
             }
+            if (unloads != unloads_) {
+                callback(nullptr, nullptr);
+                co_return;
+            }
         }
         if (loadSpriteFromAtlas(&sprite, callback)) co_return;
     }
@@ -326,6 +334,7 @@ Routine UIResource::loadAtlas(BundlePtr ab) {
     record->loading = true;
     atlasLoaders.push_back(record);
 
+    const std::uint64_t unloads = unloads_;
     auto atlas = std::make_shared<UIAtlas>();
     atlas->name = record->name;
     atlas->compressed = atlas->name.find("Uncompressed") == std::string::npos;
@@ -344,8 +353,11 @@ Routine UIResource::loadAtlas(BundlePtr ab) {
         }
     }
 
-    atlass.push_back(atlas);
     record->loading = false;
+    // Unloaded meanwhile: a record now would say "built" for an atlas whose archive is gone, and
+    // after the next preload its sprites would never be found.
+    if (unloads != unloads_) co_return;
+    atlass.push_back(atlas);
     std::erase(atlasLoaders, record);
 }
 

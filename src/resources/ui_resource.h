@@ -108,5 +108,7 @@ protected:
     void awake() override;
 
 private:
+    // Counts unloads: an atlas build that outlives one records nothing.
+    std::uint64_t unloads_ = 0;
     engine::Routine lookUpInAtlasABs(std::optional<RecorderSprite> record, SpriteCallback callback);
 };

@@ -1,4 +1,6 @@
 #include "foundation/helper_tool.h"
+#include "platform/engine/random.h"
+#include "foundation/extension.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -360,6 +362,22 @@ TEST(HelperTool, MemberFields) {
     EXPECT_EQ(f.other.toString(), "5");
     EXPECT_EQ(log.count("FieldType Not Found Type:Double"), 1u);
     HelperTool::SetMemberZero(nullptr);
+}
+
+// One engine generator: every helper's draws follow its seed.
+TEST(EngineRandom, EveryHelperDrawsFromTheOneGenerator) {
+    auto draw = [] {
+        std::vector<int> v(100);
+        for (int i = 0; i < 100; ++i) v[static_cast<std::size_t>(i)] = i;
+        std::string s;
+        for (int i = 0; i < 8; ++i) s += std::to_string(*Extension::random(v)) + ",";
+        for (int x : HelperTool::RandomNumInSum(100, 5)) s += std::to_string(x) + ";";
+        return s;
+    };
+    engine::Random::seed(42);
+    const std::string first = draw();
+    engine::Random::seed(42);
+    EXPECT_EQ(draw(), first);
 }
 
 }  // namespace

@@ -144,6 +144,25 @@ TEST_F(LogicEventTest, RemovalAndAdditionDuringAFiring) {
     EXPECT_EQ(late.calls.size(), 1u);
 }
 
+// The same event fired from inside its handler, which also removes a listener of it: the outer
+// firing goes on over its own copy of the handles.
+TEST_F(LogicEventTest, AFiringFromInsideAHandlerLeavesTheOuterOneWhole) {
+    Listener outer, removed, after;
+    int depth = 0, hRemoved = 0;
+    outer.onFire = [&] {
+        if (++depth > 1) return;
+        LogicEvent::remove(hRemoved);
+        LogicEvent::fire("evt.nested");
+    };
+    LogicEvent::add("evt.nested", &outer, "hook");
+    hRemoved = LogicEvent::add("evt.nested", &removed, "hook");
+    LogicEvent::add("evt.nested", &after, "hook");
+    LogicEvent::fire("evt.nested");
+    EXPECT_EQ(outer.calls.size(), 2u);   // the outer firing and the nested one
+    EXPECT_TRUE(removed.calls.empty());  // gone before either reached it
+    EXPECT_EQ(after.calls.size(), 2u);   // once in each firing, none lost to a shifted list
+}
+
 TEST_F(LogicEventTest, AListenerMayRemoveItselfWhileCalled) {
     Listener self;
     self.onFire = [&] { LogicEvent::remove(&self); };

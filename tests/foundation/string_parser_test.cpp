@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,11 +17,27 @@ using engine::Rect;
 
 namespace {
 
+// A locale with a decimal comma, compiled into a folder of the test's own when the machine has
+// none installed (the locale sources come with Debian's "locales" package).
+bool useCommaLocale() {
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return true;
+    static const std::string dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "locale_XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) return std::string();
+        std::string cmd = "localedef -c -i de_DE -f UTF-8 " + tmpl + "/de_DE.UTF-8 >/dev/null 2>&1";
+        (void)std::system(cmd.c_str());
+        return tmpl;
+    }();
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(StringParser, FloatsRoundTripExactlyWhateverTheLocale) {
     // A locale with a decimal comma must not change the texts.
     const char* old = std::setlocale(LC_ALL, nullptr);
     std::string saved = old ? old : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_TRUE(useCommaLocale());
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {

@@ -1,5 +1,6 @@
 // The interface loader: the preload list, panels, icons, shared assets and atlas lookups.
 #include "resources/ui_resource.h"
+#include "resources/magic_number_util.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,13 @@ protected:
 };
 
 // ---- preload list ----
+
+TEST(MagicNumberUtil, TagsAndPrefix) {
+    static_assert(MagicNumberUtil::generateUICommonConfig() == 0x4D434955);
+    static_assert(MagicNumberUtil::generateSceneConfig() == 0x53504D58);
+    static_assert(MagicNumberUtil::generate('\xff', 0, 0, '\x80') == 0x800000FFu);
+    EXPECT_STREQ(BaseConfig::AssetBundleNamePrefix, "Assets/RawResources/");
+}
 
 TEST_F(UIResourceTest, PreloadListGoldenBytes) {
     const std::string golden =
@@ -253,6 +261,23 @@ TEST_F(UIResourceTest, UnloadAtlasDropsTheRecordsSoNoReleasedSpriteIsHandedOut) 
     ASSERT_NE(after.sprite, nullptr);
     EXPECT_FALSE(after.sprite->destroyed());
     EXPECT_FALSE(after.material->destroyed());
+    EXPECT_EQ(ui->atlass.size(), 1u);
+}
+
+// Unloaded while an atlas is being built: nothing is recorded, and after the next preload the
+// atlas is built again and its sprites are found.
+TEST_F(UIResourceTest, AnUnloadDuringAnAtlasBuildLeavesNoEmptyRecord) {
+    atlases();
+    Answer during;
+    RecorderSprite hero{"Hero", "x"};
+    ui->loadSprite(&hero, into(during));
+    ASSERT_EQ(ui->atlasLoaders.size(), 1u);
+    ui->unload(false);
+    frames(30);
+    EXPECT_TRUE(ui->atlass.empty());
+    preload();
+    Answer after = lookUp("ui/common/atlas/a.ab", "Hero");
+    ASSERT_NE(after.sprite, nullptr);
     EXPECT_EQ(ui->atlass.size(), 1u);
 }
 

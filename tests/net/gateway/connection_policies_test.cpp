@@ -102,6 +102,20 @@ TEST(BaseAuth, TheTimeoutIsStrict) {
     }
 }
 
+// The handshake's deadline after a month of uptime, ticked in tenths of a second (a float clock
+// of that size moves in 0.25 s steps or not at all).
+TEST(BaseAuth, TheDeadlineHoldsAfterAMonthOfUptime) {
+    ScriptedAuth auth;
+    auth.agreement.Packet = engine::Value(Ping::Generate());
+    AuthProbe probe;
+    auth.Tick(0, 30 * 24 * 3600.f);
+    probe.start(auth);
+    for (int i = 0; i < 29; ++i) auth.Tick(0, 0.1f);
+    EXPECT_TRUE(probe.failures.empty());
+    for (int i = 0; i < 3; ++i) auth.Tick(0, 0.1f);
+    EXPECT_EQ(probe.failures.size(), 1u);
+}
+
 TEST(BaseAuth, VerdictsAndSendResults) {
     struct Case {
         SendResults send;

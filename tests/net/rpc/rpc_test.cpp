@@ -68,6 +68,16 @@ TEST_F(RpcTest, DeadlinesAreStrictAndTimeoutZeroMeansThreeSeconds) {
     EXPECT_THAT(log, ElementsAre("fail 1 408", "fail 2 408"));
 }
 
+// After a month of uptime a single-precision clock would no longer move by a tenth of a second.
+TEST_F(RpcTest, DeadlinesHoldAfterAMonthOfUptime) {
+    tick(30 * 24 * 3600.f);
+    call();
+    for (int i = 0; i < 29; ++i) tick(0.1f);
+    EXPECT_TRUE(log.empty());
+    for (int i = 0; i < 3; ++i) tick(0.1f);
+    EXPECT_THAT(log, ElementsAre("fail 1 408"));
+}
+
 TEST_F(RpcTest, AResponseCompletesItsCallExactlyOnce) {
     auto handle = call();
     ASSERT_NE(handle, nullptr);

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -181,6 +182,47 @@ TEST(ChannelOrdering, ALateChunkOfAClosedConnectionNeverReachesTheNextOne) {
     ASSERT_TRUE(redialled);
     ASSERT_TRUE(socket->last().deliver(wire(2, {7})));  // the handshake reply of the new connection
     EXPECT_EQ(ids, std::vector<int>{2});
+}
+
+// The receive lock: the next connection's first frame waits while a receive of the closed one is
+// still inside the channel, whatever the threads' timing.
+TEST(ChannelOrdering, ReceivesOfTwoConnectionsNeverOverlap) {
+    auto socket = std::make_shared<FakeConnector>();
+    Morvek::Channel::Channel channel(socket, std::make_shared<Morvek::BelunFragment>(), 3.0f);
+    std::mutex mu;
+    std::condition_variable cv;
+    bool release = false, inFirst = false;
+    std::vector<std::string> seen;
+    channel.OnMessage().add([&](IChannel&, ByteSegment f) {
+        std::unique_lock lock(mu);
+        seen.push_back("frame " + std::to_string(f.data()[4]));
+        if (f.data()[4] != 1) return;
+        inFirst = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        seen.push_back("first done");
+    });
+    channel.Connect(nullptr);
+    socket->last().completeConnect();
+    std::thread first([&] { socket->sockets[0]->deliver(wire(1, {1})); });
+    {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [&] { return inFirst; });
+    }
+    channel.Disconnect(nullptr);
+    channel.Connect(nullptr);
+    socket->last().completeConnect();
+    std::thread second([&] { socket->sockets[1]->deliver(wire(2, {2})); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard lock(mu);
+        EXPECT_EQ(seen, std::vector<std::string>{"frame 1"});  // the second waits
+        release = true;
+        cv.notify_all();
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(seen, (std::vector<std::string>{"frame 1", "first done", "frame 2"}));
 }
 
 TEST_F(ChannelTest, SilenceIsReportedEveryIntervalUntilAFrameArrives) {
