@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "net/stream/message_queue.h"
@@ -79,13 +80,14 @@ std::string argTypeName() {
 // Converts one argument to a handler's parameter type. Value types must hold exactly that kind
 // (nil is an error); class types accept nil (an empty string, empty bytes or a null pointer).
 template <class T>
-T eventArg(const engine::Value& v, size_t index) {
+[[gnu::always_inline]] inline T eventArg(const engine::Value& v, size_t index) {
     using engine::Value;
     if constexpr (std::is_same_v<T, Value>) {
         return v;
     } else if constexpr (kExactValue<T>) {
-        if (!v.is<T>()) badEventArg(index, v, argTypeName<T>());
-        return v.as<T>();
+        if (const T* p = std::get_if<T>(&v.storage())) [[likely]]
+            return *p;
+        badEventArg(index, v, argTypeName<T>());
     } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, engine::Bytes> ||
                          std::is_same_v<T, std::vector<std::uint64_t>>) {
         if (v.isNil()) return T{};
