@@ -1,4 +1,14 @@
 # Build helpers: one library per source folder, one test executable per library.
+#
+# Libraries are static; with CHESS_SHARED (the `layers` preset) every area is a shared library
+# linked with --no-undefined, so code that uses an area its DEPS do not name fails to link.
+
+if(CHESS_SHARED)
+  set(CHESS_LIBRARY_TYPE SHARED)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+else()
+  set(CHESS_LIBRARY_TYPE STATIC)
+endif()
 
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")  # assertions stay on
 
@@ -28,15 +38,30 @@ set_property(GLOBAL PROPERTY CHESS_AREAS "")
 
 # chess_area(NAME [DEPS libs...] [TEST_DEPS libs...] [SOURCES extra...])
 # Called from src/<dir>/CMakeLists.txt: builds the folder's *.cpp into NAME and the tests under
-# tests/<dir>/ into NAME_tests.
+# tests/<dir>/ into NAME_tests (label NAME). DEPS names every library whose headers the folder's
+# code includes, all of them lower layers (README, Layout); TEST_DEPS adds what only the tests
+# include. The tests link NAME, TEST_DEPS and tests/support.
 function(chess_area NAME)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND sources ${A_SOURCES})
   if(sources)
-    add_library(${NAME} STATIC ${sources})
+    add_library(${NAME} ${CHESS_LIBRARY_TYPE} ${sources})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
-    target_link_libraries(${NAME} PUBLIC ${A_DEPS} PRIVATE chess_options)
+    if(CHESS_SHARED)
+      # Only the libraries named here satisfy the link: their headers' usage requirements pass on
+      # to users, their symbols do not.
+      target_link_libraries(${NAME} PRIVATE ${A_DEPS} chess_options)
+      foreach(dep IN LISTS A_DEPS)
+        target_include_directories(${NAME} INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_include_directories(${NAME} SYSTEM INTERFACE
+                                   $<TARGET_PROPERTY:${dep},INTERFACE_SYSTEM_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${NAME} INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_COMPILE_DEFINITIONS>)
+      endforeach()
+      target_link_options(${NAME} PRIVATE -Wl,--no-undefined)
+    else()
+      target_link_libraries(${NAME} PUBLIC ${A_DEPS} PRIVATE chess_options)
+    endif()
     set_property(GLOBAL APPEND PROPERTY CHESS_AREAS ${NAME})
   else()
     add_library(${NAME} INTERFACE)
@@ -56,15 +81,13 @@ function(chess_area NAME)
   endif()
 endfunction()
 
-# chess_all: every static area, for targets that need the whole client (the executable,
-# start-up tests, end-to-end tests). Areas reference each other in both directions (start-up
-# creates every manager), so executables link their libraries as one group.
-set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
+# chess_all: every area, for what needs the whole client (the executable's start-up and its
+# end-to-end tests, fuzz and bench runners); chess_layers builds every area's library.
 function(chess_define_all)
   get_property(areas GLOBAL PROPERTY CHESS_AREAS)
   add_library(chess_all INTERFACE)
   target_link_libraries(chess_all INTERFACE ${areas})
+  add_custom_target(chess_layers DEPENDS ${areas} net_proto resources_tables)
 endfunction()
 
 # chess_fuzz(NAME SOURCE file DEPS libs...): a libFuzzer target under the fuzz preset; otherwise

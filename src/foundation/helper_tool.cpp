@@ -18,7 +18,6 @@
 #include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
-#include "resources/shader_resource.h"
 
 namespace fs = std::filesystem;
 using engine::GameObject;
@@ -171,14 +170,23 @@ void HelperTool::SetRenderQueue(Transform* node, int value) {
         if (auto m = r->sharedMaterial()) m->setRenderQueue(value);
 }
 
+HelperTool::ShaderSource& HelperTool::shaderSource() {
+    static ShaderSource source;
+    return source;
+}
+
+void HelperTool::setShaderSource(ShaderSource source) { shaderSource() = std::move(source); }
+
 void HelperTool::SetMatRecursively(Transform* root, const std::string& materialName) {
     if (!root) return;
-    ShaderResource* loader = ShaderResource::instance.get();
-    if (!loader) {
+    const ShaderSource& source = shaderSource();
+    std::optional<std::shared_ptr<engine::assets::Shader>> found;
+    if (source) found = source(materialName);
+    if (!found) {
         TDebug::logError("SetMatRecursively: no shader loader for {0}", materialName);
         return;
     }
-    std::shared_ptr<engine::assets::Shader> shader = loader->getShader(materialName);
+    std::shared_ptr<engine::assets::Shader> shader = *found;
     forEachDescendant(root, [&](Transform* t) {
         if (auto* r = t->gameObject()->getComponent<engine::Renderer>())
             for (const auto& m : r->materials())

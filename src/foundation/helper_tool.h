@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,7 @@
 
 #include "foundation/member_fields.h"
 #include "platform/assets/object_tree.h"
+#include "platform/assets/render_assets.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -54,8 +58,11 @@ public:
     static void DisableColliderRecursively(Transform* root);
     static void SetLayerRecursively(int layerValue, Transform* node);
 
-    // Rendering. SetMatRecursively takes the shader from the shader loader; without a loader it
-    // logs an error and changes nothing.
+    // Rendering. SetMatRecursively takes the shader from the shader source, which the shader
+    // loader sets; with no source, or a source that has no loader, it logs an error and changes
+    // nothing.
+    using ShaderSource = std::function<std::optional<std::shared_ptr<engine::assets::Shader>>(const std::string&)>;
+    static void setShaderSource(ShaderSource source);
     static void SetRenderQueue(Transform* node, int value);
     static void SetMatRecursively(Transform* root, const std::string& materialName);
     static void SetMatColorRecursively(Transform* root, const std::string& colorName, const engine::Color& color);
@@ -101,6 +108,7 @@ public:
     static std::vector<T>* GetTempList();
 
 private:
+    static ShaderSource& shaderSource();
     static inline std::vector<std::uint32_t> _tempList_uint;
     static inline std::vector<std::int32_t> _tempList_int;
     static inline std::vector<std::string> _tempList_str;

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "foundation/tdebug.h"
-#include "net/stream/events.h"
 
 namespace {
 
@@ -17,6 +16,13 @@ bool isPost(const std::optional<std::string>& mode) {
 }
 
 }  // namespace
+
+HttpHelper::EventSink& HttpHelper::eventSink() {
+    static EventSink sink;
+    return sink;
+}
+
+void HttpHelper::setEventSink(EventSink sink) { eventSink() = std::move(sink); }
 
 void HttpHelper::request(std::string url, std::string json, std::string method, std::optional<std::string> httpMode) {
     startRoutine(requestIE(std::move(url), std::move(json), std::move(method), std::move(httpMode)));
@@ -37,6 +43,8 @@ engine::Routine HttpHelper::requestIE(std::string url, std::string json, std::st
         co_await engine::NextFrame{};
     }
     const std::string text = req->text();
-    Morvek::Events::fire("on_HttpMsgParse", method, text, error);
-    Morvek::Events::fire("HTTP_" + method, text, error);
+    const EventSink& sink = eventSink();
+    if (!sink) co_return;
+    sink("on_HttpMsgParse", engine::ValueList{engine::Value(method), engine::Value(text), engine::Value(error)});
+    sink("HTTP_" + method, engine::ValueList{engine::Value(text), engine::Value(error)});
 }

@@ -1,23 +1,30 @@
 // HttpHelper: one-shot HTTP requests for the scripts, on the root manager's object. A reply
-// raises, on Morvek::Events, "on_HttpMsgParse" (name, reply text, error) and then
-// "HTTP_" + name (reply text, error). The error is "" on success; a failed request (transport
+// raises, through the event sink (start-up points it at Morvek::Events), "on_HttpMsgParse"
+// (name, reply text, error) and then "HTTP_" + name (reply text, error). The error is "" on success; a failed request (transport
 // error, HTTP status 400 or above, or the time-out) still raises both, one frame after the
 // logged error line. Main thread only.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "platform/runtime/value.h"
 #include "platform/web/web_request.h"
 
 class HttpHelper : public engine::Component {
 public:
     // Every request ends after this time (with an error when it had no reply by then).
     static inline std::chrono::milliseconds timeout = engine::web::WebRequest::kDefaultTimeout;
+
+    // Receives each raised event with its arguments; unset, replies go nowhere.
+    using EventSink = std::function<void(std::string_view evtName, engine::ValueList args)>;
+    static void setEventSink(EventSink sink);
 
     // The one helper, stored when the component is created, never cleared.
     static inline engine::Ref<HttpHelper> ins;
@@ -31,4 +38,7 @@ public:
 
 protected:
     void awake() override { ins = this; }
+
+private:
+    static EventSink& eventSink();
 };

@@ -1,11 +1,11 @@
 #include "resources/effect_resource.h"
 
-#include "battle/view/effect_recycler.h"
 #include "foundation/tdebug.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/ui/sprite.h"
 #include "resources/effect_loader.h"
+#include "resources/i_effect_recycler.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
 
@@ -18,10 +18,8 @@ engine::Ref<EffectResource> EffectResource::instance;
 
 void EffectResource::awake() {
     engine::ui::registerAssetDecoders();
-    // Effect templates carry these components by name.
-    auto& r = engine::ComponentRegistry::instance();
-    r.add<GameSceneView::EffectRecycler>("GameSceneView.EffectRecycler");
-    r.add<EffectLoader>("EffectLoader");
+    // Effect templates carry this component by name; start-up registers the recycler.
+    engine::ComponentRegistry::instance().add<EffectLoader>("EffectLoader");
     instance = this;
 }
 
@@ -82,7 +80,7 @@ void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback cal
     if (!row) return Log::error("effectID " + std::to_string(effectID) + " ,特效表中未找到配置数据!!!");
     cacheEffect[effectID];
     loadGameObjectAsync(row->effect(), nullptr, [effectID, callback](GameObject* o) {
-        if (auto* recycler = o->getComponent<GameSceneView::EffectRecycler>()) recycler->effectID = effectID;
+        if (auto* recycler = o->getComponent<IEffectRecycler>()) recycler->setEffectID(effectID);
         callback(o);
     });
 }

@@ -1,6 +1,5 @@
 #include "resources/resource_manager.h"
 
-#include "audio/audio_ctrl.h"
 #include "foundation/logic_event.h"
 #include "foundation/tdebug.h"
 #include "resources/common_resource.h"
@@ -21,8 +20,16 @@ void ResourceManager::onInit() {
     createResourceLoader<CommonResource>();
     createResourceLoader<EffectResource>();
     createResourceLoader<ModelResource>();
-    createResourceLoader<AudioCtrl>();
+    for (const LoaderFactory& make : upperLoaders())
+        if (make) make(*this);
 }
+
+std::vector<ResourceManager::LoaderFactory>& ResourceManager::upperLoaders() {
+    static std::vector<LoaderFactory> factories;
+    return factories;
+}
+
+void ResourceManager::setUpperLoaders(std::vector<LoaderFactory> factories) { upperLoaders() = std::move(factories); }
 
 void ResourceManager::onUnInit() {
     for (auto& l : systemResourceLoaders)

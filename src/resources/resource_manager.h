@@ -49,6 +49,15 @@ public:
     int preloadTotalCount() const { return preloadTotalCount_; }
     int preloadProcessCount() const { return preloadProcessCount_; }
 
+    // Loaders of the areas above this one (the audio loader), created after the built-in ones
+    // in the given order; start-up sets them before the manager is created.
+    using LoaderFactory = std::function<ResourceLoader*(ResourceManager&)>;
+    static void setUpperLoaders(std::vector<LoaderFactory> factories);
+    template <class T>
+    static LoaderFactory loaderOf() {
+        return [](ResourceManager& m) -> ResourceLoader* { return m.createResourceLoader<T>(); };
+    }
+
     // The script host's full collection (step 1 of the release); unset while no VM runs.
     static void setScriptCollector(std::function<void()> collect);
 
@@ -59,6 +68,7 @@ protected:
 private:
     void step();
     static std::function<void()>& scriptCollector();
+    static std::vector<LoaderFactory>& upperLoaders();
 
     int preloadTotalCount_ = 0;
     int preloadProcessCount_ = 0;

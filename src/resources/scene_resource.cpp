@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "audio/audio_manager.h"
 #include "foundation/logic_event.h"
 #include "foundation/tdebug.h"
 #include "platform/assets/bundle_scenes.h"
@@ -67,8 +66,15 @@ FolderABType SceneResource::getFileABType(const std::string& objectPath) {
 
 bool SceneResource::isLowMemory() { return engine::Application::systemMemorySize() <= 1024; }
 
+SceneResource::AudioListenerHook& SceneResource::audioListenerHook() {
+    static AudioListenerHook hook;
+    return hook;
+}
+
+void SceneResource::setAudioListenerHook(AudioListenerHook hook) { audioListenerHook() = std::move(hook); }
+
 void SceneResource::attachAudioListener() {
-    if (Sorvane::AudioManager* audio = Sorvane::AudioManager::Instance()) audio->AddAkAudioListener(gameObject());
+    if (const AudioListenerHook& hook = audioListenerHook()) hook(gameObject());
 }
 
 engine::Routine SceneResource::_loadSceneAsync(std::string sceneName) {

@@ -48,9 +48,15 @@ public:
     void LoadGameObjectAsync(const std::string& path, engine::Transform* parent,
                              std::function<void(engine::GameObject*)> callback);
 
+    // Moves the audio listener to the given object after a scene load or unload; start-up sets it
+    // to the audio manager's. Unset: nothing moves.
+    using AudioListenerHook = std::function<void(engine::GameObject*)>;
+    static void setAudioListenerHook(AudioListenerHook hook);
+
 protected:
     void awake() override;
 
 private:
     void attachAudioListener();
+    static AudioListenerHook& audioListenerHook();
 };

@@ -1,5 +1,6 @@
 #include "resources/shader_resource.h"
 
+#include "foundation/helper_tool.h"
 #include "foundation/tdebug.h"
 #include "platform/engine/time.h"
 #include "platform/ui/sprite.h"
@@ -13,6 +14,11 @@ engine::Ref<ShaderResource> ShaderResource::instance;
 void ShaderResource::awake() {
     engine::ui::registerAssetDecoders();
     instance = this;
+    // The helper tools take their shaders from whichever shader loader is current.
+    HelperTool::setShaderSource([](const std::string& name) -> std::optional<std::shared_ptr<Shader>> {
+        if (ShaderResource* loader = instance.get()) return loader->getShader(name);
+        return std::nullopt;
+    });
 }
 
 void ShaderResource::load() {}

@@ -1,15 +1,19 @@
 #include "startup/game.h"
 
+#include "audio/audio_ctrl.h"
+#include "audio/audio_manager.h"
+#include "audio/character_sound.h"
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "battle/model/player.h"
-#include "audio/character_sound.h"
+#include "battle/model/roundboard_manager.h"
 #include "battle/view/view_components.h"
 #include "foundation/http_helper.h"
 #include "foundation/tdebug.h"
 #include "net/stream/events.h"
 #include "net/space/ivrel.h"
 #include "net/space/ivrel_debug.h"
+#include "net/space/space.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gl.h"
 #include "platform/runtime/errors.h"
@@ -17,9 +21,25 @@
 #include "resources/game_scene_loader.h"
 #include "resources/resource_loader.h"
 #include "resources/resource_manager.h"
+#include "resources/scene_resource.h"
 #include "script/lua_proxy.h"
 #include "ui/ui_components.h"
 #include "ui/ui_manager.h"
+
+namespace {
+
+// What the lower layers take from the upper ones.
+void connectLayers() {
+    HttpHelper::setEventSink(
+        [](std::string_view evtName, engine::ValueList args) { Morvek::Events::fire(evtName, std::move(args)); });
+    Morvek::Space::setRoundboardManagerFactory(&RoundboardManager::create);
+    ResourceManager::setUpperLoaders({ResourceManager::loaderOf<AudioCtrl>()});
+    SceneResource::setAudioListenerHook([](engine::GameObject* listener) {
+        if (Sorvane::AudioManager* audio = Sorvane::AudioManager::Instance()) audio->AddAkAudioListener(listener);
+    });
+}
+
+}  // namespace
 
 void Game::onInit() {
     VantorSingleton<Game>::onInit();
@@ -27,6 +47,7 @@ void Game::onInit() {
     GameSceneView::RegisterComponents();
     RegisterCharacterSounds();
     UI::registerUIComponents();
+    connectLayers();
 
     engine::GameObject* self = gameObject();
     self->addComponent<Morvek::Ivrel>();

@@ -16,7 +16,6 @@
 #include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
-#include "resources/shader_resource.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -282,20 +281,23 @@ TEST_F(HelperToolScene, Rendering) {
     EXPECT_FALSE(shared->hasColor("_Color"));
 
     engine::Log::Capture log;
-    HelperTool::SetMatRecursively(root->transform(), "Unlit");  // no shader loader yet
-    EXPECT_EQ(log.count("SetMatRecursively: no shader loader for Unlit"), 1u);
+    HelperTool::SetMatRecursively(root->transform(), "Unlit");  // no shader source yet
+    HelperTool::setShaderSource([](const std::string&) { return std::nullopt; });  // one without a loader
+    HelperTool::SetMatRecursively(root->transform(), "Unlit");
+    EXPECT_EQ(log.count("SetMatRecursively: no shader loader for Unlit"), 2u);
     EXPECT_EQ(aOwn->shaderName(), "Standard");
 
-    auto* loader = GameObject::create("loaders")->addComponent<ShaderResource>();
     auto unlit = std::make_shared<engine::assets::Shader>("Unlit");
-    loader->shaderList["Unlit"] = unlit;
+    HelperTool::setShaderSource([&](const std::string& name) -> std::optional<std::shared_ptr<engine::assets::Shader>> {
+        return name == "Unlit" ? unlit : nullptr;
+    });
     HelperTool::SetMatRecursively(root->transform(), "Unlit");
     EXPECT_EQ(aOwn->shader(), unlit);
     EXPECT_EQ(aOwn->shaderName(), "Unlit");
     EXPECT_EQ(hiddenOwn->shader(), unlit);
     EXPECT_EQ(rootOwn->shader(), nullptr);
     EXPECT_EQ(shared->shader(), nullptr);
-    engine::destroyNow(loader->gameObject());
+    HelperTool::setShaderSource(nullptr);
 }
 
 TEST_F(HelperToolScene, IsWorldPointInScreen) {

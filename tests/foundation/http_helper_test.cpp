@@ -6,9 +6,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
-#include "net/stream/events.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "support/http_test_server.h"
@@ -24,14 +24,18 @@ struct Seen {
 class HttpHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Morvek::EventCenter::recordMainThread();
         helper = engine::GameObject::create("Game")->addComponent<HttpHelper>();
-        Morvek::Events::add("on_HttpMsgParse", this, [this](std::string name, std::string text, std::string error) {
-            events.push_back("parse:" + name + "|" + text + "|" + error);
+        HttpHelper::setEventSink([this](std::string_view name, engine::ValueList args) {
+            std::string joined;
+            for (std::size_t i = 0; i < args.size(); ++i) joined += (i ? "|" : "") + args[i].toString();
+            if (name == "on_HttpMsgParse")
+                events.push_back("parse:" + joined);
+            else if (listened.count(std::string(name)))
+                events.push_back(std::string(name) + ":" + joined);
         });
     }
     void TearDown() override {
-        Morvek::Events::remove(this);
+        HttpHelper::setEventSink(nullptr);
         release();
         http.stop();
         HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;
@@ -42,9 +46,7 @@ protected:
         return http.url(path);
     }
     void listen(const std::string& name) {
-        Morvek::Events::add("HTTP_" + name, this, [this, name](std::string text, std::string error) {
-            events.push_back("HTTP_" + name + ":" + text + "|" + error);
-        });
+        listened.insert("HTTP_" + name);
     }
     // Steps frames until n events arrived (or a generous limit passed).
     void stepUntil(size_t n) {
@@ -68,6 +70,7 @@ protected:
     testsupport::HttpTestServer http;
     HttpHelper* helper = nullptr;
     std::vector<std::string> events;
+    std::set<std::string> listened;
     std::mutex mu;
     std::condition_variable cv;
     bool released = false;

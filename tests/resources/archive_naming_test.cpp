@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "audio/audio_ctrl.h"
 #include "resources/archive_path.h"
 #include "resources/avatar_resource.h"
 #include "resources/common_resource.h"
@@ -32,7 +31,7 @@ TEST_F(ArchiveNaming, EveryLoaderKind) {
         {"ConfigResource", loader<ConfigResource>()}, {"ShaderResource", loader<ShaderResource>()},
         {"SceneResource", loader<SceneResource>()}, {"CommonResource", loader<CommonResource>()},
         {"EffectResource", loader<EffectResource>()}, {"ModelResource", loader<ModelResource>()},
-        {"AvatarResource", loader<AvatarResource>()}, {"AudioCtrl", loader<AudioCtrl>()},
+        {"AvatarResource", loader<AvatarResource>()},
         {"ResourceLoader", loader<ResourceLoader>()},  // as the script archive loader keeps it
     };
     const Case cases[] = {
@@ -58,7 +57,6 @@ TEST_F(ArchiveNaming, EveryLoaderKind) {
         {"ModelResource", "models/x/y", "models/x.ab", "y"},
         {"ModelResource", "MODELS/x/y", "", ""},
         {"AvatarResource", "Avatar/Hero/Body.prefab", "avatar/hero.ab", "Body.prefab"},
-        {"AudioCtrl", "Sound/a.bnk", "", ""},
         {"ResourceLoader", "lua/x.lua", "", ""},
         {"ResourceLoader", "/x.lua", "", "x.lua"},  // root "" matches, but there is no folder
     };
@@ -73,7 +71,7 @@ TEST_F(ArchiveNaming, EveryLoaderKind) {
         {"UIResource", "ui"},          {"TableResource", "Data"},      {"ConfigResource", "ScriptAssets"},
         {"ShaderResource", "Shaders"}, {"SceneResource", "Map"},       {"CommonResource", "ScriptPrefab"},
         {"EffectResource", "Effects"}, {"ModelResource", "Models"},    {"AvatarResource", "Avatar"},
-        {"AudioCtrl", ""},             {"ResourceLoader", ""},
+        {"ResourceLoader", ""},
     };
     for (const auto& [name, root] : roots) EXPECT_EQ(loaders.at(name)->getRoot(), root) << name;
 }

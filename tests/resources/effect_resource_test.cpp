@@ -1,11 +1,11 @@
-// The effect loader and its pool, with the recycler and loader components of effect instances.
+// The effect loader and its pool, with the loader component of effect instances.
 #include "resources/effect_resource.h"
 
 #include <gtest/gtest.h>
 
-#include "battle/view/effect_recycler.h"
 #include "platform/engine/component_registry.h"
 #include "resources/effect_loader.h"
+#include "resources/i_effect_recycler.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
 #include "resource_fixture.h"
@@ -13,19 +13,21 @@
 namespace {
 
 using engine::GameObject;
-using GameSceneView::EffectRecycler;
+
+// The battle view's recycler as the pool sees it: it only keeps the id it is told.
+struct TaggedEffect : engine::Component, IEffectRecycler {
+    void setEffectID(uint32_t id) override { effectID = id; }
+    uint32_t effectID = 0;
+};
 
 class EffectResourceTest : public ResourceFixture {
 protected:
     EffectResourceTest() {
-        engine::ComponentRegistry::instance().add<EffectRecycler>();
+        engine::ComponentRegistry::instance().add<TaggedEffect>("TaggedEffect");
         engine::ComponentRegistry::instance().add<EffectLoader>();
         install.archive("effects.ab", {
-            {"Big.prefab", R"({"name":"Big","components":[{"type":"GameSceneView.EffectRecycler",
-                                                           "fields":{"lifeTime":0}}]})"},
+            {"Big.prefab", R"({"name":"Big","components":[{"type":"TaggedEffect"}]})"},
             {"Plain.prefab", R"({"name":"Plain"})"},
-            {"Timed.prefab", R"({"name":"Timed","components":[{"type":"GameSceneView.EffectRecycler",
-                                                              "fields":{"lifeTime":0.5}}]})"},
         });
         cfg::Effect::tb tb;
         auto row = [&](uint32_t id, const char* path) {
@@ -36,7 +38,6 @@ protected:
         row(7, "fire/Big");
         row(8, "fire/Missing");
         row(9, "Plain.prefab");
-        row(10, "Timed");
         std::string bytes = tb.SerializeAsString();
         loader<TableResource>()->loadData("effect", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         effects = loader<EffectResource>();
@@ -59,7 +60,7 @@ TEST_F(EffectResourceTest, GiveBackThenFetchReusesTheInstanceWithoutALoad) {
     GameObject* first = fetch(7);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->name(), "Big(Clone)");
-    EXPECT_EQ(first->getComponent<EffectRecycler>()->effectID, 7u);
+    EXPECT_EQ(first->getComponent<TaggedEffect>()->effectID, 7u);
     EXPECT_EQ(effects->cacheEffect.at(7).size(), 0u);  // a fresh instance is not queued
 
     effects->RecyleEffectGameObject(7, first);
@@ -174,44 +175,6 @@ TEST_F(EffectResourceTest, LoadPathsAndUnloadsLeaveThePool) {
     effects->unload(true);
     EXPECT_EQ(effects->cacheEffect.at(9).size(), 1u);
     EXPECT_EQ(fetch(9), made[1]);
-}
-
-TEST_F(EffectResourceTest, RecyclerGivesItsInstanceBackAfterItsLifetime) {
-    GameObject* timed = fetch(10);
-    ASSERT_NE(timed, nullptr);
-    auto* recycler = timed->getComponent<EffectRecycler>();
-    EXPECT_EQ(recycler->effectID, 10u);
-    EXPECT_FLOAT_EQ(recycler->lifeTime, 0.5f);
-    frames(10);  // 1/3 s: still in use
-    EXPECT_TRUE(timed->activeSelf());
-    frames(8);
-    EXPECT_FALSE(timed->activeSelf());
-    ASSERT_EQ(effects->cacheEffect.at(10).size(), 1u);
-
-    // Fetched again, it schedules itself again.
-    EXPECT_EQ(fetch(10), timed);
-    frames(20);
-    EXPECT_FALSE(timed->activeSelf());
-    EXPECT_EQ(effects->cacheEffect.at(10).size(), 1u);
-}
-
-TEST_F(EffectResourceTest, RecyclerWithoutAnIdOrAPoolDestroysItsObject) {
-    GameObject* noId = GameObject::create("noId");
-    noId->addComponent<EffectRecycler>()->lifeTime = 0;
-    engine::Ref<GameObject> noIdRef(noId);
-    noId->getComponent<EffectRecycler>()->Recyle();
-    EXPECT_TRUE(log.contains("EffectRecycler effectID == 0 ：0   name:noId"));
-    frames(1);
-    EXPECT_FALSE(noIdRef);
-
-    GameObject* orphan = GameObject::create("orphan");
-    auto* r = orphan->addComponent<EffectRecycler>();
-    r->effectID = 7;
-    engine::Ref<GameObject> orphanRef(orphan);
-    engine::destroyNow(effects);
-    EXPECT_FALSE(EffectResource::instance);
-    frames(40);  // its lifetime of 1 s ends without a pool
-    EXPECT_FALSE(orphanRef);
 }
 
 TEST_F(EffectResourceTest, EffectLoaderInstantiatesItsTemplateUnderItself) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/audio_ctrl.h"
 #include "foundation/logic_event.h"
 #include "resources/avatar_resource.h"
 #include "resources/common_resource.h"
@@ -17,6 +16,17 @@
 
 using engine::Value;
 using engine::ValueList;
+
+// Stands in for a loader of an upper area (start-up gives the manager the audio loader): one
+// preload step, like that one.
+class UpperTestLoader : public ResourceLoader {
+public:
+    int getPreloadFileCount() override { return 1; }
+    engine::Routine preloadAsync(Step step) override {
+        step();
+        co_await engine::NextFrame{};
+    }
+};
 
 struct ResourceManagerTestPeer {
     static std::vector<engine::Ref<ResourceLoader>>& loaders(ResourceManager* m) { return m->systemResourceLoaders; }
@@ -59,25 +69,27 @@ public:
 
 class ResourceManagerTest : public ResourceFixture {
 protected:
+    ResourceManagerTest() { ResourceManager::setUpperLoaders({ResourceManager::loaderOf<UpperTestLoader>()}); }
+    ~ResourceManagerTest() override { ResourceManager::setUpperLoaders({}); }
     ResourceManager* manager() { return ResourceManager::instance(); }
 };
 
 }  // namespace
 
-TEST_F(ResourceManagerTest, CreatesTheNineLoadersInOrder) {
+TEST_F(ResourceManagerTest, CreatesTheBuiltInLoadersInOrderThenTheUpperOnes) {
     ResourceManager* m = manager();
     std::vector<std::string> names;
     for (const auto& l : m->loaders()) names.push_back(l->typeName());
     EXPECT_EQ(names, (std::vector<std::string>{"UIResource", "TableResource", "ConfigResource", "ShaderResource",
                                                "SceneResource", "CommonResource", "EffectResource", "ModelResource",
-                                               "AudioCtrl"}));
+                                               "UpperTestLoader"}));
     for (const auto& l : m->loaders()) EXPECT_EQ(l->gameObject(), m->gameObject());
     EXPECT_EQ(m->gameObject()->name(), "ResourceManager");
     EXPECT_EQ(UIResource::instance.get(), m->getResourceLoader<UIResource>());
-    EXPECT_EQ(AudioCtrl::instance.get(), m->loaders().back().get());
+    EXPECT_EQ(m->getResourceLoader<UpperTestLoader>(), m->loaders().back().get());
     EXPECT_EQ(ModelResource::instance.get(), m->getResourceLoader<ModelResource>());
     EXPECT_EQ(m->getResourceLoader<ResourceLoader>(), nullptr);
-    EXPECT_EQ(m->gameObject()->getComponent<AvatarResource>(), nullptr);  // not one of the nine
+    EXPECT_EQ(m->gameObject()->getComponent<AvatarResource>(), nullptr);  // not one of the built-in ones
 
     EXPECT_EQ(ResourceManager::instance(), m);
     EXPECT_EQ(m->loaders().size(), 9u);  // a second create adds nothing
@@ -113,7 +125,7 @@ TEST_F(ResourceManagerTest, PreloadReportsEveryStepThenCompletesOnce) {
 TEST_F(ResourceManagerTest, ASecondPreloadWhileOneRunsIsIgnored) {
     ScriptSide scripts;
     ResourceManager* m = manager();
-    m->preload();  // the nine loaders: one step each of the shader, effect, model and audio loaders
+    m->preload();  // one step each of the shader, effect, model and upper loaders
     m->preload();
     EXPECT_TRUE(log.contains("preload already running, ignored"));
     frames(30);
@@ -136,7 +148,7 @@ TEST_F(ResourceManagerTest, LoadSceneNamesEachLoaderBeforeItsStep) {
         if (auto at = t.find("ResourceMangager loadScene:"); at != std::string::npos) lines.push_back(t.substr(at));
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines.front(), "ResourceMangager loadScene:UIResource");
-    EXPECT_EQ(lines.back(), "ResourceMangager loadScene:AudioCtrl");
+    EXPECT_EQ(lines.back(), "ResourceMangager loadScene:UpperTestLoader");
 }
 
 TEST_F(ResourceManagerTest, UnloadSceneEndsAfterTheReleaseOfUnusedAssets) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "audio/audio_manager.h"
 #include "foundation/logic_event.h"
 #include "platform/engine/lighting_log.h"
 #include "platform/engine/lightmap_settings.h"
@@ -45,12 +44,12 @@ protected:
         engine::SceneManager::setLoadProgressSteps({0.0f, 0.5f});
         engine::LightmapSettings::reset();
         engine::RenderSettings::reset();
-        Sorvane::AudioManager::destroy();
+        SceneResource::setAudioListenerHook([this](engine::GameObject* o) { listener = o; });
         ResourceManager::instance();
         scenes = SceneResource::instance.get();
     }
     ~SceneFixture() override {
-        Sorvane::AudioManager::destroy();
+        SceneResource::setAudioListenerHook(nullptr);
         engine::SceneManager::clearBuiltInScenes();
         engine::LightmapSettings::reset();
         engine::RenderSettings::reset();
@@ -88,4 +87,5 @@ protected:
 
     MapScripts scripts;
     SceneResource* scenes = nullptr;
+    engine::GameObject* listener = nullptr;  // where the audio listener was moved last
 };

@@ -131,37 +131,35 @@ TEST_F(SceneResourceTest, MissingSceneArchiveIsLoggedAndTheLoadGoesOn) {
 
 TEST_F(SceneResourceTest, UnloadReleasesEveryArchiveAndMovesTheListener) {
     simpleMap("Map01");
-    Sorvane::AudioManager* audio = Sorvane::AudioManager::create();
     engine::GameObject* camera = engine::GameObject::create("camera");
-    audio->AddAkAudioListener(camera);
+    listener = camera;
 
     ASSERT_TRUE(runToEnd(scenes->startRoutine(scenes->_loadSceneAsync("Map01"))));
-    EXPECT_EQ(audio->listenerObject(), scenes->gameObject());
+    EXPECT_EQ(listener, scenes->gameObject());
     auto manifestBefore = scenes->manifest;
 
-    audio->AddAkAudioListener(camera);
+    listener = camera;
     ASSERT_TRUE(runToEnd(scenes->startRoutine(scenes->unloadScene())));
     EXPECT_FALSE(engineScene("Map01"));
     EXPECT_TRUE(scenes->systemBundles().empty());
     EXPECT_EQ(openCopies(install / "map/map01/map01.ab"), 0u);
     EXPECT_EQ(scenes->curSceneName, "");
     EXPECT_EQ(scenes->manifest, manifestBefore);
-    EXPECT_EQ(audio->listenerObject(), scenes->gameObject());
+    EXPECT_EQ(listener, scenes->gameObject());
 }
 
 TEST_F(SceneResourceTest, UnloadWithoutAValidSceneTouchesNothing) {
     simpleMap("Map01");
     ASSERT_TRUE(runToEnd(scenes->startRoutine(scenes->_loadSceneAsync("Map01"))));
-    Sorvane::AudioManager* audio = Sorvane::AudioManager::create();
     engine::GameObject* camera = engine::GameObject::create("camera");
-    audio->AddAkAudioListener(camera);
+    listener = camera;
 
     for (const char* name : {"", "Elsewhere"}) {
         scenes->curSceneName = name;
         ASSERT_TRUE(runToEnd(scenes->startRoutine(scenes->unloadScene())));
         EXPECT_TRUE(cached("map/map01/map01.ab"));
         EXPECT_EQ(scenes->curSceneName, name);
-        EXPECT_EQ(audio->listenerObject(), camera);
+        EXPECT_EQ(listener, camera);
     }
     EXPECT_TRUE(engineScene("Map01"));
 }

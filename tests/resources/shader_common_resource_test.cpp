@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/helper_tool.h"
+#include "platform/engine/renderer.h"
 #include "resource_fixture.h"
 
 namespace {
@@ -49,6 +51,21 @@ TEST_F(ShaderResourceTest, PreloadOpensTheArchiveAndShadersAreCachedByName) {
     EXPECT_EQ(shaders->getShader("Missing"), nullptr);  // not remembered: looked up again
     EXPECT_EQ(log.count("问题文件路径：Shaders/Missing.shader"), 2u);
     EXPECT_EQ(shaders->shaderList.size(), 1u);
+}
+
+TEST_F(ShaderResourceTest, HelperToolsTakeTheirShadersFromTheLiveLoader) {
+    preload();
+    auto own = std::make_shared<engine::assets::Material>("child(Instance)", "Unlit");
+    GameObject* root = GameObject::create("root");
+    GameObject* child = GameObject::create("child");
+    child->transform()->setParent(root->transform(), false);
+    child->addComponent<engine::MeshRenderer>()->setMaterials({own});
+    HelperTool::SetMatRecursively(root->transform(), "Standard");
+    EXPECT_EQ(own->shader(), shaders->getShader("Standard"));
+
+    engine::destroyNow(shaders->gameObject());
+    HelperTool::SetMatRecursively(root->transform(), "Standard");
+    EXPECT_EQ(log.count("SetMatRecursively: no shader loader for Standard"), 1u);
 }
 
 TEST_F(ShaderResourceTest, WarmUpOnceBetweenUnloadsAlsoWithACollectionMissing) {

@@ -3,13 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "audio/audio_ctrl.h"
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
+#include "battle/model/roundboard_manager.h"
 #include "foundation/http_helper.h"
 #include "startup/main.h"
 #include "foundation/tdebug.h"
 #include "net/stream/events.h"
 #include "net/space/ivrel.h"
+#include "net/space/space.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/gl.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -221,6 +228,34 @@ TEST_F(GameTest, RegisteringANonEntityIsRefused) {
     EXPECT_FALSE(Morvek::EntityCreator::inst().reg("Y", Morvek::EntityClass::of<Morvek::Entity>()));
     EXPECT_EQ(log.count("wrong type , type must is a decedant of Entity"), 2u);
     EXPECT_TRUE(Morvek::EntityCreator::inst().protoTypes.empty());
+}
+
+TEST_F(GameTest, StartUpGivesTheLowerLayersWhatTheyTakeFromAbove) {
+    startClient();
+    Morvek::EventCenter::recordMainThread();
+
+    const auto& loaders = VantorSingleton<ResourceManager>::instance()->loaders();
+    ASSERT_EQ(loaders.size(), 9u);
+    EXPECT_EQ(loaders.back().get(), AudioCtrl::instance.get());
+    EXPECT_TRUE(engine::ComponentRegistry::instance().has("GameSceneView.EffectRecycler"));
+
+    Morvek::Space space;
+    space.init();
+    Morvek::Events::fire("EnterSpace", engine::Value(std::make_shared<Morvek::EnterSpace>()));
+    EXPECT_NE(std::dynamic_pointer_cast<RoundboardManager>(space.getRoundboardManager()), nullptr);
+    space.destroy();
+
+    // A refused request still answers, on the event center.
+    std::vector<std::string> replies;
+    Morvek::Events::add("HTTP_probe", this, [&](std::string text, std::string error) { replies.push_back(error); });
+    HttpHelper::ins->request("http://127.0.0.1:1/", "", "probe", std::nullopt);
+    for (int i = 0; i < 1000 && replies.empty(); ++i) {
+        world.step(1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Morvek::Events::remove(this);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_NE(replies[0], "");
 }
 
 }  // namespace

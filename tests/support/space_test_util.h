@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/space/i_roundboard_manager.h"
+#include "net/space/space.h"
 #include "net/stream/mm_stream.h"
 #include "platform/runtime/value.h"
 
@@ -92,5 +94,25 @@ std::shared_ptr<Msg> decode(std::vector<std::uint8_t> body) {
     msg->unMarshal(s);
     return msg;
 }
+
+// Stands in for the battle model's round-board manager: records its calls into a trace.
+struct RecordingRoundboard : Morvek::IRoundboardManager {
+    explicit RecordingRoundboard(std::vector<std::string>* trace) : trace(trace) {}
+    void Init() override { trace->push_back("Init"); }
+    void Update() override { trace->push_back("Update"); }
+    void Destroy() override { trace->push_back("Destroy"); }
+    void Reset() override { trace->push_back("Reset"); }
+    std::vector<std::string>* trace;
+};
+
+// Gives every space the factory for the scope's lifetime.
+struct RoundboardFactoryScope {
+    explicit RoundboardFactoryScope(Morvek::RoundboardManagerFactory factory) {
+        Morvek::Space::setRoundboardManagerFactory(std::move(factory));
+    }
+    ~RoundboardFactoryScope() { Morvek::Space::setRoundboardManagerFactory(nullptr); }
+    RoundboardFactoryScope(const RoundboardFactoryScope&) = delete;
+    RoundboardFactoryScope& operator=(const RoundboardFactoryScope&) = delete;
+};
 
 }  // namespace spacetest

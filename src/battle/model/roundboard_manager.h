@@ -11,6 +11,7 @@
 
 #include "battle/model/replay.h"
 #include "battle/model/roundboard.h"
+#include "net/space/i_roundboard_manager.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/object.h"
 
@@ -28,10 +29,14 @@ enum class RoundStatus : std::uint8_t {
     SceneStateRoundBalance = 5, SceneStateGameBalance = 6, SceneStateFinish = 7, StateDestoryed = 8
 };
 
-class RoundboardManager : public engine::Object {
+class RoundboardManager : public engine::Object, public Morvek::IRoundboardManager {
 public:
     // The space that creates the manager and owns it.
     explicit RoundboardManager(Morvek::Space* space);
+    // The spaces' factory (Space::setRoundboardManagerFactory).
+    static std::shared_ptr<Morvek::IRoundboardManager> create(Morvek::Space* space) {
+        return std::make_shared<RoundboardManager>(space);
+    }
     ~RoundboardManager() override;
     RoundboardManager(const RoundboardManager&) = delete;
     RoundboardManager& operator=(const RoundboardManager&) = delete;
@@ -40,11 +45,11 @@ public:
     engine::Event<std::shared_ptr<Player>, RoundStatus> OnInitCheckerboard;
     engine::Event<std::shared_ptr<Player>> OnReInitCheckboard;
 
-    void Init();
-    void Update();
+    void Init() override;
+    void Update() override;
     // Removes the manager's subscriptions; the replay and the round boards stay.
-    void Destroy();
-    void Reset();
+    void Destroy() override;
+    void Reset() override;
     std::shared_ptr<Roundboard> GetRoundBoard(int roundID) const;
 
     void SetupGameRound(std::uint32_t currentRound, const std::string& pkInfos);

@@ -4,6 +4,7 @@
 #include "battle/view/animation_event_listener.h"
 #include "battle/view/bind_point_component.h"
 #include "battle/view/camera_ctrl.h"
+#include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
 #include "battle/view/test_dot.h"
 #include "platform/engine/component_registry.h"
@@ -18,6 +19,7 @@ void RegisterComponents() {
     r.add<Equipment>();
     r.add<CameraCtrl>();
     r.add<TestDot>();
+    r.add<EffectRecycler>();  // effect templates carry it; the effect pool only knows IEffectRecycler
 }
 
 }  // namespace GameSceneView

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
 #include "net/space/entity_creator.h"
 #include "net/stream/events.h"
@@ -52,6 +51,15 @@ void Space::destroy() {
     destroyRoundboardManager();
 }
 
+RoundboardManagerFactory& Space::roundboardManagerFactory() {
+    static RoundboardManagerFactory factory;
+    return factory;
+}
+
+void Space::setRoundboardManagerFactory(RoundboardManagerFactory factory) {
+    roundboardManagerFactory() = std::move(factory);
+}
+
 void Space::destroyRoundboardManager() {
     if (auto m = std::move(roundboardManager)) m->Destroy();
     roundboardManager.reset();
@@ -82,9 +90,11 @@ void Space::onEnterSpace(std::shared_ptr<EnterSpace> msg) {
     mapID = msg->mapID;
     // A second enter without a leave: the old manager would keep its subscriptions.
     destroyRoundboardManager();
-    auto manager = std::make_shared<RoundboardManager>(this);
-    roundboardManager = manager;
-    manager->Init();
+    if (const RoundboardManagerFactory& make = roundboardManagerFactory()) {
+        auto manager = make(this);
+        roundboardManager = manager;
+        if (manager) manager->Init();
+    }
     Events::fire("onEnterSpace", mapID);
     syncFrameClock(msg->timeStamp);
 }

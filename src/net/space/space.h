@@ -9,14 +9,13 @@
 #include <string>
 
 #include "net/space/entity.h"
+#include "net/space/i_roundboard_manager.h"
 #include "net/messages/entity_messages.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/space_messages.h"
 #include "net/stream/mm_stream.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/object.h"
-
-class RoundboardManager;
 
 namespace Morvek {
 
@@ -34,7 +33,7 @@ public:
     std::shared_ptr<Entity> mainRole;
     std::uint64_t spaceID = 0;
     std::uint32_t mapID = 0;
-    std::shared_ptr<RoundboardManager> roundboardManager;
+    std::shared_ptr<IRoundboardManager> roundboardManager;
 
     engine::Event<std::shared_ptr<Entity>> onMainEntityCreated;
     engine::Event<std::shared_ptr<Entity>> onEntityEnterAOI;
@@ -54,7 +53,10 @@ public:
     std::uint64_t getMainRoleID() const { return mainRoleID; }
     std::uint64_t getSpaceID() const { return spaceID; }
     std::uint32_t GetMapID() const { return mapID; }
-    std::shared_ptr<RoundboardManager> getRoundboardManager() const { return roundboardManager; }
+    std::shared_ptr<IRoundboardManager> getRoundboardManager() const { return roundboardManager; }
+
+    // Every space makes its round-board manager with this on entering; without one it has none.
+    static void setRoundboardManagerFactory(RoundboardManagerFactory factory);
 
     // Handlers of the space messages.
     void onEnterSpace(std::shared_ptr<EnterSpace> msg);
@@ -78,6 +80,7 @@ private:
     std::shared_ptr<EnterAOI> _tmpEnterAoi;
     std::shared_ptr<LeaveAOI> _tmpLeaveAoi;
     MMStream stream;
+    static RoundboardManagerFactory& roundboardManagerFactory();
 };
 
 }  // namespace Morvek

@@ -162,6 +162,7 @@ protected:
     }
     std::shared_ptr<Player> player(int board) { return std::dynamic_pointer_cast<Player>(space->getEntity(playerOn(board))); }
 
+    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     sessiontest::SessionWorld s;
     std::shared_ptr<Space> space;
     RoundboardManager* manager = nullptr;
@@ -186,7 +187,7 @@ TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
     s.peer.sendFrame(MsgConst::EntityAOISMsgID, spacetest::entityAOISBody(chunks));
     space = s.ivrel->getSpace();
     ASSERT_TRUE(s.stepUntil([&] { return space->getEntity(playerOn(7)) != nullptr; })) << testing::PrintToString(s.log.texts());
-    manager = space->getRoundboardManager().get();
+    manager = std::dynamic_pointer_cast<RoundboardManager>(space->getRoundboardManager()).get();
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(std::dynamic_pointer_cast<MainPlayer>(space->getMainRole()), nullptr);
 

@@ -10,6 +10,7 @@
 #include "model_fixtures.h"
 #include "net/stream/events.h"
 #include "net/space/space.h"
+#include "support/space_test_util.h"
 
 using namespace model_test;
 
@@ -261,13 +262,31 @@ TEST_F(RoundboardManagerTest, APlayerOutlivingItsManagerReachesNothing) {
 TEST_F(RoundboardManagerTest, ASpaceTornDownWithItsManagerLeavesNothingBehind) {
     auto owner = std::make_unique<Morvek::Space>();
     owner->es[players[1]->id] = players[1];
-    owner->roundboardManager = std::make_shared<RoundboardManager>(owner.get());
-    owner->roundboardManager->Init();
-    owner->roundboardManager->OnEntityEnterAOI(players[1]);
+    auto owned = std::make_shared<RoundboardManager>(owner.get());
+    owner->roundboardManager = owned;
+    owned->Init();
+    owned->OnEntityEnterAOI(players[1]);
+    owned.reset();
     owner.reset();  // the space's events go before the manager it owns
     Morvek::Events::fire("RPC_MatchDataFinish");
     players[1]->callRpc("BattleResult", {std::uint8_t{1}, std::uint8_t{1}});
     EXPECT_EQ(players[1]->OnBattleResult.size(), 0u);
+}
+
+TEST_F(RoundboardManagerTest, OnlyTheManagerOfTheLastEnteredSpaceListensToIt) {
+    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
+    Morvek::Space entered;
+    entered.init();
+    for (std::uint32_t spaceID : {1u, 2u}) {
+        auto msg = std::make_shared<Morvek::EnterSpace>();
+        msg->spaceID = spaceID;
+        Morvek::Events::fire("EnterSpace", engine::Value(msg));
+    }
+    ASSERT_NE(std::dynamic_pointer_cast<RoundboardManager>(entered.getRoundboardManager()), nullptr);
+    EXPECT_EQ(entered.onEntityEnterAOI.size(), 1u);
+    EXPECT_EQ(entered.onEntityLeaveAOI.size(), 1u);
+    entered.destroy();
+    EXPECT_EQ(entered.onEntityEnterAOI.size(), 0u);
 }
 
 }  // namespace

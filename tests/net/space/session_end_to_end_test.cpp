@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "battle/model/roundboard_manager.h"
 #include "net/space/frames.h"
 #include "net/messages/msg_const.h"
 #include "support/session_test_util.h"
@@ -16,6 +15,8 @@ using namespace spacetest;
 using testing::ElementsAre;
 
 TEST(SessionEndToEnd, TheSpaceFollowsThePeerAndIsLeftOnceWhenItCloses) {
+    std::vector<std::string> managerCalls;
+    RoundboardFactoryScope factory([&](Space*) { return std::make_shared<RecordingRoundboard>(&managerCalls); });
     sessiontest::SessionWorld s;
     s.record({"onConnectToGatewaySucceed", "onEnterSpace", "onNetErr", "RPC_Greet"});
     engine::ValueList luaArgs;

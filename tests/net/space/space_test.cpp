@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
 #include "net/space/entity_creator.h"
 #include "net/stream/event_center.h"
@@ -45,6 +44,10 @@ protected:
         TDebug::initTDebugMode(DebugMode::info | DebugMode::error);
         for (const char* name : {"MainRole", "Probe"}) EntityCreator::inst().reg(name, EntityClass::of<Probe>());
         frames = engine::GameObject::create("clock")->addComponent<Frames>();
+        Space::setRoundboardManagerFactory([this](Space* owner) {
+            madeFor = owner;
+            return std::make_shared<RecordingRoundboard>(&managerCalls);
+        });
         space.init();
         space.onEntityEnterAOI += [this](std::shared_ptr<Entity> e) { trace.push_back("enterCb " + std::to_string(e->id)); };
         space.onEntityLeaveAOI += [this](std::shared_ptr<Entity> e) { trace.push_back("leaveCb " + std::to_string(e->id)); };
@@ -57,6 +60,7 @@ protected:
     }
     void TearDown() override {
         space.destroy();
+        Space::setRoundboardManagerFactory(nullptr);
         Events::remove(this);
         auto& types = EntityCreator::inst().protoTypes;
         types.erase(std::remove_if(types.begin(), types.end(),
@@ -86,6 +90,8 @@ protected:
     Frames* frames = nullptr;
     Space space;
     std::vector<std::string> trace;
+    std::vector<std::string> managerCalls;
+    Space* madeFor = nullptr;
     std::vector<std::string> lua;
     engine::ValueList luaArgs;
     int savedMode = 0;
@@ -250,35 +256,48 @@ TEST_F(SpaceTest, EnterSpaceCreatesTheManagerAndSyncsTheClockLeaveUndoesIt) {
     EXPECT_EQ(space.getSpaceID(), 77u);
     EXPECT_EQ(space.GetMapID(), 3u);
     ASSERT_NE(space.getRoundboardManager(), nullptr);
-    EXPECT_EQ(space.getRoundboardManager()->space(), &space);
+    EXPECT_EQ(madeFor, &space);
     EXPECT_TRUE(frames->isSyncClock);
     EXPECT_EQ(FrameTime::syncClockTimeStamp, 100u);
-    EXPECT_EQ(space.onEntityEnterAOI.size(), 2u);  // the fixture's and the manager's
+    space.update();
+    EXPECT_THAT(managerCalls, ElementsAre("Init", "Update"));
 
     fire<LeaveSpace>({});
     EXPECT_EQ(space.getSpaceID(), 0u);
     EXPECT_EQ(space.GetMapID(), 3u);
     EXPECT_EQ(space.getRoundboardManager(), nullptr);
     EXPECT_FALSE(frames->isSyncClock);
-    EXPECT_EQ(space.onEntityEnterAOI.size(), 1u);
+    EXPECT_THAT(managerCalls, ElementsAre("Init", "Update", "Destroy"));
     EXPECT_THAT(trace, ElementsAre("onEnterSpace 3", "onLeaveSpace"));
 
     // A leave without an enter: clock reset and the event, nothing else.
     fire<LeaveSpace>({});
     EXPECT_THAT(trace, ElementsAre("onEnterSpace 3", "onLeaveSpace", "onLeaveSpace"));
+    EXPECT_EQ(managerCalls.size(), 3u);
 }
 
 TEST_F(SpaceTest, ASecondEnterSpaceDestroysTheOldManagerFirst) {
     fire<EnterSpace>(enterSpaceBody(1, 3, 100));
-    std::weak_ptr<RoundboardManager> first = space.getRoundboardManager();
+    std::weak_ptr<IRoundboardManager> first = space.getRoundboardManager();
+    space.clear();  // a new main role: the manager is reset, not replaced
     fire<EnterSpace>(enterSpaceBody(2, 4, 200));
     EXPECT_TRUE(first.expired());
     EXPECT_NE(space.getRoundboardManager(), nullptr);
-    // Only the live manager listens to the space.
-    EXPECT_EQ(space.onEntityEnterAOI.size(), 2u);  // the fixture's and the manager's
-    EXPECT_EQ(space.onEntityLeaveAOI.size(), 2u);
+    EXPECT_THAT(managerCalls, ElementsAre("Init", "Reset", "Destroy", "Init"));
     space.destroy();
-    EXPECT_EQ(space.onEntityEnterAOI.size(), 1u);
+    EXPECT_THAT(managerCalls, ElementsAre("Init", "Reset", "Destroy", "Init", "Destroy"));
+}
+
+TEST_F(SpaceTest, WithoutAFactoryASpaceHasNoManager) {
+    Space::setRoundboardManagerFactory(nullptr);
+    fire<EnterSpace>(enterSpaceBody(1, 3, 100));
+    EXPECT_EQ(space.getRoundboardManager(), nullptr);
+    EXPECT_EQ(space.getSpaceID(), 1u);
+    EXPECT_THAT(trace, ElementsAre("onEnterSpace 3"));
+    space.update();
+    space.clear();
+    fire<LeaveSpace>({});
+    EXPECT_TRUE(managerCalls.empty());
 }
 
 TEST_F(SpaceTest, LeaveSpaceDropsOthersWithoutUninitAndKeepsTheMainRole) {
