@@ -49,10 +49,14 @@ function(chess_area NAME)
     add_library(${NAME} ${CHESS_LIBRARY_TYPE} ${sources})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     if(CHESS_SHARED)
-      # Only the libraries named here satisfy the link: their headers' usage requirements pass on
-      # to users, their symbols do not.
+      # Only the areas named here satisfy the link: their headers' usage requirements pass on to
+      # users, their symbols do not. Outside libraries (Lua, asio, ...) pass on as usual.
       target_link_libraries(${NAME} PRIVATE ${A_DEPS} chess_options)
       foreach(dep IN LISTS A_DEPS)
+        if(dep MATCHES "::|^chess_")
+          target_link_libraries(${NAME} PUBLIC ${dep})
+          continue()
+        endif()
         target_include_directories(${NAME} INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
         target_include_directories(${NAME} SYSTEM INTERFACE
                                    $<TARGET_PROPERTY:${dep},INTERFACE_SYSTEM_INCLUDE_DIRECTORIES>)

@@ -18,9 +18,15 @@ if(CHESS_BENCH)
 endif()
 # Lua's C++ build: a Lua error unwinds C++ frames, so destructors run inside bound functions.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4-c++)
-# Debian's native Lua modules, linked statically and preloaded into every VM.
+# Debian's native Lua modules, linked statically and preloaded into every VM. The layers check
+# links their shared builds: the static archives are not position-independent.
+if(CHESS_SHARED)
+  set(chess_lua_module_suffix .so)
+else()
+  set(chess_lua_module_suffix .a)
+endif()
 foreach(mod lpeg cjson socket mime)
-  find_library(LUA_${mod}_LIB NAMES liblua5.4-${mod}.a REQUIRED)
+  find_library(LUA_${mod}_LIB NAMES liblua5.4-${mod}${chess_lua_module_suffix} REQUIRED)
   list(APPEND LUA_NATIVE_MODULES ${LUA_${mod}_LIB})
 endforeach()
 add_library(chess_lua_modules INTERFACE)
