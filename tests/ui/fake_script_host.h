@@ -20,7 +20,7 @@ struct FakeTable : engine::ScriptHandle {
     bool valid() const override { return true; }
     std::vector<engine::Value> call(const std::vector<engine::Value>&) override { return {}; }
     std::string cls;
-    std::map<std::string, engine::ScriptRef> refs;
+    std::map<std::string, std::weak_ptr<engine::ScriptHandle>> refs;  // weak: view and ctrl name each other
     std::map<std::string, engine::GameObject*> objects;
     std::map<std::string, engine::Transform*> transforms;
 };

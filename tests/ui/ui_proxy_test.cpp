@@ -68,8 +68,8 @@ TEST_F(UIProxyTest, LinksViewControllerAndPanel) {
     UIProxy* proxy = open();
     auto& view = ui_test::FakeScriptHost::table(proxy->view);
     auto& ctrl = ui_test::FakeScriptHost::table(proxy->ctrl);
-    EXPECT_EQ(view.refs.at("ctrl"), proxy->ctrl);
-    EXPECT_EQ(ctrl.refs.at("view"), proxy->view);
+    EXPECT_EQ(view.refs.at("ctrl").lock(), proxy->ctrl);
+    EXPECT_EQ(ctrl.refs.at("view").lock(), proxy->view);
     for (auto* t : {&view, &ctrl}) {
         EXPECT_EQ(t->objects.at("gameObject"), panel);
         EXPECT_EQ(t->transforms.at("transform"), panel->transform());
