@@ -91,7 +91,8 @@ function(chess_define_all)
   get_property(areas GLOBAL PROPERTY CHESS_AREAS)
   add_library(chess_all INTERFACE)
   target_link_libraries(chess_all INTERFACE ${areas})
-  add_custom_target(chess_layers DEPENDS ${areas} net_proto resources_tables)
+  add_custom_target(chess_layers)
+  add_dependencies(chess_layers ${areas} net_proto resources_tables)
 endfunction()
 
 # chess_fuzz(NAME SOURCE file DEPS libs...): a libFuzzer target under the fuzz preset; otherwise
