@@ -47,6 +47,10 @@ void platformClasses(lua::Vm& vm) {
             .readonly("activeSelf", &engine::GameObject::activeSelf)
             .readonly("activeInHierarchy", &engine::GameObject::activeInHierarchy)
             .method("SetActive", &engine::GameObject::setActive);
+    if (!registered<engine::Transform>(vm))
+        lua::Class<engine::Transform, engine::Component>(eng, "Transform")
+            .readonly("parent", [](engine::Transform& t) { return t.parent(); })
+            .readonly("childCount", [](engine::Transform& t) { return static_cast<int>(t.childCount()); });
     lua::Module ui = eng.child("UI");
     if (!registered<engine::ui::Canvas>(vm))
         lua::Class<engine::ui::Canvas, engine::Component>(ui, "Canvas")

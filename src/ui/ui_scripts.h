@@ -4,7 +4,7 @@
 //   global          VantorSingleton_UI_UIManager (instance), ClickListener, DragListener,
 //                   HideGameObject
 // and, when nothing registered them before, the platform classes these pass: engine.Component,
-// engine.GameObject, engine.UI.Canvas, engine.UI.Selectable and engine.UI.Button,
+// engine.GameObject, engine.Transform, engine.UI.Canvas, engine.UI.Selectable and engine.UI.Button,
 // engine.EventSystems.BaseEventData and PointerEventData; then the toolkit's controls
 // (engine.CanvasGroup, engine.UI.Graphic ... Outline) with their plain members.
 #pragma once
