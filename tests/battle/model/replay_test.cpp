@@ -142,6 +142,42 @@ TEST_F(ReplayTest, DataDuringPlaybackWaitsForTheNextFinish) {
     EXPECT_EQ(applied(1), (std::vector<std::uint32_t>{100}));
 }
 
+// Each finish restarts the clock: frame n of the next fight is due 33 ms x n after its finish.
+TEST_F(ReplayTest, EachFinishRestartsTheClock) {
+    cardsOnEveryBoard();
+    replay.OnReplayFrameData(board(0, framesOf(0, {0})));
+    replay.MatchDataFinish();
+    at(0);
+    replay.OnReplayFrameData(board(1, framesOf(1, {0, 3})));
+    at(5000);
+    replay.MatchDataFinish();
+    at(5050);
+    EXPECT_EQ(applied(1), (std::vector<std::uint32_t>{100}));  // frame 3 is due at 5099 ms
+    at(5098);
+    EXPECT_EQ(applied(1), (std::vector<std::uint32_t>{100}));
+    at(5100);
+    EXPECT_EQ(applied(1), (std::vector<std::uint32_t>{100, 103}));
+}
+
+// Codes 2 and 8: a skill cast and a hit reach the card with their records.
+TEST_F(ReplayTest, CastSkillAndBeHitReachTheCard) {
+    boards[0]->AddCard(7, chess(7, 100), 0, 0, 0);
+    std::vector<std::string> seen;
+    auto card = boards[0]->GetCardByID(7);
+    card->OnCastSkill += [&](RecordPtr<protoMsg::ActionCastSkill> s) { seen.push_back("cast " + std::to_string(s->skillid())); };
+    card->OnBeHit += [&](RecordPtr<protoMsg::ActionBeHit> h) { seen.push_back("hit " + std::to_string(h->attackid())); };
+    protoMsg::ActionCastSkill cast;
+    cast.set_skillid(41);
+    cast.set_targetid(8);
+    protoMsg::ActionBeHit hit;
+    hit.set_attackid(9);
+    hit.set_skillid(41);
+    replay.OnReplayFrameData(board(0, {{0, {action(7, 2, &cast)}}, {1, {action(7, 8, &hit)}}}));
+    replay.MatchDataFinish();
+    at(100);
+    EXPECT_EQ(seen, (std::vector<std::string>{"cast 41", "hit 9"}));
+}
+
 TEST_F(ReplayTest, UnknownBoardsAndCodes) {
     boards[0]->AddCard(7, chess(7, 100), 0, 0, 0);
     protoMsg::ActionBeHit hit;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/belun_test_util.h"
 #include "net/stream/events.h"
 #include "net/messages/handshake_messages.h"
@@ -128,6 +130,57 @@ TEST_F(GatewayEndToEnd, ARefusedVerificationEndsAtTheTimeoutWithoutReconnecting)
     EXPECT_FALSE(w.has("reconnecting Gateway"));
     EXPECT_EQ(peer.accepted(), 1);
     EXPECT_FALSE(w.belun->IsLoggedIn());
+}
+
+}  // namespace
+
+namespace {
+
+// What a hostile gateway sends once the client is logged in, and where the client ends up: on a
+// new verified connection, still on the same one, or logged out. Never a crash or a hang.
+TEST(GatewayHostilePeer, Table) {
+    enum class Outcome { Reconnected, Stays, LoggedOut };
+    struct Case {
+        const char* name;
+        std::function<void(GatewayPeer&)> act;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a length beyond any frame", [](GatewayPeer& p) { p.sendBytes({0xff, 0xff, 0xff, 0, 71, 0}); }, Outcome::Reconnected},
+        {"a compressed frame that is no snappy block",
+         [](GatewayPeer& p) { p.sendBytes({5, 0, 0, 0x01, 71, 0, 0xff, 0xff, 0xff}); }, Outcome::Stays},
+        {"an unknown message id", [](GatewayPeer& p) { p.sendFrame(60000, {1, 2, 3}); }, Outcome::Stays},
+        {"a reset", [](GatewayPeer& p) { p.resetConnection(); }, Outcome::Reconnected},
+        {"an orderly close", [](GatewayPeer& p) { p.closeConnection(); }, Outcome::LoggedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayPeer hostile;
+        nettest::BelunWorld world;
+        world.replyWithGateway(hostile.address(), true);
+        world.belun->Login(world.server.url(), "ann", "pw", "ch", std::nullopt);
+        ASSERT_TRUE(world.stepUntil([&] { return world.belun->IsLoggedIn(); })) << testing::PrintToString(world.trace);
+        c.act(hostile);
+        switch (c.outcome) {
+            case Outcome::Reconnected:
+                EXPECT_TRUE(world.stepUntil([&] { return world.has("reconnected Gateway"); })) << testing::PrintToString(world.trace);
+                EXPECT_EQ(hostile.accepted(), 2);
+                break;
+            case Outcome::Stays:
+                {
+                    int frames = 0;
+                    world.stepUntil([&] { return ++frames > 25; });  // 25 frames for whatever would follow
+                }
+                EXPECT_FALSE(world.has("reconnecting Gateway")) << testing::PrintToString(world.trace);
+                EXPECT_EQ(hostile.accepted(), 1);
+                break;
+            case Outcome::LoggedOut:
+                EXPECT_TRUE(world.stepUntil([&] { return world.has("logout null"); })) << testing::PrintToString(world.trace);
+                EXPECT_FALSE(world.has("reconnecting Gateway"));
+                break;
+        }
+        EXPECT_EQ(world.belun->IsLoggedIn(), c.outcome != Outcome::LoggedOut);
+    }
 }
 
 }  // namespace
