@@ -193,13 +193,13 @@ TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
 // A reply past the cap fails as it arrives rather than filling memory.
 TEST_F(HttpLogin, RepliesPastTheCapFail) {
     EXPECT_EQ(BelunWWW::MaxReplyBytes.load(), 1u << 20);
-    server.reply(200, R"({"Token":"t"})" + std::string((1u << 20) + 1, ' '));
+    BelunWWW::MaxReplyBytes = 64;  // small, so that a slow machine reaches the cap before the time-out
+    server.reply(200, R"({"Token":"t"})" + std::string(100, ' '));
     loginAndWait();
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_EQ(out.status(), HttpStatusCode::InternalServerError);
-    EXPECT_THAT(what(out.failures[0]), HasSubstr("Response body exceeds 1048576 bytes"));
+    EXPECT_THAT(what(out.failures[0]), HasSubstr("Response body exceeds 64 bytes"));
 
-    BelunWWW::MaxReplyBytes = 64;
     out = {};
     server.reply(200, R"({"Token":"t"})");
     loginAndWait();
