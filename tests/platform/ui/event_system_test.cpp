@@ -208,3 +208,14 @@ TEST_F(EventSystemTest, EventTriggerRunsItsEntriesOfTheEventType) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(std::dynamic_pointer_cast<PointerEventData>(got[0]), nullptr);
 }
+
+TEST_F(EventSystemTest, ADragTakenUpTheHierarchyCancelsTheChildsClick) {
+    GameObject* list = element("list", 300, 300, 400, 400);
+    list->addComponent<Drags>();
+    element("item", 300, 300, 100, 100, list)->addComponent<Clicks>();
+    events->pointerDown(0, {300, 300});
+    events->pointerMove(0, {300, 340});
+    events->pointerUp(0, {300, 340});
+    EXPECT_EQ(seen, (Seq{"item:enter", "list:enter", "item:down0", "list:potential", "list:begin", "item:up0",
+                         "list:drag", "list:drop", "list:end", "item:exit", "list:exit"}));
+}
