@@ -39,6 +39,42 @@ Color Material::getColor(const std::string& property) const {
     return it == colors_.end() ? Color{} : it->second;
 }
 
+void Material::setFloat(const std::string& property, float v) {
+    floats_[property] = v;
+}
+
+float Material::getFloat(const std::string& property) const {
+    auto it = floats_.find(property);
+    return it == floats_.end() ? 0.f : it->second;
+}
+
+void Material::setVector(const std::string& property, const glm::vec4& v) {
+    vectors_[property] = v;
+}
+
+glm::vec4 Material::getVector(const std::string& property) const {
+    auto it = vectors_.find(property);
+    return it == vectors_.end() ? glm::vec4(0) : it->second;
+}
+
+void Material::setMatrix(const std::string& property, const glm::mat4& m) {
+    matrices_[property] = m;
+}
+
+glm::mat4 Material::getMatrix(const std::string& property) const {
+    auto it = matrices_.find(property);
+    return it == matrices_.end() ? glm::mat4(1) : it->second;
+}
+
+void Material::setTexture(const std::string& property, std::shared_ptr<Asset> texture) {
+    textures_[property] = std::move(texture);
+}
+
+std::shared_ptr<Asset> Material::getTexture(const std::string& property) const {
+    auto it = textures_.find(property);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
 std::string assetStem(const std::string& entryName) {
     size_t slash = entryName.find_last_of('/');
     size_t dot = entryName.rfind('.');

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/assets/asset.h"
 #include "platform/runtime/color.h"
 
@@ -39,11 +41,28 @@ public:
     Color getColor(const std::string& property) const;
     bool hasColor(const std::string& property) const { return colors_.count(property) != 0; }
 
+    // Float, vector, matrix and texture properties by name; unset ones read as 0, a zero vector,
+    // the identity and null.
+    void setFloat(const std::string& property, float v);
+    float getFloat(const std::string& property) const;
+    bool hasFloat(const std::string& property) const { return floats_.count(property) != 0; }
+    void setVector(const std::string& property, const glm::vec4& v);
+    glm::vec4 getVector(const std::string& property) const;
+    void setMatrix(const std::string& property, const glm::mat4& m);
+    glm::mat4 getMatrix(const std::string& property) const;
+    bool hasMatrix(const std::string& property) const { return matrices_.count(property) != 0; }
+    void setTexture(const std::string& property, std::shared_ptr<Asset> texture);
+    std::shared_ptr<Asset> getTexture(const std::string& property) const;
+
 private:
     std::string shaderName_;
     std::shared_ptr<Shader> shader_;
     int renderQueue_ = 2000;  // the engine's default (geometry) queue
     std::map<std::string, Color> colors_;
+    std::map<std::string, float> floats_;
+    std::map<std::string, glm::vec4> vectors_;
+    std::map<std::string, glm::mat4> matrices_;
+    std::map<std::string, std::shared_ptr<Asset>> textures_;
 };
 
 class Shader : public Asset {
