@@ -1,17 +1,23 @@
 // 10,000 small frames round-tripped through an echoing loopback peer: connector, channel and
 // network (deliveries taken in Tick) against a plain blocking asio client on the same peer.
-// Both hand each frame to the transport in a call of its own, in windows of 100 frames, and
-// wait for the window's echo: the plain client in blocking reads of up to 1,024 bytes, the size
-// of the connector's receive buffer; the network's main thread sleeps until the channel has
-// decoded the window's frames, then delivers them with one Tick. "ratio" is the network's time
-// over the plain client's, "speed_vs_plain" its inverse, and "cpu_ratio" the process CPU time
-// (both client threads, the I/O threads and the peer's thread) per frame of the network over
-// the plain client's; the two clients run in alternating order.
+// Both take each frame in a call of its own, in windows of 100 frames, and put the same bytes on
+// the wire in the same chunks: the connector queues frames while a send is in flight and sends
+// up to 1,024 bytes at a time, so the plain client writes the window's first frame at once and
+// copies the others into a 1,024-byte buffer that it writes when the next frame does not fit and
+// at the end of the window (the peer then echoes the same segments to both). Both wait for the window's echo: the plain client in blocking
+// reads of up to 1,024 bytes, the connector's receive size; the network's main thread sleeps
+// until the channel has decoded the window's frames, then delivers them with one Tick.
+// "ratio" is the network's time over the plain client's, "speed_vs_plain" its inverse, and
+// "cpu_ratio" the process CPU time per frame (client, I/O and peer threads) of the network over
+// the plain client's, with the process's context switches per window beside it; the two clients
+// run in alternating order.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 
@@ -46,17 +52,29 @@ Bytes frame(bool wire) {
     return f;
 }
 
-double cpuSeconds() {
+struct Usage {
+    double cpu = 0;
+    double switches = 0;
+};
+
+Usage usage() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+            static_cast<double>(u.ru_nvcsw + u.ru_nivcsw)};
 }
 
 struct Run {
     double ns = 0;
     double cpu = 0;
+    double switches = 0;
 };
+
+Run finish(Clock::time_point t0, Clock::time_point t1, const Usage& u0) {
+    const Usage u1 = usage();
+    return {std::chrono::duration<double, std::nano>(t1 - t0).count(), u1.cpu - u0.cpu, u1.switches - u0.switches};
+}
 
 Run plainClient(const engine::IPEndPoint& ep) {
     asio::io_context io;
@@ -65,15 +83,25 @@ Run plainClient(const engine::IPEndPoint& ep) {
     s.set_option(asio::ip::tcp::no_delay(true));
     const Bytes f = frame(true);
     const std::size_t windowBytes = f.size() * kWindow;
-    Bytes chunk(kChunk);
-    const double cpu0 = cpuSeconds();
+    Bytes chunk(kChunk), out(kChunk);
+    std::size_t pending = 0;
+    const auto flush = [&] {
+        asio::write(s, asio::buffer(out.data(), pending));
+        pending = 0;
+    };
+    const Usage u0 = usage();
     const auto t0 = Clock::now();
     for (int sent = 0; sent < kFrames; sent += kWindow) {
-        for (int i = 0; i < kWindow; ++i) asio::write(s, asio::buffer(f));
+        for (int i = 0; i < kWindow; ++i) {
+            if (pending + f.size() > out.size()) flush();
+            std::copy(f.begin(), f.end(), out.begin() + static_cast<std::ptrdiff_t>(pending));
+            pending += f.size();
+            if (i == 0) flush();
+        }
+        flush();
         for (std::size_t got = 0; got < windowBytes;) got += s.read_some(asio::buffer(chunk));
     }
-    const auto t1 = Clock::now();
-    return {std::chrono::duration<double, std::nano>(t1 - t0).count(), cpuSeconds() - cpu0};
+    return finish(t0, Clock::now(), u0);
 }
 
 Run networkClient(const engine::IPEndPoint& ep) {
@@ -91,7 +119,7 @@ Run networkClient(const engine::IPEndPoint& ep) {
     net->Connect(nullptr);
     while (!net->Connected()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     const Bytes f = frame(false);
-    const double cpu0 = cpuSeconds();
+    const Usage u0 = usage();
     const auto t0 = Clock::now();
     for (int sent = 0; sent < kFrames; sent += kWindow) {
         target = sent + kWindow;
@@ -99,12 +127,11 @@ Run networkClient(const engine::IPEndPoint& ep) {
         for (int seen = decoded.load(); seen < sent + kWindow; seen = decoded.load()) decoded.wait(seen);
         net->Tick(0, 0);
     }
-    const auto t1 = Clock::now();
-    const double cpu = cpuSeconds() - cpu0;
+    const Run run = finish(t0, Clock::now(), u0);
     if (received != kFrames) throw std::runtime_error("frames lost");
     net->Disconnect(nullptr);
     net->Tick(0, 0);
-    return {std::chrono::duration<double, std::nano>(t1 - t0).count(), cpu};
+    return run;
 }
 
 void BM_LoopbackRoundTrip(benchmark::State& state) {
@@ -116,6 +143,7 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
         auto add = [](Run& total, Run r) {
             total.ns += r.ns;
             total.cpu += r.cpu;
+            total.switches += r.switches;
         };
         if (plainFirst) {
             add(plain, plainClient(peer.endPoint()));
@@ -134,6 +162,9 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
     state.counters["network_cpu_us_per_frame"] = network.cpu / runs / kFrames * 1e6;
     state.counters["plain_cpu_us_per_frame"] = plain.cpu / runs / kFrames * 1e6;
     state.counters["cpu_ratio"] = plain.cpu > 0 ? network.cpu / plain.cpu : 0;
+    constexpr double kWindows = kFrames / kWindow;
+    state.counters["network_switches_per_window"] = network.switches / runs / kWindows;
+    state.counters["plain_switches_per_window"] = plain.switches / runs / kWindows;
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(15);
