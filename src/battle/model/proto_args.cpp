@@ -19,11 +19,9 @@ std::shared_ptr<const google::protobuf::Message> readRecord(const engine::Value&
     if (const engine::ProtoPtr* p = arg.proto()) {
         if (*p && (*p)->GetDescriptor() == type) return *p;
     } else if (auto raw = arg.object<Morvek::RawProto>()) {
-        if (const engine::ProtoPtr* done = raw->unpackedData.proto(); done && *done && (*done)->GetDescriptor() == type)
-            return *done;
+        // One decoding, kept on the payload for whoever reads it next.
+        if (auto m = raw->unpackAs(prototype)) return m;
         if (names(raw->name, type)) {
-            std::shared_ptr<google::protobuf::Message> m(prototype.New());
-            if (m->ParseFromArray(raw->rawData.data(), static_cast<int>(raw->rawData.size()))) return m;
             TDebug::logError("record does not decode: " + type->name());
             return nullptr;
         }

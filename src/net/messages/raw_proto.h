@@ -31,6 +31,10 @@ public:
         return typed;
     }
 
+    // The record decoded as the prototype's type, through the same cache as unpack: null when the
+    // payload names another record or does not decode as it.
+    std::shared_ptr<const google::protobuf::Message> unpackAs(const google::protobuf::Message& prototype);
+
     std::string typeName() const override { return "Morvek.RawProto"; }
 
 private:
