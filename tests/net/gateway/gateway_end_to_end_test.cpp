@@ -184,3 +184,37 @@ TEST(GatewayHostilePeer, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real plugin chain under contention: verification handshakes on the I/O threads while the
+// main thread sends every frame and a packet listener sends from inside its delivery, as scripts
+// do. Meant for the tsan preset as well.
+TEST(GatewayStress, RealHandshakesAgainstSendsFromTheMainThreadAndFromListeners) {
+    GatewayPeer peer;
+    nettest::BelunWorld w;
+    w.replyWithGateway(peer.address(), true);
+    const auto frame = GatewayPeer::encodeFrame(500, {1, 2, 3, 4}, false, false);
+    int pings = 0;
+    w.belun->OnPacket().add([&](ChannelTypes, const engine::Value& p) {
+        if (auto ping = p.object<Ping>(); ping && ping->Id == 4242) {
+            ++pings;
+            w.belun->Send(frame, 0, static_cast<int>(frame.size()));
+        }
+    });
+    constexpr int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        w.belun->Login(w.server.url(), "ann", "pw", "ch", std::nullopt);
+        ASSERT_TRUE(w.stepUntil([&] {
+            w.belun->Send(frame, 0, static_cast<int>(frame.size()));  // refused until verified
+            return w.belun->IsLoggedIn();
+        })) << "round " << round;
+        peer.sendFrame(GatewayPeer::PingId, {0x92, 0x10, 0, 0, 1, 0, 0, 0});  // Id 4242
+        ASSERT_TRUE(w.stepUntil([&] { return pings == round + 1; })) << "round " << round;
+        w.belun->Logout(nullptr);
+        ASSERT_TRUE(w.stepUntil([&] { return !w.belun->IsLoggedIn(); })) << "round " << round;
+    }
+    EXPECT_TRUE(peer.waitCount(500, kRounds));
+}
+
+}  // namespace
