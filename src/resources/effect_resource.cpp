@@ -69,6 +69,7 @@ void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback cal
             GameObject* o = queue.front().get();
             queue.pop_front();
             if (!o) continue;
+            handOut(o);
             o->setActive(true);
             callback(o);
             return;
@@ -79,8 +80,10 @@ void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback cal
         row = tables->getTableItem<cfg::Effect::Effect_item>(effectID);
     if (!row) return Log::error("effectID " + std::to_string(effectID) + " ,特效表中未找到配置数据!!!");
     cacheEffect[effectID];
-    loadGameObjectAsync(row->effect(), nullptr, [effectID, callback](GameObject* o) {
+    engine::Ref<EffectResource> self(this);
+    loadGameObjectAsync(row->effect(), nullptr, [effectID, callback, self](GameObject* o) {
         if (auto* recycler = o->getComponent<IEffectRecycler>()) recycler->setEffectID(effectID);
+        if (EffectResource* pool = self.get()) pool->handOut(o);
         callback(o);
     });
 }
@@ -95,6 +98,30 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
             if (pooled.get() == object.get())
                 return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
                                     std::to_string(effectID) + " name:" + object->name());
+    if (auto it = uses_.find(object->instanceId()); it != uses_.end()) it->second.inUse = false;
     object->setActive(false);
     cacheEffect[effectID].push_back(object);
+}
+
+void EffectResource::handOut(GameObject* o) {
+    if (++nextGeneration_ % 1024 == 0)
+        std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
+    Use& use = uses_[o->instanceId()];
+    use.object = o;
+    use.generation = nextGeneration_;
+    use.inUse = true;
+}
+
+uint64_t EffectResource::useGeneration(const GameObject* object) const {
+    if (!object) return 0;
+    auto it = uses_.find(object->instanceId());
+    return it == uses_.end() ? 0 : it->second.generation;
+}
+
+bool EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object, uint64_t generation) {
+    if (!object) return false;
+    auto it = uses_.find(object->instanceId());
+    if (it == uses_.end() || !it->second.inUse || it->second.generation != generation) return false;
+    RecyleEffectGameObject(effectID, object);
+    return true;
 }

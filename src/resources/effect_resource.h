@@ -40,7 +40,24 @@ public:
     void FetchEffectGameObject(uint32_t effectID, ObjectCallback callback);
     // An instance already in the pool is not queued again.
     void RecyleEffectGameObject(uint32_t effectID, engine::Ref<engine::GameObject> object);
+    // Each hand-out of an instance starts a new use of it. A holder that may give an instance back
+    // late keeps its use and gives it back only while that use lasts, so it never pulls the
+    // instance out of a later holder's hands. 0: never handed out.
+    uint64_t useGeneration(const engine::GameObject* object) const;
+    // False (nothing done) when the instance has been given back or handed out again since.
+    bool RecyleEffectGameObject(uint32_t effectID, engine::Ref<engine::GameObject> object, uint64_t generation);
 
 protected:
     void awake() override;
+
+private:
+    void handOut(engine::GameObject* o);
+    struct Use {
+        engine::Ref<engine::GameObject> object;
+        uint64_t generation = 0;
+        bool inUse = false;
+    };
+    std::map<int64_t, Use> uses_;  // by instance id
+    uint64_t nextGeneration_ = 0;
 };
+

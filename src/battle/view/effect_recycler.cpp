@@ -3,26 +3,50 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/view/i_skill.h"
+#include "foundation/tdebug.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/log.h"
+#include "platform/engine/render_stubs.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/value.h"
 #include "resources/effect_resource.h"
 
 namespace GameSceneView {
 
-void EffectRecycler::onEnable() {
-    if (lifeTime > 0 && gameObject()->activeInHierarchy()) startRoutine(recyleLater(lifeTime));
+namespace {
+
+void readFloat(const nlohmann::json& fields, const char* name, float& out) {
+    if (auto it = fields.find(name); it != fields.end() && it->is_number()) {
+        double v = it->get<double>();
+        if (std::isfinite(v) && std::fabs(v) < 1e9) out = static_cast<float>(v);
+    }
 }
 
-engine::Routine EffectRecycler::recyleLater(float seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    Recyle();
+}  // namespace
+
+// --- EffectRecycler ---------------------------------------------------------------------------
+
+const engine::MethodTable& EffectRecycler::methods() const {
+    static const engine::MethodTable table =
+        engine::MethodTable(engine::Component::methods()).add("Recyle", &EffectRecycler::Recyle);
+    return table;
 }
+
+void EffectRecycler::onEnable() {
+    if (lifeTime > 0) callLater("Recyle", lifeTime);
+}
+
+void EffectRecycler::onDisable() { cancelCall("Recyle"); }
 
 void EffectRecycler::Recyle() {
+    cancelCall("Recyle");
     EffectResource* pool = EffectResource::instance.get();
     if (!pool) return engine::destroy(gameObject());
     if (effectID == 0) {
-        engine::Log::error("EffectRecycler effectID == 0 ：" + std::to_string(effectID) + "   name:" + name());
+        engine::Log::info("EffectRecycler effectID == 0 ：" + std::to_string(effectID) + "   name:" + name());
         return engine::destroy(gameObject());
     }
     pool->RecyleEffectGameObject(effectID, gameObject());
@@ -33,10 +57,91 @@ void EffectRecycler::applyFields(const nlohmann::json& fields) {
         auto v = it->get<uint64_t>();
         if (v <= std::numeric_limits<uint32_t>::max()) effectID = static_cast<uint32_t>(v);
     }
-    if (auto it = fields.find("lifeTime"); it != fields.end() && it->is_number()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && std::fabs(v) < 1e9) lifeTime = static_cast<float>(v);
-    }
+    readFloat(fields, "lifeTime", lifeTime);
 }
+
+// --- FlyEffect --------------------------------------------------------------------------------
+
+void FlyEffect::dropOwnCollider() {
+    // Hits come from trigger contacts of other colliders (on children), not from the root's own.
+    while (auto* c = getComponent<engine::Collider>()) engine::destroyNow(c);
+}
+
+void FlyEffect::awake() { dropOwnCollider(); }
+
+void FlyEffect::start() { dropOwnCollider(); }
+
+void FlyEffect::onEnable() {
+    target = nullptr;
+    targetPosition = lastDir = flyDir = glm::vec3(0);
+    hitEffectID = 0;
+    flying = false;
+    track = false;
+}
+
+void FlyEffect::Fly(const glm::vec3& point, float newSpeed) {
+    for (auto* trail : gameObject()->getComponentsInChildren<engine::TrailRenderer>()) trail->Clear();
+    glm::vec3 here = transform()->position();
+    glm::vec3 gap = point - here;
+    if (glm::dot(gap, gap) < 1e-10f) {
+        TDebug::logError("Fly target == transform.position : " + engine::Value(point).toString() +
+                         "  name:" + name());
+        Recyle();
+        return;
+    }
+    if (newSpeed > 0) speed = newSpeed;
+    targetPosition = point;
+    lastDir = gap;
+    if (fixedY) lastDir.y = 0;
+    flying = true;
+}
+
+void FlyEffect::Fly(engine::Transform* node, float newSpeed) {
+    if (!node) {
+        TDebug::logDebug("Fly target is null");
+        Recyle();
+        return;
+    }
+    target = node;
+    Fly(node->position(), newSpeed);
+}
+
+void FlyEffect::update() {
+    if (!flying) return;
+    if (engine::Transform* t = target.get()) targetPosition = t->position();
+    glm::vec3 here = transform()->position();
+    glm::vec3 d = targetPosition - here;
+    if (fixedY) d.y = 0;
+    if (glm::dot(d, d) < 1e-5f || glm::dot(lastDir, d) < 0) {
+        flying = false;
+        Recyle();
+        return;
+    }
+    transform()->setPosition(here + glm::normalize(d) * speed * engine::Time::deltaTime());
+    transform()->setRotation(engine::lookRotation(d));
+    lastDir = d;
+}
+
+void FlyEffect::onTriggerEnter(engine::Collider* other) {
+    if (!other || !other->gameObject()) return;
+    auto* skill = other->gameObject()->getComponent<Skill::ISkill>();
+    if (!skill) return;
+    skill->BeHit(hitEffectID);
+    flying = false;
+    Recyle();
+}
+
+void FlyEffect::applyFields(const nlohmann::json& fields) {
+    EffectRecycler::applyFields(fields);
+    readFloat(fields, "speed", speed);
+    readFloat(fields, "skillEditorDuration", skillEditorDuration);
+    if (auto it = fields.find("fixedY"); it != fields.end() && it->is_boolean()) fixedY = it->get<bool>();
+}
+
+// --- DelayDestroy -----------------------------------------------------------------------------
+
+void DelayDestroy::start() { engine::destroy(gameObject(), Time); }
+
+void DelayDestroy::applyFields(const nlohmann::json& fields) { readFloat(fields, "Time", Time); }
 
 }  // namespace GameSceneView

@@ -20,6 +20,8 @@ void RegisterComponents() {
     r.add<CameraCtrl>();
     r.add<TestDot>();
     r.add<EffectRecycler>();  // effect templates carry it; the effect pool only knows IEffectRecycler
+    r.add<FlyEffect>();
+    r.add<DelayDestroy>();
 }
 
 }  // namespace GameSceneView

@@ -1,6 +1,7 @@
 #include "battle/view/view_scripts.h"
 
 #include "battle/view/camera_ctrl.h"
+#include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
 #include "platform/engine/transform.h"
 #include "platform/lua/class.h"
@@ -67,6 +68,11 @@ void registerScripts(lua::Vm& vm) {
         .method("GetGameObject", &IEquipment::GetGameObject)
         .method("Destroy", &IEquipment::Destroy);
     lua::Class<Equipment, IEquipment>(m, "Equipment").eq();
+    lua::Class<EffectRecycler, engine::Component>(m, "EffectRecycler")
+        .method("Recyle", &EffectRecycler::Recyle)
+        .property("lifeTime", &EffectRecycler::lifeTime)
+        .property("effectID", &EffectRecycler::effectID)
+        .eq();
 }
 
 }  // namespace GameSceneView

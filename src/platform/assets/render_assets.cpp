@@ -39,6 +39,30 @@ Color Material::getColor(const std::string& property) const {
     return it == colors_.end() ? Color{} : it->second;
 }
 
+namespace {
+std::mutex shadersMutex;
+std::map<std::string, std::weak_ptr<Shader>>& shaders() {
+    static std::map<std::string, std::weak_ptr<Shader>> m;
+    return m;
+}
+}  // namespace
+
+std::shared_ptr<Shader> Shader::find(const std::string& name) {
+    std::lock_guard lock(shadersMutex);
+    auto it = shaders().find(name);
+    if (it == shaders().end()) return nullptr;
+    auto s = it->second.lock();
+    if (!s || s->destroyed()) return nullptr;
+    return s;
+}
+
+void Shader::registerShader(const std::shared_ptr<Shader>& shader) {
+    if (!shader) return;
+    std::lock_guard lock(shadersMutex);
+    std::erase_if(shaders(), [](const auto& e) { return e.second.expired(); });
+    shaders()[shader->name()] = shader;
+}
+
 void Material::setFloat(const std::string& property, float v) {
     floats_[property] = v;
 }
@@ -89,7 +113,9 @@ void registerRenderAssetDecoders() {
             return std::make_shared<Material>(assetStem(n), textField(body(b), "shader"));
         });
         AssetDecoders::addSuffix(".shader", [](const std::string& n, Bytes) -> std::shared_ptr<Asset> {
-            return std::make_shared<Shader>(assetStem(n));
+            auto shader = std::make_shared<Shader>(assetStem(n));
+            Shader::registerShader(shader);
+            return shader;
         });
         AssetDecoders::addSuffix(".shadervariants", [](const std::string& n, Bytes b) -> std::shared_ptr<Asset> {
             nlohmann::json doc = body(b);

@@ -69,6 +69,11 @@ class Shader : public Asset {
 public:
     using Asset::Asset;
     std::string typeName() const override { return "Shader"; }
+
+    // A live shader by name: those decoded from archives and those registered here (the last
+    // one of a name wins). Null when there is none.
+    static std::shared_ptr<Shader> find(const std::string& name);
+    static void registerShader(const std::shared_ptr<Shader>& shader);
 };
 
 class ShaderVariantCollection : public Asset {

@@ -2,12 +2,21 @@
 // its local +z, with a vertical field of view in degrees. The screen is the application's.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
 #include "platform/engine/ray.h"
 
+namespace engine::assets {
+class Shader;
+}
+
 namespace engine {
+
+class RenderTexture;
 
 class Camera : public Component {
 public:
@@ -29,6 +38,23 @@ public:
     // and the projection maps the near..far depth range to -1..1.
     glm::mat4 projectionMatrix() const;
     glm::mat4 worldToCameraMatrix() const;
+
+    // Render target (null: the screen) and replacement shader; render() draws once by hand (a
+    // disabled camera still renders so) and is counted.
+    std::shared_ptr<RenderTexture> targetTexture;
+    void SetReplacementShader(std::shared_ptr<assets::Shader> shader, std::string tag) {
+        replacementShader_ = std::move(shader);
+        replacementTag_ = std::move(tag);
+    }
+    const std::shared_ptr<assets::Shader>& replacementShader() const { return replacementShader_; }
+    const std::string& replacementTag() const { return replacementTag_; }
+    void render() { ++renderCount_; }
+    int renderCount() const { return renderCount_; }
+
+private:
+    std::shared_ptr<assets::Shader> replacementShader_;
+    std::string replacementTag_;
+    int renderCount_ = 0;
 };
 
 }  // namespace engine

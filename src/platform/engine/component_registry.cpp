@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/legacy_clip_player.h"
 #include "platform/engine/particle_system.h"
+#include "platform/engine/render_stubs.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ ComponentRegistry& ComponentRegistry::instance() {
         reg.add<RigidBody>();
         reg.add<LegacyClipPlayer>();
         reg.add<ParticleSystem>();
+        reg.add<TrailRenderer>();
+        reg.add<Projector>();
         return &reg;
     }();
     return r;

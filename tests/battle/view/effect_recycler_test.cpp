@@ -65,7 +65,10 @@ TEST_F(EffectRecyclerTest, RecyclerWithoutAnIdOrAPoolDestroysItsObject) {
     noId->addComponent<EffectRecycler>()->lifeTime = 0;
     engine::Ref<GameObject> noIdRef(noId);
     noId->getComponent<EffectRecycler>()->Recyle();
-    EXPECT_TRUE(log.contains("EffectRecycler effectID == 0 ：0   name:noId"));
+    auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, "EffectRecycler effectID == 0 ：0   name:noId");
+    EXPECT_EQ(lines.back().level, engine::LogLevel::Info);
     frames(1);
     EXPECT_FALSE(noIdRef);
 
@@ -77,6 +80,52 @@ TEST_F(EffectRecyclerTest, RecyclerWithoutAnIdOrAPoolDestroysItsObject) {
     EXPECT_FALSE(EffectResource::instance);
     frames(40);  // its lifetime of 1 s ends without a pool
     EXPECT_FALSE(orphanRef);
+}
+
+TEST_F(EffectRecyclerTest, InstanceIsQueuedOnceHowEverOftenItIsGivenBack) {
+    GameObject* o = fetch(10);
+    ASSERT_NE(o, nullptr);
+    auto* r = o->getComponent<EffectRecycler>();
+    r->Recyle();
+    r->Recyle();
+    frames(30);  // its timer was cancelled with the first give-back
+    EXPECT_EQ(effects->cacheEffect.at(10).size(), 1u);
+    EXPECT_EQ(log.count("already in pool"), 1u);
+}
+
+TEST_F(EffectRecyclerTest, EarlyGiveBackCancelsTheTimerOfTheOldUse) {
+    GameObject* o = fetch(10);
+    ASSERT_NE(o, nullptr);
+    frames(6);  // 0.2 s of its 0.5 s
+    o->getComponent<EffectRecycler>()->Recyle();
+    frames(3);
+    ASSERT_EQ(fetch(10), o);  // re-issued at 0.3 s: its own timer ends at 0.8 s
+    frames(7);                // 0.53 s: the old timer would have fired by now
+    EXPECT_TRUE(o->activeSelf());
+    frames(9);
+    EXPECT_FALSE(o->activeSelf());
+
+    // disabling cancels as well
+    ASSERT_EQ(fetch(10), o);
+    o->getComponent<EffectRecycler>()->setEnabled(false);
+    frames(30);
+    EXPECT_TRUE(o->activeSelf());
+}
+
+TEST_F(EffectRecyclerTest, HolderGivesBackOnlyItsOwnUse) {
+    GameObject* o = fetch(10);
+    ASSERT_NE(o, nullptr);
+    uint64_t first = effects->useGeneration(o);
+    EXPECT_NE(first, 0u);
+    frames(20);  // back by its own lifetime
+    ASSERT_FALSE(o->activeSelf());
+    EXPECT_FALSE(effects->RecyleEffectGameObject(10, o, first));  // already back
+    ASSERT_EQ(fetch(10), o);                                        // handed to another holder
+    EXPECT_GT(effects->useGeneration(o), first);
+    EXPECT_FALSE(effects->RecyleEffectGameObject(10, o, first));
+    EXPECT_TRUE(o->activeSelf());
+    EXPECT_TRUE(effects->RecyleEffectGameObject(10, o, effects->useGeneration(o)));
+    EXPECT_FALSE(o->activeSelf());
 }
 
 }  // namespace

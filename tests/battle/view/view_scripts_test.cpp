@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/view/camera_ctrl.h"
+#include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/collider.h"
@@ -83,6 +84,21 @@ TEST_F(ViewScriptsTest, ScriptsReadItemViews) {
     EXPECT_EQ(run("return item:GetID() * 100 + item:GetGridIdx()").toString(), "540");
     EXPECT_EQ(run("return item:GetGameObject().name").toString(), "DropItem:5");
     run("item:Destroy()");
+    world.step(0.02);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ViewScriptsTest, ScriptsRecycleEffects) {
+    GameObject* o = GameObject::create("fx");
+    auto* r = o->addComponent<GameSceneView::EffectRecycler>();
+    global("fx", r);
+    global("same", r);
+    run("fx.lifeTime = 0 fx.effectID = 9");
+    EXPECT_EQ(r->lifeTime, 0.f);
+    EXPECT_EQ(run("return fx.effectID").toString(), "9");
+    EXPECT_EQ(run("return fx == same").toString(), "True");
+    engine::Ref<GameObject> ref(o);
+    run("fx:Recyle()");  // no pool: destroyed
     world.step(0.02);
     EXPECT_FALSE(ref);
 }
