@@ -20,6 +20,7 @@
 #include "ui/behaviour_components.h"
 #include "ui/pointer_listeners.h"
 #include "ui/press_input.h"
+#include "ui/ui_helper_scripts.h"
 #include "ui/ui_manager.h"
 
 namespace UI {
@@ -203,6 +204,7 @@ void registerScripts(lua::Vm& vm) {
         .property("onDrag", &DragListener::onDrag)
         .property("onEndDrag", &DragListener::onEndDrag);
     lua::Class<HideGameObject, engine::Component>(global, "HideGameObject").property("AnimationTime", &HideGameObject::AnimationTime);
+    registerUIHelper(vm);
 }
 
 }  // namespace UI

@@ -26,9 +26,26 @@ ComponentRegistry& ComponentRegistry::instance() {
     return r;
 }
 
-void ComponentRegistry::add(std::string name, Factory f) {
+void ComponentRegistry::add(std::string name, Factory f, Match match) {
+    if (!match)
+        match = [name](const Component& c) { return c.typeName() == name; };
     std::lock_guard lock(mu_);
-    factories_[std::move(name)] = std::move(f);
+    factories_[std::move(name)] = Entry{std::move(f), std::move(match)};
+}
+
+ComponentRegistry::Match ComponentRegistry::matcher(std::string_view className) const {
+    if (className.empty()) return {};
+    std::lock_guard lock(mu_);
+    if (auto it = factories_.find(className); it != factories_.end()) return it->second.match;
+    const Match* found = nullptr;
+    for (auto& [name, e] : factories_) {
+        size_t dot = name.rfind('.');
+        std::string_view simple = dot == std::string::npos ? std::string_view(name) : std::string_view(name).substr(dot + 1);
+        if (simple != className) continue;
+        if (found) return {};
+        found = &e.match;
+    }
+    return found ? *found : Match{};
 }
 
 bool ComponentRegistry::has(std::string_view name) const {
@@ -50,7 +67,7 @@ Component* ComponentRegistry::addTo(GameObject& o, std::string_view name) const 
         std::lock_guard lock(mu_);
         auto it = factories_.find(name);
         if (it == factories_.end()) return nullptr;
-        f = it->second;
+        f = it->second.factory;
         key = it->first;
     }
     auto c = f();

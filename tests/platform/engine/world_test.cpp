@@ -258,6 +258,37 @@ TEST_F(WorldTest, RegistryAddsByTypeName) {
     EXPECT_EQ(ComponentRegistry::instance().addTo(*o, "Test.Missing"), nullptr);
 }
 
+struct SpecialCounter : Counter {};
+
+TEST_F(WorldTest, RegistryNamesMatchDerivedClassesAndUniqueSimpleNames) {
+    auto& r = ComponentRegistry::instance();
+    r.add<Counter>("Test.Counter");
+    r.add<SpecialCounter>("Test.Special.SpecialCounter");
+    r.add<Recorder>("Test.A.Twin");
+    r.add<Thrower>("Test.B.Twin");
+    r.add("Test.Plain", [] { return std::unique_ptr<Component>(std::make_unique<Counter>()); });
+    GameObject* o = GameObject::create("a");
+    Component* special = o->addComponent<SpecialCounter>();
+    Component* counter = o->addComponent<Counter>();
+    Component* plain = r.addTo(*o, "Test.Plain");
+
+    auto byFull = r.matcher("Test.Counter");
+    ASSERT_TRUE(byFull);
+    EXPECT_TRUE(byFull(*special));  // a derived class is one of its base
+    EXPECT_TRUE(byFull(*counter));
+    auto bySimple = r.matcher("SpecialCounter");
+    ASSERT_TRUE(bySimple);
+    EXPECT_TRUE(bySimple(*special));
+    EXPECT_FALSE(bySimple(*counter));
+    auto byPlain = r.matcher("Test.Plain");  // no type test: the name it was added under
+    ASSERT_TRUE(byPlain);
+    EXPECT_TRUE(byPlain(*plain));
+    EXPECT_FALSE(byPlain(*counter));
+    EXPECT_FALSE(r.matcher("Twin"));  // two registered types end in it
+    EXPECT_FALSE(r.matcher("Nothing"));
+    EXPECT_FALSE(r.matcher(""));
+}
+
 TEST(WorldCurrent, OneWorldAtATime) {
     EXPECT_EQ(World::tryCurrent(), nullptr);
     EXPECT_THROW(World::current(), InvalidOperationError);
