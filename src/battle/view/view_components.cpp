@@ -6,6 +6,7 @@
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
+#include "battle/view/shadow_fake.h"
 #include "battle/view/test_dot.h"
 #include "platform/engine/component_registry.h"
 
@@ -22,6 +23,7 @@ void RegisterComponents() {
     r.add<EffectRecycler>();  // effect templates carry it; the effect pool only knows IEffectRecycler
     r.add<FlyEffect>();
     r.add<DelayDestroy>();
+    r.add<ShadowFake>();
 }
 
 }  // namespace GameSceneView
