@@ -5,6 +5,7 @@
 #include "battle/view/bind_point_component.h"
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/effect_recycler.h"
+#include "battle/view/effect_template_components.h"
 #include "battle/view/equipment.h"
 #include "battle/view/shadow_fake.h"
 #include "battle/view/test_dot.h"
@@ -24,6 +25,10 @@ void RegisterComponents() {
     r.add<FlyEffect>();
     r.add<DelayDestroy>();
     r.add<ShadowFake>();
+    r.add<FloatEffectComponent>();
+    r.add<RotateEffectComponent>();
+    r.add<ScaleEffectComponent>();
+    r.add<DelayPlay>();
 }
 
 }  // namespace GameSceneView

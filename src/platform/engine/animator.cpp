@@ -105,6 +105,12 @@ std::optional<Animator::ClipInfo> Animator::currentClip() const {
     return ClipInfo{s.clip, s.wrapMode};
 }
 
+void Animator::setClipWrapMode(std::string_view clip, int wrapMode) {
+    for (auto& layer : layers_)
+        for (auto& s : layer.states)
+            if (s.clip == clip) s.wrapMode = wrapMode;
+}
+
 bool Animator::fireEvent(std::string_view method, int arg) {
     GameObject* o = gameObject();
     if (!o) return false;

@@ -66,6 +66,8 @@ public:
     float normalizedTime(int layer) const;
     // The clip of layer 0's state.
     std::optional<ClipInfo> currentClip() const;
+    // Sets the wrap mode of every state that plays the clip.
+    void setClipWrapMode(std::string_view clip, int wrapMode);
 
     // A clip event: method by name with arg on this object's components; false when none has it.
     bool fireEvent(std::string_view method, int arg);

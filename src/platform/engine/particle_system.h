@@ -23,6 +23,7 @@ public:
     void clear(bool withChildren = true);
     bool isPlaying() const { return playing_; }
     float time() const { return time_; }
+    void setTime(float t) { time_ = t; }
     // "play", "stop", "clear" per call on this system (children record their own).
     const std::vector<std::string>& calls() const { return calls_; }
     void applyFields(const nlohmann::json& f) override;
