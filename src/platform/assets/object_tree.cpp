@@ -52,6 +52,10 @@ void readNode(const json& doc, ObjectNode& node, int depth, size_t& count) {
         if (!it->is_string()) bad("\"tag\" must be a string");
         node.tag = it->get<std::string>();
     }
+    if (auto it = doc.find("hideFlags"); it != doc.end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() > UINT32_MAX) bad("\"hideFlags\" must be a uint32");
+        node.hideFlags = it->get<uint32_t>();
+    }
     if (auto it = doc.find("transform"); it != doc.end()) {
         if (!it->is_object()) bad("\"transform\" must be an object");
         if (auto p = it->find("position"); p != it->end()) node.position = vec<3>(*p, "position");
@@ -121,6 +125,7 @@ ObjectNode ObjectNode::fromJson(const json& doc) {
 
 json ObjectNode::toJson() const {
     json j{{"name", name}, {"active", active}, {"layer", layer}, {"tag", tag}};
+    if (hideFlags) j["hideFlags"] = hideFlags;
     j["transform"] = {{"position", {position.x, position.y, position.z}},
                       {"rotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
                       {"scale", {scale.x, scale.y, scale.z}}};
@@ -171,6 +176,7 @@ GameObject* build(const ObjectNode& node, Transform* parent, bool root,
     if (parent) o->transform()->setParent(parent, false);
     o->setLayer(node.layer);
     o->setTag(node.tag);
+    o->setHideFlags(static_cast<HideFlags>(node.hideFlags));
     Transform* t = o->transform();
     t->setLocalPosition(node.position);
     t->setLocalRotation(node.rotation);
@@ -211,7 +217,55 @@ GameObject* instantiateTree(const ObjectNode& node, Transform* parent, const std
     return o;
 }
 
+ObjectNode capture(const GameObject& o, const GameObject& root) {
+    ObjectNode node;
+    node.name = o.name();
+    node.active = o.activeSelf();
+    node.layer = o.layer();
+    node.tag = o.tag();
+    node.hideFlags = static_cast<uint32_t>(o.hideFlags());
+    const Transform* t = o.transform();
+    node.position = t->localPosition();
+    node.rotation = t->localRotation();
+    node.scale = t->localScale();
+    if (auto* rt = dynamic_cast<const RectTransform*>(t)) {
+        node.rect = ObjectNode::RectData{rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(),
+                                         rt->anchoredPosition()};
+    }
+    for (Component* c : o.components()) {
+        if (c == t || !ComponentRegistry::instance().has(c->typeName())) continue;
+        json f = json::object();
+        if (auto* s = dynamic_cast<const SerializedFields*>(c)) f = s->writeFields(&root);
+        node.components.push_back({c->typeName(), std::move(f)});
+    }
+    for (GameObject* child : o.childObjects()) node.children.push_back(capture(*child, root));
+    return node;
+}
+
 }  // namespace
+
+ObjectNode captureNode(const GameObject& o) { return capture(o, o); }
+
+GameObject* instantiateCopy(const GameObject& original, Transform* parent) {
+    return instantiateTree(captureNode(original), parent, original.name() + "(Clone)");
+}
+
+std::optional<std::string> pathFrom(const GameObject* root, const GameObject* o) {
+    if (!root || !o) return std::nullopt;
+    std::string path;
+    for (const GameObject* p = o; p; p = p->parentObject()) {
+        if (p == root) return path;
+        path = path.empty() ? p->name() : p->name() + "/" + path;
+    }
+    return std::nullopt;
+}
+
+GameObject* objectAt(GameObject* root, const std::string& path) {
+    if (!root) return nullptr;
+    if (path.empty()) return root;
+    Transform* t = root->transform()->find(path);
+    return t ? t->gameObject() : nullptr;
+}
 
 GameObject* instantiateNode(const ObjectNode& node, Transform* parent) {
     return instantiateTree(node, parent, node.name);

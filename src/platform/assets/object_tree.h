@@ -10,6 +10,7 @@
 // Instantiating builds scene objects, adding components through the component registry.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct ObjectNode {
     bool active = true;
     int layer = 0;
     std::string tag = "Untagged";
+    uint32_t hideFlags = 0;
     glm::vec3 position{0, 0, 0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1, 1, 1};
@@ -101,5 +103,17 @@ using engine::SerializedFields;
 // Builds one node's object tree under parent (null: a root of the active scene), keeping the
 // node's name. Awake of the new components runs once the tree is complete.
 GameObject* instantiateNode(const ObjectNode& node, Transform* parent);
+
+// The node of a live object tree: names, active flags, hide flags, layers, tags, transform kind
+// and values, and the components of registered types with the fields they write back. Objects
+// of the tree that those fields name are named by their path from o.
+ObjectNode captureNode(const GameObject& o);
+// A copy of a live tree under parent (null: a root of the active scene), its root named as the
+// original plus "(Clone)"; references inside the tree point into the copy.
+GameObject* instantiateCopy(const GameObject& original, Transform* parent = nullptr);
+// Path of o below root ("" for root itself, "a/b" below it); nullopt when o lies outside.
+std::optional<std::string> pathFrom(const GameObject* root, const GameObject* o);
+// The object at a path from root (as pathFrom writes it), or null.
+GameObject* objectAt(GameObject* root, const std::string& path);
 
 }  // namespace engine::assets

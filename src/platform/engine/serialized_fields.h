@@ -24,6 +24,9 @@ public:
     // The same with the root of the tree being built, for fields that name other objects of it
     // by path; the default ignores the root.
     virtual void applyFields(const nlohmann::json& fields, GameObject* /*root*/) { applyFields(fields); }
+    // The component's current values as fields, for a copy of a live tree (objects of that tree
+    // named by their path from root); what the readers above take back. The default writes none.
+    virtual nlohmann::json writeFields(const GameObject* /*root*/) const { return nlohmann::json::object(); }
 };
 
 namespace fields {

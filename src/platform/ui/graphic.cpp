@@ -63,4 +63,8 @@ void Graphic::applyFields(const nlohmann::json& f) {
     if (auto it = f.find("raycastTarget"); it != f.end() && it->is_boolean()) raycastTarget = it->get<bool>();
 }
 
+nlohmann::json Graphic::writeFields(const GameObject*) const {
+    return {{"color", {color_.r, color_.g, color_.b, color_.a}}, {"raycastTarget", raycastTarget}};
+}
+
 }  // namespace engine::ui

@@ -78,6 +78,7 @@ public:
 
     // "color": [r, g, b, a], "raycastTarget": bool.
     void applyFields(const nlohmann::json& fields) override;
+    nlohmann::json writeFields(const GameObject* root) const override;
 
 protected:
     void onEnable() override { setAllDirty(); }

@@ -64,4 +64,11 @@ void Text::applyFields(const nlohmann::json& f) {
     if (auto it = f.find("fontSize"); it != f.end() && it->is_number_integer()) fontSize = it->get<int>();
 }
 
+nlohmann::json Text::writeFields(const GameObject* root) const {
+    nlohmann::json f = Graphic::writeFields(root);
+    f["text"] = text_;
+    f["fontSize"] = fontSize;
+    return f;
+}
+
 }  // namespace engine::ui

@@ -21,6 +21,7 @@ public:
 
     // Graphic's fields and "text".
     void applyFields(const nlohmann::json& fields) override;
+    nlohmann::json writeFields(const GameObject* root) const override;
 
 protected:
     void onPopulateMesh(VertexHelper& vh) override;

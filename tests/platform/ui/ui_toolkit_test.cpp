@@ -210,3 +210,21 @@ TEST_F(ToolkitTest, ScreenPointToRectLocalWithAndWithoutACamera) {
     board->transform()->setLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
     EXPECT_FALSE(RectTransformUtility::rectangleContainsScreenPoint(*brt, {50, 50}, cam)) << "seen edge-on";
 }
+
+TEST_F(ToolkitTest, ACopyOfALiveElementKeepsItsTextAndColour) {
+    engine::GameObject* o = element("label", 100, 100, 50, 20);
+    auto* text = o->addComponent<engine::ui::Text>();
+    text->setText("hello");
+    text->setColor({1, 0, 0, 0.5f});
+    text->fontSize = 20;
+    text->raycastTarget = false;
+    engine::GameObject* copy = engine::assets::instantiateCopy(*o, canvasObject->transform());
+    auto* t = copy->getComponent<engine::ui::Text>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text(), "hello");
+    EXPECT_EQ(t->fontSize, 20);
+    EXPECT_FALSE(t->raycastTarget);
+    EXPECT_EQ(t->color().r, 1.f);
+    EXPECT_EQ(t->color().a, 0.5f);
+    EXPECT_NE(copy->getComponent<engine::ui::Image>(), nullptr);
+}
