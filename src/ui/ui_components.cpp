@@ -7,6 +7,8 @@
 #include "ui/behaviour_components.h"
 #include "ui/event_trigger_listener.h"
 #include "ui/pointer_listeners.h"
+#include "ui/radar_graph.h"
+#include "ui/ui_marker.h"
 #include "ui/press_input.h"
 #include "ui/ui_coordinate_convertor.h"
 #include "ui/ui_proxy.h"
@@ -29,6 +31,8 @@ void registerUIComponents() {
         r.add<Component::PressButton>();
         r.add<HideGameObject>();
         r.add<keepSibling>();
+        r.add<RadarGraph>();
+        r.add<UIMarker>();
     });
 }
 
