@@ -103,12 +103,8 @@ int run(const std::string& install, const std::string& writable, double seconds,
             if (next < Clock::now()) next = Clock::now();
             std::this_thread::sleep_until(next);
         }
-        if (++count == 1) {
+        if (++count == 1)
             engine::Log::info("chess-client: started, " + std::to_string(world.objects().size()) + " scene objects");
-            // The scripts start the preload; without a script host the client starts it, which
-            // also boots the audio engine.
-            ResourceManager::instance()->preload();
-        }
     }
 
     engine::Log::info("chess-client: stopping after " + std::to_string(count) + " frames (" + reason + ")");

@@ -23,6 +23,7 @@
 #include "resources/resource_manager.h"
 #include "resources/scene_resource.h"
 #include "script/lua_proxy.h"
+#include "startup/script_host.h"
 #include "ui/ui_components.h"
 #include "ui/ui_manager.h"
 
@@ -37,6 +38,7 @@ void connectLayers() {
     SceneResource::setAudioListenerHook([](engine::GameObject* listener) {
         if (Sorvane::AudioManager* audio = Sorvane::AudioManager::Instance()) audio->AddAkAudioListener(listener);
     });
+    Startup::installScriptHost();
 }
 
 }  // namespace

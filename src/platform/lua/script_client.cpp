@@ -1,0 +1,102 @@
+#include "platform/lua/script_client.h"
+
+#include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/world.h"
+#include "platform/lua/script_file_loader.h"
+
+namespace lua {
+
+namespace {
+
+engine::Ref<ScriptClient>& current() {
+    static engine::Ref<ScriptClient> c;
+    return c;
+}
+
+}  // namespace
+
+bool ScriptClient::openSockets = true;
+
+ScriptClient::~ScriptClient() {
+    looper_ = {};  // the world tears its components down itself
+    release();
+}
+
+Vm* ScriptClient::mainState() {
+    ScriptClient* c = current().get();
+    return c ? c->vm() : nullptr;
+}
+
+void ScriptClient::awake() {
+    ScriptFileLoader& files = ScriptFileLoader::instance();
+    vm_ = std::make_unique<Vm>();
+    current() = engine::Ref<ScriptClient>(this);
+    files.install(*vm_);
+    protect(vm_->state(), [](lua_State* L) {
+        lua_getglobal(L, "require");
+        for (const char* name : {"pb", "struct", "lpeg"}) {
+            lua_pushvalue(L, -1);
+            lua_pushstring(L, name);
+            lua_call(L, 1, 0);
+        }
+        if (!openSockets) {
+            lua_getglobal(L, "package");
+            lua_getfield(L, -1, "preload");
+            for (const char* name : {"socket.core", "mime.core"}) {
+                lua_pushnil(L);
+                lua_setfield(L, -2, name);
+            }
+            lua_pop(L, 2);
+        }
+        for (const char* name : {"cjson", "cjson.safe"}) {
+            lua_pushvalue(L, -1);
+            lua_pushstring(L, name);
+            lua_call(L, 1, 0);
+        }
+        lua_pop(L, 1);
+    });
+    lua_settop(vm_->state(), 0);
+    bind(*vm_);
+    engine::Ref<ScriptClient> self(this);
+    engine::Application::sceneLoaded().add(engine::HandlerId::of(this, &ScriptClient::onSceneLoaded),
+                                           [self](engine::Scene* s, engine::LoadSceneMode) {
+                                               if (ScriptClient* c = self.get()) c->onSceneLoaded(s ? s->buildIndex() : -1);
+                                           });
+    hooked_ = true;
+}
+
+void ScriptClient::onLoadFinished() {
+    if (!vm()) return;
+    looper_ = engine::Ref<Looper>(gameObject()->addComponent<Looper>());
+    looper_->attach(*vm_);
+    ScriptFileLoader::instance().runFile(*vm_, "Main.lua");
+    levelLoaded_ = vm_->function("OnLevelWasLoaded");
+}
+
+void ScriptClient::callMain() {
+    if (!vm()) return;
+    Function main = vm_->function("Main");
+    if (!main.valid()) return;
+    main.call<void>();
+}
+
+void ScriptClient::onSceneLoaded(int buildIndex) {
+    if (levelLoaded_.valid()) levelLoaded_.call<void>(buildIndex);
+}
+
+void ScriptClient::onDestroy() { release(); }
+
+void ScriptClient::release() {
+    if (hooked_) {
+        engine::Application::sceneLoaded().remove(engine::HandlerId::of(this, &ScriptClient::onSceneLoaded));
+        hooked_ = false;
+    }
+    levelLoaded_ = Function();
+    if (Looper* l = looper_.get()) engine::destroyNow(l);
+    looper_ = {};
+    if (vm_) vm_->close();
+}
+
+}  // namespace lua

@@ -1,0 +1,130 @@
+#include "startup/script_registrations.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/audio_ctrl.h"
+#include "foundation/tdebug.h"
+#include "platform/engine/application.h"
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/layer_mask.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/lua/class.h"
+#include "resources/resource_manager.h"
+#include "script/lua_bridge.h"
+#include "script/lua_profiler.h"
+#include "script/lua_updator.h"
+
+namespace Startup {
+
+namespace {
+
+template <class T>
+bool registered(lua::Vm& vm) {
+    return vm.classes().find<T>() != nullptr;
+}
+
+struct LuaLayerMask {
+    static int GetMask(const std::vector<std::string>& names) { return engine::LayerMask::GetMask(names); }
+    static int NameToLayer(const std::string& name) { return engine::LayerMask::NameToLayer(name); }
+};
+
+}  // namespace
+
+void registerEngineBases(lua::Vm& vm) {
+    lua::Module eng(vm, "engine");
+    if (!registered<engine::Component>(vm))
+        lua::Class<engine::Component>(eng, "Component")
+            .readonly("gameObject", [](engine::Component& c) { return c.gameObject(); })
+            .readonly("transform", [](engine::Component& c) { return c.transform(); })
+            .readonly("name", [](engine::Component& c) { return c.name(); })
+            .property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
+    if (!registered<engine::GameObject>(vm))
+        lua::Class<engine::GameObject>(eng, "GameObject")
+            .readonly("name", [](engine::GameObject& o) { return o.name(); })
+            .readonly("activeSelf", &engine::GameObject::activeSelf)
+            .readonly("activeInHierarchy", &engine::GameObject::activeInHierarchy)
+            .readonly("transform", [](engine::GameObject& o) { return o.transform(); })
+            .method("SetActive", &engine::GameObject::setActive)
+            .eq();
+    if (!registered<engine::Transform>(vm))
+        lua::Class<engine::Transform, engine::Component>(eng, "Transform");
+}
+
+void registerGlobalModule(lua::Vm& vm) {
+    lua::Module global(vm);
+    lua::Class<TDebug>(global, "TDebug")
+        .staticFn("logDebug", [](const std::string& s) { TDebug::logDebug(s); })
+        .staticFn("logInfo", [](const std::string& s) { TDebug::logInfo(s); })
+        .staticFn("logWarning", [](const std::string& s) { TDebug::logWarning(s); })
+        .staticFn("logError", [](const std::string& s) { TDebug::logError(s); });
+    lua::Class<ResourceManager, engine::Component>(global, "ResourceManager")
+        .method("preload", &ResourceManager::preload)
+        .method("clearFileCache", &ResourceManager::clearFileCache)
+        .method("removeUnusedAssets", &ResourceManager::removeUnusedAssets)
+        .readonly("preloadTotalCount", &ResourceManager::preloadTotalCount)
+        .readonly("preloadProcessCount", &ResourceManager::preloadProcessCount);
+    lua::Class<VantorSingleton<ResourceManager>, engine::Component>(global, "VantorSingleton_ResourceManager")
+        .staticReadonly("instance", [] { return VantorSingleton<ResourceManager>::instance(); });
+    LuaUpdator::luaRegister(global);
+    AudioCtrl::luaRegister(global);
+}
+
+void registerDunmereModule(lua::Vm& vm) { Dunmere::LuaProfiler::luaRegister(lua::Module(vm, "Dunmere")); }
+
+void registerMorvekModule(lua::Vm&) {}
+
+void registerBindingModule(lua::Vm& vm) {
+    lua::Module m(vm, "Binding");
+    LuaBridge::luaRegister(m);
+    lua::Class<LuaLayerMask>(m, "LuaLayerMask")
+        .staticFn("GetMask", &LuaLayerMask::GetMask)
+        .staticFn("NameToLayer", &LuaLayerMask::NameToLayer);
+}
+
+void registerEngineModule(lua::Vm& vm) {
+    lua::Module eng(vm, "engine");
+    struct Application {};
+    lua::Class<Application>(eng, "Application")
+        .staticReadonly("platform", [] { return engine::Application::platform(); })
+        .staticReadonly("isPlaying", [] { return engine::Application::isPlaying(); })
+        .staticReadonly("persistentDataPath", [] { return engine::Application::writablePath(); })
+        .staticReadonly("streamingAssetsPath", [] { return engine::Application::installPath(); })
+        .staticFn("OpenURL", [](const std::string& url) { engine::Application::openURL(url); })
+        .staticFn("Quit", [] { engine::Application::quit(); });
+    struct Screen {};
+    lua::Class<Screen>(eng, "Screen")
+        .staticReadonly("width", [] { return engine::Application::screenWidth(); })
+        .staticReadonly("height", [] { return engine::Application::screenHeight(); });
+    struct SystemInfo {};
+    lua::Class<SystemInfo>(eng, "SystemInfo")
+        .staticReadonly("systemMemorySize", [] { return engine::Application::systemMemorySize(); });
+    struct Time {};
+    lua::Class<Time>(eng, "Time")
+        .staticReadonly("time", [] { return engine::Time::time(); })
+        .staticReadonly("deltaTime", [] { return engine::Time::deltaTime(); })
+        .staticReadonly("unscaledDeltaTime", [] { return engine::Time::unscaledDeltaTime(); })
+        .staticReadonly("realtimeSinceStartup", [] { return engine::Time::realtimeSinceStartup(); })
+        .staticReadonly("frameCount", [] { return engine::Time::frameCount(); })
+        .staticProperty("timeScale", [] { return engine::Time::timeScale(); },
+                        [](float s) { engine::Time::setTimeScale(s); });
+}
+
+void registerSystemModule(lua::Vm& vm) {
+    lua::Module sys(vm, "System");
+    lua::delegate<void()>(sys, "Action");
+    lua::delegate<bool(int)>(sys, "Predicate_int");
+    lua::delegate<void(int)>(sys, "Action_int");
+    lua::delegate<int(int, int)>(sys, "Comparison_int");
+    lua::delegate<bool()>(sys, "Func_bool");
+    lua::delegate<void(std::uint32_t)>(sys, "Action_uint");
+    lua::delegate<void(std::uint8_t)>(sys, "Action_byte");
+    lua::delegate<void(std::uint8_t, std::uint8_t)>(sys, "Action_byte_byte");
+    lua::delegate<void(std::uint64_t, std::uint64_t)>(sys, "Action_ulong_ulong");
+    lua::delegate<void(std::uint32_t, std::uint32_t)>(sys, "Action_uint_uint");
+    lua::delegate<void(int, float, float, int)>(sys, "Action_int_float_float_int");
+}
+
+}  // namespace Startup
