@@ -44,15 +44,19 @@ TEST_F(PatchCheckerTest, PatchesOfAnotherBaseVersionAreDeleted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         seedPatches();
-        if (c.stored) engine::Settings::setString("quendral_version", c.stored);
-        else engine::Settings::deleteKey("quendral_version");
+        if (c.stored)
+            engine::Settings::setString("quendral_version", c.stored);
+        else
+            engine::Settings::deleteKey("quendral_version");
         size_t before = log.lines().size();
         auto* obj = engine::GameObject::create("checker");
         obj->addComponent<PatchChecker>();
         EXPECT_EQ(!exists(w("Patch/lua/lua.ab")), c.deleted);
         EXPECT_EQ(!exists(w("PatchStore")), c.deleted);
         EXPECT_EQ(errorLogged("version error"), c.versionError);
-        if (!c.stored) EXPECT_EQ(log.lines().size(), before);
+        if (!c.stored) {
+            EXPECT_EQ(log.lines().size(), before);
+        }
         engine::destroyNow(obj);
         log.clear();
     }
