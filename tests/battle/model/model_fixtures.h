@@ -55,18 +55,11 @@ private:
 
 #include "battle/model/player.h"
 #include "net/messages/raw_proto.h"
+#include "support/server_messages.h"
 
 namespace model_test {
 
-// A battle action as the server writes it, its record serialized into args.
-inline protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt,
-                                   const google::protobuf::Message* args = nullptr) {
-    protoMsg::ActionData a;
-    a.set_heroid(hero);
-    a.set_opt(opt);
-    if (args) a.set_args(args->SerializeAsString());
-    return a;
-}
+using servermsg::action;
 
 // An undecoded record argument, as the entity space hands it over.
 inline engine::Value raw(const google::protobuf::Message& m, std::string name = {}) {

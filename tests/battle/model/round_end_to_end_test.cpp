@@ -23,10 +23,7 @@
 namespace {
 
 using namespace Morvek;
-using spacetest::Props;
-using spacetest::Writer;
-using Bytes = std::vector<std::uint8_t>;
-using model_test::action;
+using namespace servermsg;
 
 constexpr std::uint64_t MainID = 9;
 constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
@@ -45,42 +42,16 @@ Props playerProps(int board) {
     return p;
 }
 
-// Entity-call argument lists as the server packs them: a type tag before each value.
-Bytes stateArgs(std::uint8_t state, std::int32_t round) { return Writer().u8(1).u8(state).u8(7).i32(round).b; }
-Bytes matchListArgs(std::uint32_t round, const std::string& text) { return Writer().u8(3).u32(round).u8(11).str(text).b; }
-Bytes recordArgs(int msgID, const google::protobuf::Message& m) {
-    const std::string bytes = m.SerializeAsString();
-    return Writer().u8(14).u16(static_cast<std::uint16_t>(msgID)).block(Bytes(bytes.begin(), bytes.end())).b;
-}
-Bytes resultArgs(std::uint8_t idx, std::uint8_t result) { return Writer().u8(1).u8(idx).u8(1).u8(result).b; }
+// Entity-call argument lists as the server packs them.
+Bytes stateArgs(std::uint8_t state, std::int32_t round) { return Args().u8(state).i32(round); }
+Bytes matchListArgs(std::uint32_t round, const std::string& text) { return Args().u32(round).str(text); }
+Bytes recordArgs(int msgID, const google::protobuf::Message& m) { return Args().record(msgID, m); }
+Bytes resultArgs(std::uint8_t idx, std::uint8_t result) { return Args().u8(idx).u8(result); }
 
-protoMsg::ActionData create(std::uint32_t hero, std::uint32_t grid) {
-    protoMsg::ActionCreate c;
-    c.mutable_chess()->set_uid(hero);
-    c.mutable_chess()->set_configid(100);
-    c.set_grid(grid);
-    c.set_camp(2);
-    return action(hero, 0, &c);
-}
-protoMsg::ActionData jump(std::uint32_t hero, std::int32_t from, std::int32_t to) {
-    protoMsg::ActionJump j;
-    j.set_srcgrid(from);
-    j.set_destgrid(to);
-    return action(hero, 1, &j);
-}
+protoMsg::ActionData create(std::uint32_t hero, std::uint32_t grid) { return createAction(hero, 100, grid, 2); }
 protoMsg::ActionData hp(std::uint32_t hero, std::int64_t value) {
-    protoMsg::ActionChangeProp c;
-    c.set_propindex(static_cast<std::int32_t>(PropType::HP));
-    c.set_oldvalue(100);
-    c.set_newvalue(value);
-    return action(hero, 5, &c);
+    return changePropAction(hero, static_cast<std::int32_t>(PropType::HP), 100, value);
 }
-protoMsg::ActionData buff(std::uint32_t hero, std::uint32_t id) {
-    protoMsg::ActionAddBuff b;
-    b.set_buffid(id);
-    return action(hero, 3, &b);
-}
-protoMsg::ActionData died(std::uint32_t hero) { return action(hero, 6); }
 
 // The fight on defender board b against the attacker from board b + 1.
 struct Fight {
@@ -93,24 +64,17 @@ const std::vector<Fight> fights = {{0, 12, true, 1}, {2, 20, false, 2}, {4, 31, 
 
 protoMsg::ReplayData framesOf(const Fight& f) {
     const int a = f.board + 1;
-    std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> frames = {
+    servermsg::FrameList frames = {
         {0, {create(front(a), 50), create(back(a), 51)}},
-        {3, {jump(front(f.board), 30, 40), jump(front(a), 50, 41)}},
-        {7, {hp(back(f.board), 60 - f.board), buff(front(a), 900u + static_cast<std::uint32_t>(f.board))}},
+        {3, {jumpAction(front(f.board), 30, 40), jumpAction(front(a), 50, 41)}},
+        {7, {hp(back(f.board), 60 - f.board), addBuffAction(front(a), 900u + static_cast<std::uint32_t>(f.board))}},
     };
     if (f.attackerFalls)
-        frames.push_back({f.lastFrame, {died(front(a)), died(back(a))}});
+        frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
     else
-        frames.push_back({f.lastFrame, {died(back(f.board))}});
+        frames.push_back({f.lastFrame, {dieAction(back(f.board))}});
     if (f.board == 6) std::reverse(frames.begin(), frames.end());  // the play order comes from the frame numbers
-    protoMsg::ReplayData d;
-    d.set_boardid(f.board);
-    for (const auto& [seq, actions] : frames) {
-        auto* frame = d.add_framelist();
-        frame->set_sequence(seq);
-        for (const auto& act : actions) *frame->add_actionlist() = act;
-    }
-    return d;
+    return replayData(f.board, frames);
 }
 
 // Every player's board as the reconnection record restores it, before the round.
@@ -174,11 +138,7 @@ private:
 TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
     ASSERT_TRUE(s.loginToPeer());
     // The server's identifiers of the two records, then the match start.
-    const std::string ids = "{\"" + std::to_string(ReplayDataID) + "\":\"ReplayData\",\"" +
-                            std::to_string(CheckerBoardInfoID) + "\":\"CheckerBoardInfo\"}";
-    Bytes sync{0, 0};
-    sync.insert(sync.end(), ids.begin(), ids.end());
-    s.peer.sendFrame(MsgConst::SyncMsgID, sync);
+    s.peer.sendFrame(MsgConst::SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
     s.peer.sendFrame(MsgConst::MainEntityGenerateID, spacetest::mainEntityGenerateBody(MainID, playerProps(0)));
     s.peer.sendFrame(MsgConst::EnterSpaceMsgID, spacetest::enterSpaceBody(500, 12, 1000));
     s.peer.sendFrame(MsgConst::EnterAOIMsgID, spacetest::enterAOIBody(MainID, "Player", playerProps(0)));
