@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "net/gateway/belun_www.h"
 #include "startup/game.h"
 #include "startup/main.h"
 #include "resources/resource_manager.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     std::string writable;
     double seconds = 3;
     long long frames = -1;
+    bool allowPlainHttp = false;
     cli.add_option("--install", install, "read-only content folder (default: the bundled samples)")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--writable", writable, "writable data folder (default: $XDG_DATA_HOME/chess-client)");
@@ -135,7 +137,10 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "run this many frames of 1/30 s, without waiting")
         ->check(CLI::NonNegativeNumber)
         ->excludes(s);
+    cli.add_flag("--allow-plain-http", allowPlainHttp,
+                 "let the login go over plain http (local development on loopback; off by default)");
     CLI11_PARSE(cli, argc, argv);
+    Morvek::BelunWWW::AllowPlainHttp = allowPlainHttp;
 
     if (writable.empty()) writable = defaultWritable();
     std::error_code ec;

@@ -66,6 +66,10 @@ void GatewayPeer::setVerify(Verify v) {
     std::lock_guard lock(mu_);
     verify_ = v;
 }
+void GatewayPeer::expectToken(std::uint64_t uid, std::string token) {
+    std::lock_guard lock(mu_);
+    expected_ = VertifyReq{0, uid, std::move(token)};
+}
 void GatewayPeer::setEchoPing(bool on) {
     std::lock_guard lock(mu_);
     echoPing_ = on;
@@ -221,7 +225,11 @@ void GatewayPeer::onFrame(const std::shared_ptr<Connection>& c, Frame f) {
             req.uid = getLe(f.body, 1, 8);
             const auto len = static_cast<std::size_t>(getLe(f.body, 9, 2));
             if (f.body.size() >= 11 + len) req.token.assign(f.body.begin() + 11, f.body.begin() + static_cast<long>(11 + len));
+            if (verify == Verify::Succeed && expected_ && (req.uid != expected_->uid || req.token != expected_->token))
+                verify = Verify::Refuse;
             vertify_.push_back(req);
+        } else if (f.msgId == ClientVertifyReqId && expected_) {
+            verify = Verify::Refuse;
         }
     }
     cv_.notify_all();

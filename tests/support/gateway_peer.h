@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     std::string address() const;
 
     void setVerify(Verify v);
+    // With Verify::Succeed, only this uid and token verify; any other request is refused.
+    void expectToken(std::uint64_t uid, std::string token);
     void setEchoPing(bool on);
     // A silent peer reads on but answers nothing and sends nothing it is asked to.
     void setSilent(bool on);
@@ -99,6 +102,7 @@ private:
     std::vector<Frame> frames_;
     std::vector<VertifyReq> vertify_;
     Verify verify_ = Verify::Succeed;
+    std::optional<VertifyReq> expected_;
     bool echoPing_ = true;
     bool silent_ = false;
     int acceptedCount_ = 0;
