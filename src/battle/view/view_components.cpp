@@ -7,6 +7,7 @@
 #include "battle/view/effect_recycler.h"
 #include "battle/view/effect_template_components.h"
 #include "battle/view/equipment.h"
+#include "battle/view/move_component.h"
 #include "battle/view/shadow_fake.h"
 #include "battle/view/test_dot.h"
 #include "platform/engine/component_registry.h"
@@ -29,6 +30,9 @@ void RegisterComponents() {
     r.add<RotateEffectComponent>();
     r.add<ScaleEffectComponent>();
     r.add<DelayPlay>();
+    r.add<MoveComponent>();
+    r.add<RotateComponent>();
+    r.add<MouseFollower>();
 }
 
 }  // namespace GameSceneView
