@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/belun_test_util.h"
@@ -208,11 +209,14 @@ TEST(GatewayStress, RealHandshakesAgainstSendsFromTheMainThreadAndFromListeners)
         ASSERT_TRUE(w.stepUntil([&] {
             w.belun->Send(frame, 0, static_cast<int>(frame.size()));  // refused until verified
             return w.belun->IsLoggedIn();
-        })) << "round " << round;
+        })) << "round " << round << testing::PrintToString(w.trace);
         peer.sendFrame(GatewayPeer::PingId, {0x92, 0x10, 0, 0, 1, 0, 0, 0});  // Id 4242
-        ASSERT_TRUE(w.stepUntil([&] { return pings == round + 1; })) << "round " << round;
+        ASSERT_TRUE(w.stepUntil([&] { return pings == round + 1; })) << "round " << round << testing::PrintToString(w.trace);
         w.belun->Logout(nullptr);
-        ASSERT_TRUE(w.stepUntil([&] { return !w.belun->IsLoggedIn(); })) << "round " << round;
+        // The close waits for the queued frames to leave: the next login begins once it is done.
+        ASSERT_TRUE(w.stepUntil([&] {
+            return std::count(w.trace.begin(), w.trace.end(), "closed Gateway null") == round + 1;
+        })) << "round " << round << testing::PrintToString(w.trace);
     }
     EXPECT_TRUE(peer.waitCount(500, kRounds));
 }
