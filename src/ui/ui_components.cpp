@@ -10,6 +10,9 @@
 #include "ui/radar_graph.h"
 #include "ui/ui_marker.h"
 #include "ui/press_input.h"
+#include "ui/overlap_checker.h"
+#include "ui/sprite_recorder.h"
+#include "ui/tab_control.h"
 #include "ui/ui_coordinate_convertor.h"
 #include "ui/ui_proxy.h"
 
@@ -33,6 +36,12 @@ void registerUIComponents() {
         r.add<keepSibling>();
         r.add<RadarGraph>();
         r.add<UIMarker>();
+        r.add<ImageRecorder>();
+        r.add<SpriteStateRecorder>();
+        r.add<UIFilter>();
+        r.add<TabControl>();
+        r.add<Component::PageControl>();
+        r.add<Component::OverlapChecker>();
     });
 }
 
