@@ -6,6 +6,7 @@
 #include "platform/ui/ui_components.h"
 #include "ui/behaviour_components.h"
 #include "ui/event_trigger_listener.h"
+#include "ui/list_view.h"
 #include "ui/pointer_listeners.h"
 #include "ui/radar_graph.h"
 #include "ui/ui_marker.h"
@@ -35,6 +36,9 @@ void registerUIComponents() {
         r.add<HideGameObject>();
         r.add<keepSibling>();
         r.add<RadarGraph>();
+        r.add<Component::ListView::ListView>();
+        r.add<Component::ListView::CycleListView>();
+        r.add<Component::MirrorChecker>();
         r.add<UIMarker>();
         r.add<ImageRecorder>();
         r.add<SpriteStateRecorder>();

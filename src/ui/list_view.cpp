@@ -1,0 +1,406 @@
+#include "ui/list_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/assets/object_tree.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/engine/world.h"
+#include "platform/ui/event_data.h"
+#include "ui/ui_coordinate_convertor.h"
+
+namespace UI::Component::ListView {
+
+namespace {
+
+template <class T>
+engine::Ref<T> refAt(engine::GameObject* root, const nlohmann::json& f, const char* key) {
+    auto it = f.find(key);
+    if (it == f.end() || !it->is_string()) return nullptr;
+    engine::GameObject* o = engine::assets::objectAt(root, it->get<std::string>());
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, engine::GameObject>) return o;
+    else return dynamic_cast<T*>(o->transform());
+}
+
+int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+void ListViewBase::applyFields(const nlohmann::json& f, engine::GameObject* root) {
+    if (f.contains("start")) strip = refAt<engine::RectTransform>(root, f, "start");
+    if (f.contains("whereToFocusOn")) whereToFocusOn = refAt<engine::Transform>(root, f, "whereToFocusOn");
+    if (f.contains("leftEdgePoint")) leftEdgePoint = refAt<engine::Transform>(root, f, "leftEdgePoint");
+    if (f.contains("left")) left = refAt<engine::GameObject>(root, f, "left");
+    if (f.contains("right")) right = refAt<engine::GameObject>(root, f, "right");
+    engine::fields::read(f, "speed", speed);
+}
+
+engine::GameObject* ListViewBase::elementTemplate() const {
+    return strip && strip->childCount() > 0 ? strip->getChild(0)->gameObject() : nullptr;
+}
+
+float ListViewBase::widthOf(const engine::GameObject* o) {
+    auto* rt = o ? dynamic_cast<engine::RectTransform*>(o->transform()) : nullptr;
+    return rt ? rt->rect().width : 0.f;
+}
+
+int ListViewBase::focusIndex() const {
+    if (!whereToFocusOn || !strip || elementWidth == 0) return 0;
+    float v = (whereToFocusOn->localPosition().x - strip->localPosition().x) / elementWidth;
+    return std::isfinite(v) ? roundEven(std::clamp(v, -2e9f, 2e9f)) : 0;
+}
+
+ListElement* ListViewBase::getElement() {
+    while (!pool.empty()) {
+        ListElement* e = pool.back();
+        pool.pop_back();
+        if (!e) continue;
+        e->gameObject()->setActive(true);
+        return e;
+    }
+    engine::GameObject* tmpl = elementTemplate();
+    if (!tmpl) return nullptr;
+    engine::GameObject* copy = engine::assets::instantiateCopy(*tmpl, strip.get());
+    auto* e = copy->addComponent<ListElement>();
+    if (onElementCreated) onElementCreated(e);
+    copy->setActive(true);
+    return e;
+}
+
+void ListViewBase::destroyElement(ListElement* element) {
+    if (!element) return;
+    element->gameObject()->setActive(false);
+    pool.push_back(element);
+}
+
+void ListViewBase::setPositionByIndex(engine::Transform* t, int slot) const {
+    glm::vec3 p = t->localPosition();
+    p.x = elementWidth * static_cast<float>(slot);
+    t->setLocalPosition(p);
+}
+
+void ListViewBase::prune() {
+    std::erase_if(elements, [](const engine::Ref<ListElement>& e) { return !e; });
+}
+
+void ListViewBase::updateIndex(int m) {
+    prune();
+    if (m == firstIndex) return;
+    const int count = static_cast<int>(elements.size());
+    const int n = static_cast<int>(std::min<int64_t>(std::llabs(int64_t(m) - firstIndex), count));
+    if (m > firstIndex) {
+        for (int i = 0; i < n; ++i) {
+            ListElement* e = elements.front();
+            elements.pop_front();
+            int slot = m + count + i - n;
+            refreshElement(e, slot);
+            setPositionByIndex(e->transform(), slot);
+            elements.push_back(e);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            ListElement* e = elements.back();
+            elements.pop_back();
+            int slot = m + n - i - 1;
+            refreshElement(e, slot);
+            setPositionByIndex(e->transform(), slot);
+            elements.push_front(e);
+        }
+    }
+    firstIndex = m;
+}
+
+void ListViewBase::keepElements(int count) {
+    prune();
+    while (static_cast<int>(elements.size()) > count) {
+        destroyElement(elements.back());
+        elements.pop_back();
+    }
+    while (static_cast<int>(elements.size()) < count) {
+        ListElement* e = getElement();
+        if (!e) break;
+        elements.push_back(e);
+    }
+}
+
+bool ListViewBase::glide() {
+    // A long frame lands on the target instead of overshooting it.
+    float t = std::clamp(speed * engine::Time::deltaTime(), 0.f, 1.f);
+    glm::vec3 p = strip->localPosition();
+    strip->setLocalPosition(p + (targetPosition - p) * t);
+    return std::fabs(strip->localPosition().x - targetPosition.x) < 0.001f;
+}
+
+float ListViewBase::follow(const engine::ui::PointerEventPtr& e) {
+    glm::vec3 world = UICoordinateConvertor::toUIWorldDelta(e ? e->delta : glm::vec2(0));
+    glm::vec3 local = world;
+    if (engine::Transform* parent = strip->parent())
+        local = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(world, 0));
+    glm::vec3 p = strip->localPosition();
+    strip->setLocalPosition({p.x + local.x, p.y, 0});
+    return local.x;
+}
+
+void ListViewBase::showArrows(bool pre, bool next) {
+    if (left) left->setActive(pre);
+    if (right) right->setActive(next);
+}
+
+void ListViewBase::onDisable() {
+    if (isDragging) endDrag();
+}
+
+void ListViewBase::onApplicationFocus(bool focus) {
+    if (!focus && isDragging) endDrag();
+}
+
+// ListView
+
+void ListView::applyFields(const nlohmann::json& f, engine::GameObject* root) {
+    ListViewBase::applyFields(f, root);
+    engine::fields::read(f, "maxDisplayedCount", maxDisplayedCount);
+}
+
+void ListView::awake() { rectTransform = dynamic_cast<engine::RectTransform*>(transform()); }
+
+void ListView::start() {
+    if (engine::GameObject* tmpl = elementTemplate()) {
+        auto* e = tmpl->addComponent<ListElement>();
+        if (onElementCreated) onElementCreated(e);
+        destroyElement(e);
+    }
+    if (strip) targetPosition = strip->localPosition();
+    showArrows(false, false);
+}
+
+void ListView::refresh(int count) {
+    dataCount = count;
+    const int a = std::max(0, std::min(dataCount, maxDisplayedCount));
+    const float templateWidth = widthOf(elementTemplate());
+    if (!strip || !rectTransform || !(templateWidth > 0) || !std::isfinite(templateWidth)) {
+        engine::Log::error("ListView: no element template of positive width, nothing laid out");
+        return;
+    }
+    elementWidth = templateWidth;
+    rectTransform->setSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, elementWidth * float(a));
+    const int b = static_cast<int>(std::floor(rectTransform->rect().width / templateWidth));
+    maxTargetIndex = dataCount - b;
+    if (firstIndex > maxTargetIndex) firstIndex = maxTargetIndex;
+    canDrag = dataCount > maxDisplayedCount;
+    keepElements(std::max(0, std::min(dataCount, a + 1)));
+    int slot = firstIndex;
+    for (auto& e : elements) {
+        setPositionByIndex(e->transform(), slot);
+        e->refreshIndex(slot);
+        ++slot;
+    }
+    retarget();
+}
+
+void ListView::retarget() {
+    // An empty list focuses slot 0.
+    const int c = dataCount > 0 ? std::clamp(focusIndex(), 0, dataCount - 1) : 0;
+    if (whereToFocusOn)
+        targetPosition.x = whereToFocusOn->localPosition().x - elementWidth * float(std::min(maxTargetIndex, c));
+    closeToTarget = true;
+}
+
+void ListView::checkIndex(bool willPre) {
+    if (!strip || !leftEdgePoint || elementWidth == 0) return;
+    float x = (leftEdgePoint->localPosition().x - strip->localPosition().x) / elementWidth;
+    float f = std::floor(x);
+    if (willPre && x - f < 0.01f) f -= 1;
+    const int hi = std::max(0, dataCount - static_cast<int>(elements.size()));
+    updateIndex(static_cast<int>(std::clamp(f, 0.f, float(hi))));
+}
+
+void ListView::OnBeginDrag(const engine::ui::PointerEventPtr&) {
+    if (!canDrag) return;
+    closeToTarget = false;
+    isDragging = true;
+}
+
+void ListView::OnDrag(const engine::ui::PointerEventPtr& e) {
+    if (!canDrag) {
+        retarget();
+        return;
+    }
+    if (!strip) return;
+    checkIndex(follow(e) > 0);
+}
+
+void ListView::OnEndDrag(const engine::ui::PointerEventPtr&) { endDrag(); }
+
+void ListView::endDrag() {
+    isDragging = false;
+    if (canDrag) retarget();
+}
+
+void ListView::update() {
+    if (!closeToTarget || !strip) return;
+    if (glide()) closeToTarget = false;
+    showArrows(focusIndex() > 0, focusIndex() + maxDisplayedCount < dataCount);
+}
+
+// CycleListView
+
+void CycleListView::applyFields(const nlohmann::json& f, engine::GameObject* root) {
+    ListViewBase::applyFields(f, root);
+    if (auto it = f.find("moveThreshold"); it != f.end() && it->is_number_unsigned() && it->get<uint64_t>() <= UINT32_MAX)
+        moveThreshold = it->get<uint32_t>();
+}
+
+void CycleListView::init() {
+    rectTransform = dynamic_cast<engine::RectTransform*>(transform());
+    if (strip) targetPosition = strip->localPosition();
+    maxDisplayedCount = 1;
+    if (engine::GameObject* tmpl = elementTemplate()) {
+        auto* e = tmpl->addComponent<ListElement>();
+        elements.push_back(e);
+        if (onElementCreated) onElementCreated(e);
+        elementWidth = widthOf(tmpl);
+    }
+    if (elementWidth > 0 && std::isfinite(elementWidth) && rectTransform) {
+        float fit = std::trunc(rectTransform->rect().width / elementWidth);
+        maxDisplayedCount = std::max(1, static_cast<int>(std::clamp(fit, 0.f, 1e9f)));
+    } else {
+        engine::Log::error("CycleListView: no element template of positive width, nothing laid out");
+        elementWidth = 0;
+    }
+    showArrows(false, false);
+}
+
+int CycleListView::getIndex(int slot) const {
+    if (dataCount <= 0) return 0;
+    return static_cast<int>(std::llabs(int64_t(slot)) % dataCount);
+}
+
+void CycleListView::refresh(int count) {
+    if (count <= 0) return;
+    if (!strip || !rectTransform || elementWidth == 0) {
+        engine::Log::error("CycleListView: no element template of positive width, nothing laid out");
+        return;
+    }
+    dataCount = count;
+    const int a = std::min(dataCount, maxDisplayedCount);
+    rectTransform->setSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, elementWidth * float(a));
+    maxTargetIndex = dataCount - maxDisplayedCount;
+    const int f = focusIndex();
+    const int h = getIndex(f);
+    firstIndex += h - f;
+    glm::vec3 p = strip->localPosition();
+    p.x -= elementWidth * float(h - f);
+    strip->setLocalPosition(p);
+    if (whereToFocusOn) targetPosition.x = whereToFocusOn->localPosition().x - elementWidth * float(std::min(h, maxTargetIndex));
+    closeToTarget = true;
+    canDrag = maxDisplayedCount < dataCount;
+    keepElements(std::min(dataCount, a + 1));
+    int slot = firstIndex;
+    for (auto& e : elements) {
+        setPositionByIndex(e->transform(), slot);
+        refreshElement(e, slot);
+        ++slot;
+    }
+}
+
+void CycleListView::checkIndex(bool willPre) {
+    if (!strip || !leftEdgePoint || elementWidth == 0) return;
+    float d = leftEdgePoint->localPosition().x - strip->localPosition().x;
+    float x = d / elementWidth;
+    float f = std::floor(x);
+    if (d < 0 && willPre && x - f < 0.01f) f -= 1;
+    updateIndex(static_cast<int>(std::clamp(f, -2e9f, 2e9f)));
+}
+
+void CycleListView::retarget() {
+    if (strip && whereToFocusOn && std::fabs(strip->localPosition().x - targetPosition.x) > float(moveThreshold)) {
+        const int f = focusIndex();
+        int slot = f;
+        if (f == indexBeforeDrag) slot = strip->localPosition().x > targetPosition.x ? f - 1 : f + 1;
+        targetPosition.x = whereToFocusOn->localPosition().x - elementWidth * float(slot);
+    }
+    closeToTarget = true;
+}
+
+void CycleListView::stopDrag(int item) {
+    if (dataCount <= 0) return;
+    const int f = focusIndex();
+    int64_t slot;
+    if (f >= 0) {
+        double q = double(f) / dataCount;
+        slot = item + int64_t(std::nearbyint(q)) * dataCount;
+    } else {
+        // Slots left of zero show |s| mod count, so aim at the nearest slot that shows the item.
+        const int64_t it = std::llabs(int64_t(item)) % dataCount;
+        slot = it;
+        int64_t j0 = std::max<int64_t>(0, (-int64_t(f) - it) / dataCount);
+        for (int64_t j = std::max<int64_t>(0, j0 - 1); j <= j0 + 1; ++j) {
+            int64_t s = -(it + j * dataCount);
+            if (std::llabs(s - f) < std::llabs(slot - f)) slot = s;
+        }
+    }
+    isStopDrag = true;
+    closeToTarget = true;
+    if (whereToFocusOn) targetPosition.x = whereToFocusOn->localPosition().x - elementWidth * float(slot);
+}
+
+void CycleListView::OnBeginDrag(const engine::ui::PointerEventPtr&) {
+    if (isStopDrag || !canDrag) return;
+    isDragging = true;
+    indexBeforeDrag = focusIndex();
+    closeToTarget = false;
+}
+
+void CycleListView::OnDrag(const engine::ui::PointerEventPtr& e) {
+    if (isStopDrag) return;
+    if (!canDrag) {
+        retarget();
+        return;
+    }
+    if (!strip) return;
+    checkIndex(follow(e) > 0);
+}
+
+void CycleListView::OnEndDrag(const engine::ui::PointerEventPtr&) { endDrag(); }
+
+void CycleListView::endDrag() {
+    isDragging = false;
+    if (!isStopDrag && canDrag) retarget();
+}
+
+void CycleListView::update() {
+    if (closeToTarget && strip) {
+        if (glide()) {
+            closeToTarget = false;
+            glm::vec3 p = strip->localPosition();
+            strip->setLocalPosition({targetPosition.x, p.y, p.z});
+        }
+        checkIndex(strip->localPosition().x < targetPosition.x);
+    }
+    showArrows(maxDisplayedCount < dataCount, maxDisplayedCount < dataCount);
+}
+
+}  // namespace UI::Component::ListView
+
+namespace UI::Component {
+
+MirrorChecker::EPosition MirrorChecker::side() const {
+    return transform()->position().x > 0 ? EPosition::Right : EPosition::Left;
+}
+
+void MirrorChecker::start() {
+    _transform = transform();
+    glm::vec3 s = transform()->localScale();
+    _initLocalScale = s;
+    _mirrorLocalScale = {-s.x, s.y, s.z};
+    _eInitPosition = side();
+}
+
+void MirrorChecker::update() {
+    transform()->setLocalScale(side() == _eInitPosition ? _initLocalScale : _mirrorLocalScale);
+}
+
+}  // namespace UI::Component
