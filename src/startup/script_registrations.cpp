@@ -5,6 +5,12 @@
 
 #include "audio/audio_ctrl.h"
 #include "foundation/tdebug.h"
+#include "net/messages/raw_proto.h"
+#include "net/space/entity.h"
+#include "net/space/ivrel.h"
+#include "net/space/lua_rpc.h"
+#include "net/space/space.h"
+#include "net/stream/bytes_stream.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -74,7 +80,87 @@ void registerGlobalModule(lua::Vm& vm) {
 
 void registerDunmereModule(lua::Vm& vm) { Dunmere::LuaProfiler::luaRegister(lua::Module(vm, "Dunmere")); }
 
-void registerMorvekModule(lua::Vm&) {}
+void registerMorvekModule(lua::Vm& vm) {
+    using namespace Morvek;
+    lua::Module m(vm, "Morvek");
+    lua::Class<LuaRPC>(m, "LuaRPC")
+        .staticFn("Call", [](std::uint8_t serverType, const std::string& funcName, const engine::ValueList& args) {
+            LuaRPC::Call(serverType, funcName, &args);
+        })
+        .staticFn("Call", [](std::uint8_t serverType, const std::string& funcName) {
+            LuaRPC::Call(serverType, funcName, nullptr);
+        });
+    // Everything but Move.
+    lua::Class<BytesStream>(m, "BytesStream")
+        .ctor<>()
+        .ctor<int>()
+        .ctor<engine::Bytes>()
+        .readonly("Used", [](BytesStream& b) { return b.Used; })
+        .readonly("Pos", [](BytesStream& b) { return b.Pos; })
+        .method("ToArray", [](BytesStream& b) {
+            return engine::Bytes(b.Buf.begin(), b.Buf.begin() + std::min<size_t>(b.Buf.size(), b.Used));
+        })
+        .method("Reset", [](BytesStream& b) { b.Reset(); })
+        .method("WriteBool", &BytesStream::WriteBool)
+        .method("WriteByte", &BytesStream::WriteByte)
+        .method("WriteInt16", &BytesStream::WriteInt16)
+        .method("WriteUInt16", &BytesStream::WriteUInt16)
+        .method("WriteInt32", &BytesStream::WriteInt32)
+        .method("WriteUInt32", &BytesStream::WriteUInt32)
+        .method("WriteInt64", &BytesStream::WriteInt64)
+        .method("WriteUInt64", &BytesStream::WriteUInt64)
+        .method("WriteFloat", &BytesStream::WriteFloat)
+        .method("WriteDouble", &BytesStream::WriteDouble)
+        .method("WriteBytes", [](BytesStream& b, const engine::Bytes& bytes) { b.WriteBytes(std::span<const std::uint8_t>(bytes)); })
+        .method("WriteString", [](BytesStream& b, const std::string& text) { b.WriteString(std::string_view(text)); })
+        .method("ReadBoolean", &BytesStream::ReadBoolean)
+        .method("ReadByte", &BytesStream::ReadByte)
+        .method("ReadInt16", &BytesStream::ReadInt16)
+        .method("ReadUInt16", &BytesStream::ReadUInt16)
+        .method("ReadInt32", &BytesStream::ReadInt32)
+        .method("ReadUInt32", &BytesStream::ReadUInt32)
+        .method("ReadInt64", &BytesStream::ReadInt64)
+        .method("ReadUInt64", &BytesStream::ReadUInt64)
+        .method("ReadFloat", &BytesStream::ReadFloat)
+        .method("ReadDouble", &BytesStream::ReadDouble)
+        .method("ReadBytes", [](BytesStream& b) { return b.ReadBytes(); })
+        .method("ReadString", [](BytesStream& b) { return b.ReadString(); });
+    lua::Class<RawProto>(m, "RawProto")
+        .readonly("name", [](RawProto& r) { return r.name; })
+        .readonly("rawData", [](RawProto& r) { return r.rawData; });
+    lua::Class<Entity>(m, "Entity")
+        .readonly("id", [](Entity& e) { return e.id; })
+        .readonly("type", [](Entity& e) { return e.type; })
+        .method("getProp", &Entity::getProp);
+    lua::Class<Space>(m, "Space")
+        .method("getEntity", &Space::getEntity)
+        .method("isMainRole", &Space::isMainRole)
+        .method("getMainRole", &Space::getMainRole)
+        .method("getMainRoleID", &Space::getMainRoleID)
+        .method("getSpaceID", &Space::getSpaceID)
+        .method("GetMapID", &Space::GetMapID)
+        .event("onMainEntityCreated", &Space::onMainEntityCreated)
+        .event("onEntityEnterAOI", &Space::onEntityEnterAOI)
+        .event("onEntityLeaveAOI", &Space::onEntityLeaveAOI);
+    lua::Class<Ivrel, engine::Component>(m, "Ivrel")
+        .method("login", [](Ivrel& i, const std::string& account, const std::string& passwd, const std::string& url,
+                            const engine::Value& data, const std::string& channel) {
+            std::optional<engine::Bytes> bytes;
+            if (data.is<engine::Bytes>()) bytes = data.as<engine::Bytes>();
+            else if (data.is<std::string>()) bytes = engine::Bytes(data.as<std::string>().begin(), data.as<std::string>().end());
+            i.login(account, passwd, url, bytes, channel);
+        })
+        .method("logout", [](Ivrel& i) { i.logout(); })
+        .method("rpc", [](Ivrel& i, std::uint32_t srv, const std::string& name, const engine::ValueList& args) {
+            return i.rpc(srv, name, args);
+        })
+        .method("rpc", [](Ivrel& i, std::uint32_t srv, const std::string& name, const engine::Bytes& datas) {
+            return i.rpc(srv, name, datas);
+        })
+        .method("post", [](Ivrel& i, const std::string& name, const engine::Bytes& buf) { return i.post(name, buf); })
+        .method("getSpace", &Ivrel::getSpace)
+        .staticReadonly("inst", [] { return Ivrel::inst; });
+}
 
 void registerBindingModule(lua::Vm& vm) {
     lua::Module m(vm, "Binding");

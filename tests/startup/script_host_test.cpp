@@ -23,9 +23,12 @@ TEST(ScriptRegistrations, EveryModuleResolvesItsClasses) {
           "Dunmere.LuaProfiler", "Binding.LuaBridge", "Binding.LuaProtoRaw", "Binding.LuaLayerMask",
           "UI.UIManager", "UI.Component.PressButton", "Patches.PatchChecker", "Patches.Patcher",
           "Patches.DownLoader", "Patches.UserDefault", "Patches.FileUtil", "Patches.MD5Code",
-          "GameSceneView.CameraCtrl", "System.Action"}) {
+          "GameSceneView.CameraCtrl", "System.Action", "Morvek.Space", "Morvek.Ivrel", "Morvek.LuaRPC",
+          "Morvek.BytesStream", "Morvek.RawProto", "Morvek.Entity"}) {
         EXPECT_EQ(vm.doString(std::string("return type(") + name + ")").at(0).toString(), "table") << name;
     }
+    // A script-made stream takes bytes the host reads back.
+    EXPECT_EQ(vm.doString("local s = Morvek.BytesStream.New() s:WriteBytes('\\1\\2') return #s:ToArray()").at(0).toString(), "4");
     bool costLogged = false;
     for (const auto& l : log.lines()) costLogged |= l.text.rfind("Register lua type cost time: ", 0) == 0;
     EXPECT_TRUE(costLogged);
