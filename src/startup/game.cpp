@@ -7,6 +7,7 @@
 #include "battle/model/main_player.h"
 #include "battle/model/player.h"
 #include "battle/model/roundboard_manager.h"
+#include "battle/view/view_audio.h"
 #include "battle/view/view_components.h"
 #include "foundation/http_helper.h"
 #include "foundation/tdebug.h"
@@ -29,11 +30,24 @@
 
 namespace {
 
+// The battle view's sounds go to the audio facade.
+class FacadeSounds : public GameSceneView::IViewAudio {
+public:
+    void PlaySound(const std::string& eventName) override {
+        if (AudioCtrl* audio = AudioCtrl::instance.get()) audio->PlaySound(eventName);
+    }
+    void PlaySoundAtGameObjPositioning(const std::string& eventName, engine::GameObject* o) override {
+        if (AudioCtrl* audio = AudioCtrl::instance.get()) audio->PlaySoundAtGameObjPositioning(eventName, o);
+    }
+};
+
 // What the lower layers take from the upper ones.
 void connectLayers() {
     HttpHelper::setEventSink(
         [](std::string_view evtName, engine::ValueList args) { Morvek::Events::fire(evtName, std::move(args)); });
     Morvek::Space::setRoundboardManagerFactory(&RoundboardManager::create);
+    static FacadeSounds sounds;
+    GameSceneView::ViewAudio::player = &sounds;
     ResourceManager::setUpperLoaders({ResourceManager::loaderOf<AudioCtrl>()});
     SceneResource::setAudioListenerHook([](engine::GameObject* listener) {
         if (Sorvane::AudioManager* audio = Sorvane::AudioManager::Instance()) audio->AddAkAudioListener(listener);
