@@ -12,6 +12,7 @@
 #include "ui/ui_marker.h"
 #include "ui/press_input.h"
 #include "ui/overlap_checker.h"
+#include "ui/panel_tween.h"
 #include "ui/sprite_recorder.h"
 #include "ui/tab_control.h"
 #include "ui/ui_coordinate_convertor.h"
@@ -46,6 +47,13 @@ void registerUIComponents() {
         r.add<TabControl>();
         r.add<Component::PageControl>();
         r.add<Component::OverlapChecker>();
+        r.add<TweenAlpha>();
+        r.add<TweenColor>();
+        r.add<TweenPosition>();
+        r.add<TweenRotation>();
+        r.add<TweenScale>();
+        r.add<PanelTween>();
+        r.add<MaskPanelTween>();
     });
 }
 

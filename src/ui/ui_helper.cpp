@@ -6,6 +6,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
@@ -160,6 +163,41 @@ void UIHelper::addSelectEvent(engine::Transform* t, Fn f) { addTrigger(t, std::m
 void UIHelper::removeAllEvent(engine::Transform* trans) {
     if (!live(trans)) return;
     if (auto* l = trans->gameObject()->getComponent<EventTriggerListener>()) l->clear();
+}
+
+void UIHelper::doColor(Text* text, engine::Color color, float duration, Fn func) {
+    if (!live(text)) return;
+    auto t = engine::tween::tweenColor(static_cast<Graphic*>(text), color, duration);
+    if (func) t->onComplete(std::move(func));
+}
+
+void UIHelper::tweenAlphaEffect(CanvasGroup* canvasGroup, float from, float to, float duration, Fn func) {
+    if (!live(canvasGroup)) return;
+    canvasGroup->alpha = from;
+    auto t = engine::tween::tweenAlpha(canvasGroup, to, duration);
+    if (func) t->onComplete(std::move(func));
+}
+
+void UIHelper::doNumber(Text* text, float start, float end, float duration) {
+    if (!live(text)) return;
+    auto value = std::make_shared<float>(start);
+    engine::Ref<Text> target(text);
+    engine::tween::tweenFloat([value] { return *value; },
+                              [value, target](float v) {
+                                  *value = v;
+                                  if (Text* t = target.get()) t->setText(formatNumber(v));
+                              },
+                              end, duration, text, start);
+}
+
+void UIHelper::matDoFloat(const std::shared_ptr<engine::assets::Material>& material, const std::string& prop, float end,
+                          float duration) {
+    if (material) engine::tween::tweenMaterialFloat(material, prop, end, duration);
+}
+
+void UIHelper::matDoVector(const std::shared_ptr<engine::assets::Material>& material, const std::string& prop,
+                           glm::vec4 end, float duration) {
+    if (material) engine::tween::tweenMaterialVector(material, prop, end, duration);
 }
 
 std::string UIHelper::formatNumber(float v) {

@@ -162,7 +162,19 @@ void registerUIHelper(lua::Vm& vm) {
         .staticFn("getComponentInChildren",
                   [](Live<Transform> t, const std::string& name) { return UIHelper::getComponentInChildren(t.p, name); })
         .staticFn("SetGameObjectLayer",
-                  [](Live<engine::GameObject> o, int layer) { UIHelper::SetGameObjectLayer(o.p, layer); });
+                  [](Live<engine::GameObject> o, int layer) { UIHelper::SetGameObjectLayer(o.p, layer); })
+        .staticFn("doColor",
+                  [](Live<Text> t, engine::Color c, float d, Fn f) { UIHelper::doColor(t.p, c, d, std::move(f)); })
+        .staticFn("tweenAlphaEffect",
+                  [](Live<CanvasGroup> g, float from, float to, float d, Fn f) {
+                      UIHelper::tweenAlphaEffect(g.p, from, to, d, std::move(f));
+                  })
+        .staticFn("doNumber", [](Live<Text> t, float s, float e, float d) { UIHelper::doNumber(t.p, s, e, d); })
+        .staticFn("matDoFloat",
+                  [](MaterialPtr m, const std::string& prop, float e, float d) { UIHelper::matDoFloat(m, prop, e, d); })
+        .staticFn("matDoVector", [](MaterialPtr m, const std::string& prop, glm::vec4 e, float d) {
+            UIHelper::matDoVector(m, prop, e, d);
+        });
 
     lua::protect(vm.state(), [](lua_State* L) {
         lua_getglobal(L, "UIHelper");

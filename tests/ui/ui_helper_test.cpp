@@ -9,7 +9,10 @@
 #include "platform/engine/log.h"
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"
+#include "platform/assets/render_assets.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/toggle.h"
 #include "ui/press_input.h"
@@ -244,6 +247,47 @@ TEST_F(UIHelperTest, LayerReachesOnlyDescendantsActiveInTheHierarchy) {
     EXPECT_EQ(deep->layer(), 5);
     EXPECT_EQ(off->layer(), 0);
     EXPECT_EQ(below->layer(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIHelperTest, TweenShortcutsSetTheStartAtOnceAndCallBackOnCompletion) {
+    GameObject* o = element("t", 100, 100, 50, 50);
+    auto* group = o->addComponent<engine::ui::CanvasGroup>();
+    auto* text = o->addComponent<engine::ui::Text>();
+    auto material = std::make_shared<engine::assets::Material>("m", "s");
+    global("g", group);
+    global("text", text);
+    globalShared("mat", material);
+    run(R"(
+        UIHelper.tweenAlphaEffect(g, 0.25, 1, 0.5, function(...) log('faded' .. select('#', ...)) end)
+        UIHelper.doColor(text, engine.Color.New(1, 0, 0, 1), 0.5, function() log('red') end)
+        UIHelper.matDoFloat(mat, '_Cutoff', 2, 0.5)
+    )");
+    EXPECT_FLOAT_EQ(group->alpha, 0.25f);  // before the first update
+    for (int i = 0; i < 20; ++i) world.step(0.05);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_EQ(text->color(), engine::Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(material->getFloat("_Cutoff"), 2);
+    EXPECT_EQ(calls(), "faded0,red");
+}
+
+TEST_F(UIHelperTest, DoNumberWritesEveryStepAndEndsOnTheEndValue) {
+    auto* text = element("n", 100, 100, 50, 50)->addComponent<engine::ui::Text>();
+    global("text", text);
+    run("UIHelper.doNumber(text, 0, 10, 1)");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 40; ++i) {
+        world.step(0.03);
+        if (seen.empty() || seen.back() != text->text()) seen.push_back(text->text());
+    }
+    ASSERT_GT(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), "10");
+    bool fractional = false;
+    for (auto& s : seen) fractional = fractional || s.find('.') != std::string::npos;
+    EXPECT_TRUE(fractional);
 }
 
 }  // namespace
