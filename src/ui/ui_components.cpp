@@ -6,6 +6,7 @@
 #include "platform/ui/ui_components.h"
 #include "ui/behaviour_components.h"
 #include "ui/event_trigger_listener.h"
+#include "ui/input_components.h"
 #include "ui/list_view.h"
 #include "ui/pointer_listeners.h"
 #include "ui/radar_graph.h"
@@ -40,6 +41,12 @@ void registerUIComponents() {
         r.add<Component::ListView::ListView>();
         r.add<Component::ListView::CycleListView>();
         r.add<Component::MirrorChecker>();
+        r.add<Component::DragDeltaChecker>();
+        r.add<Component::StoppableDragDeltaChecker>();
+        r.add<Component::DragFollower>();
+        r.add<Component::PressHoldButton>();
+        r.add<Component::RotateChecker>();
+        r.add<Component::TimerButton>();
         r.add<UIMarker>();
         r.add<ImageRecorder>();
         r.add<SpriteStateRecorder>();

@@ -50,6 +50,8 @@ public:
     void setInteractable(bool on) { interactable_ = on; }
     bool isInteractable() const { return interactable_; }
     SelectionState currentSelectionState() const;
+    // Interactable, held down, and the pointer still over it.
+    bool isPressed() const { return interactable_ && pointerDown_ && pointerInside_; }
     // Makes this object the event system's selected one.
     void select();
 
