@@ -33,18 +33,4 @@ bool readRecord(const engine::ValueList& args, std::size_t i, RecordPtr<M>& out)
     return out != nullptr;
 }
 
-// Decodes bytes as M; null when they do not decode. With an arena the record lives in it and
-// shares its ownership.
-template <class M>
-RecordPtr<M> decode(const std::string& bytes, const std::shared_ptr<google::protobuf::Arena>& arena = nullptr) {
-    if (arena) {
-        M* m = google::protobuf::Arena::CreateMessage<M>(arena.get());
-        if (!m->ParseFromString(bytes)) return nullptr;
-        return RecordPtr<M>(arena, m);
-    }
-    auto m = std::make_shared<M>();
-    if (!m->ParseFromString(bytes)) return nullptr;
-    return m;
-}
-
 }  // namespace battle_args

@@ -6,14 +6,26 @@
 #include "battle/model/proto_args.h"
 #include "battle/model/roundboard.h"
 #include "foundation/tdebug.h"
+#include "net/messages/raw_proto.h"
 #include "platform/engine/log.h"
 
-using battle_args::decode;
 using std::to_string;
 
 Replay::Replay(Clock clock, BoardLookup boards) : clock_(std::move(clock)), boards_(std::move(boards)) {
     startTime_ = clock_ ? clock_() : 0;
 }
+
+namespace {
+// An action's args go through the same payload decoding as a record argument of a server call.
+template <class M>
+RecordPtr<M> unpackArgs(const protoMsg::ActionData& wire, const char* name,
+                        const std::shared_ptr<google::protobuf::Arena>& arena) {
+    Morvek::RawProto payload;
+    payload.name = name;
+    payload.rawData.assign(wire.args().begin(), wire.args().end());
+    return std::static_pointer_cast<const M>(payload.unpackAs(M::default_instance(), arena));
+}
+}  // namespace
 
 bool Replay::decodeAction(const protoMsg::ActionData& wire, CardAction& out,
                           const std::shared_ptr<google::protobuf::Arena>& arena) {
@@ -22,14 +34,14 @@ bool Replay::decodeAction(const protoMsg::ActionData& wire, CardAction& out,
     out.operatorType = wire.opt();
     bool ok = true;
     switch (static_cast<EnOperatorType>(wire.opt())) {
-        case EnOperatorType::EnAddCard: ok = (out.cardAdd = decode<protoMsg::ActionCreate>(wire.args())) != nullptr; break;
-        case EnOperatorType::EnMove: ok = (out.jump = decode<protoMsg::ActionJump>(wire.args(), arena)) != nullptr; break;
-        case EnOperatorType::EnCastSkill: ok = (out.castSkill = decode<protoMsg::ActionCastSkill>(wire.args(), arena)) != nullptr; break;
-        case EnOperatorType::EnAddBuff: ok = (out.addBuff = decode<protoMsg::ActionAddBuff>(wire.args(), arena)) != nullptr; break;
-        case EnOperatorType::EnRemoveBuff: ok = (out.removeBuff = decode<protoMsg::ActionRemoveBuff>(wire.args(), arena)) != nullptr; break;
-        case EnOperatorType::EnChangeProp: ok = (out.changeProp = decode<protoMsg::ActionChangeProp>(wire.args(), arena)) != nullptr; break;
-        case EnOperatorType::EnDropItem: ok = (out.dropItem = decode<protoMsg::ActionDropItem>(wire.args(), arena)) != nullptr; break;
-        case EnOperatorType::BeHit: ok = (out.beHitItem = decode<protoMsg::ActionBeHit>(wire.args(), arena)) != nullptr; break;
+        case EnOperatorType::EnAddCard: ok = (out.cardAdd = unpackArgs<protoMsg::ActionCreate>(wire, "ActionCreate", nullptr)) != nullptr; break;
+        case EnOperatorType::EnMove: ok = (out.jump = unpackArgs<protoMsg::ActionJump>(wire, "ActionJump", arena)) != nullptr; break;
+        case EnOperatorType::EnCastSkill: ok = (out.castSkill = unpackArgs<protoMsg::ActionCastSkill>(wire, "ActionCastSkill", arena)) != nullptr; break;
+        case EnOperatorType::EnAddBuff: ok = (out.addBuff = unpackArgs<protoMsg::ActionAddBuff>(wire, "ActionAddBuff", arena)) != nullptr; break;
+        case EnOperatorType::EnRemoveBuff: ok = (out.removeBuff = unpackArgs<protoMsg::ActionRemoveBuff>(wire, "ActionRemoveBuff", arena)) != nullptr; break;
+        case EnOperatorType::EnChangeProp: ok = (out.changeProp = unpackArgs<protoMsg::ActionChangeProp>(wire, "ActionChangeProp", arena)) != nullptr; break;
+        case EnOperatorType::EnDropItem: ok = (out.dropItem = unpackArgs<protoMsg::ActionDropItem>(wire, "ActionDropItem", arena)) != nullptr; break;
+        case EnOperatorType::BeHit: ok = (out.beHitItem = unpackArgs<protoMsg::ActionBeHit>(wire, "ActionBeHit", arena)) != nullptr; break;
         default: break;  // EnDied reads nothing; unknown codes are skipped when applied
     }
     if (!ok)

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <google/protobuf/arena.h>
+
 #include "platform/runtime/errors.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/value.h"
@@ -32,8 +34,10 @@ public:
     }
 
     // The record decoded as the prototype's type, through the same cache as unpack: null when the
-    // payload names another record or does not decode as it.
-    std::shared_ptr<const google::protobuf::Message> unpackAs(const google::protobuf::Message& prototype);
+    // payload names another record or does not decode as it. With an arena the record lives in
+    // it and shares its ownership.
+    std::shared_ptr<const google::protobuf::Message> unpackAs(
+        const google::protobuf::Message& prototype, const std::shared_ptr<google::protobuf::Arena>& arena = nullptr);
 
     std::string typeName() const override { return "Morvek.RawProto"; }
 

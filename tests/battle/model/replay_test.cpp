@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -242,6 +243,45 @@ TEST_F(ReplayTest, AnActionThatStopsThePlaybackEndsTheStep) {
     boards[0]->GetCardByID(7)->OnAddBuff += [this](auto) { replay.Stop(); };
     at(1000);
     EXPECT_EQ(applied(0).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every action code's args decode through a payload of the record the code names; bytes that do
+// not decode as that record are refused and logged, not applied half-read.
+TEST_F(ReplayTest, ActionArgsDecodeAsTheRecordTheirCodeNames) {
+    protoMsg::ActionJump jump;
+    jump.set_destgrid(12);
+    const std::string good = jump.SerializeAsString();
+    const std::string broken = "\x0a\x05\x01";  // a length past the end
+    struct Case { std::int32_t opt; std::function<bool(const CardAction&)> holds; };
+    const std::vector<Case> cases = {
+        {0, [](const CardAction& a) { return a.cardAdd != nullptr; }},
+        {1, [](const CardAction& a) { return a.jump && a.jump->destgrid() == 12; }},
+        {2, [](const CardAction& a) { return a.castSkill != nullptr; }},
+        {3, [](const CardAction& a) { return a.addBuff != nullptr; }},
+        {4, [](const CardAction& a) { return a.removeBuff != nullptr; }},
+        {5, [](const CardAction& a) { return a.changeProp != nullptr; }},
+        {7, [](const CardAction& a) { return a.dropItem != nullptr; }},
+        {8, [](const CardAction& a) { return a.beHitItem != nullptr; }},
+    };
+    auto arena = std::make_shared<google::protobuf::Arena>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opt);
+        protoMsg::ActionData wire;
+        wire.set_heroid(7);
+        wire.set_opt(c.opt);
+        wire.set_args(c.opt == 1 ? good : std::string());
+        CardAction out;
+        ASSERT_TRUE(Replay::decodeAction(wire, out, arena));
+        EXPECT_TRUE(c.holds(out));
+        log.clear();
+        wire.set_args(broken);
+        EXPECT_FALSE(Replay::decodeAction(wire, out, arena));
+        EXPECT_TRUE(log.contains("ActionData args do not decode opt:" + std::to_string(c.opt) + " heroID:7"));
+    }
 }
 
 }  // namespace
