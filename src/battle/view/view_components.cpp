@@ -4,6 +4,7 @@
 #include "battle/view/animation_event_listener.h"
 #include "battle/view/bind_point_component.h"
 #include "battle/view/camera_ctrl.h"
+#include "battle/view/effect_component.h"
 #include "battle/view/effect_recycler.h"
 #include "battle/view/effect_template_components.h"
 #include "battle/view/equipment.h"
@@ -30,6 +31,7 @@ void RegisterComponents() {
     r.add<RotateEffectComponent>();
     r.add<ScaleEffectComponent>();
     r.add<DelayPlay>();
+    r.add<EffectComponent>();
     r.add<MoveComponent>();
     r.add<RotateComponent>();
     r.add<MouseFollower>();
