@@ -36,10 +36,7 @@ SocketConnector::~SocketConnector() {
     }
 }
 
-SocketStatus SocketConnector::Status() const {
-    std::lock_guard lock(syncRoot_);
-    return status_;
-}
+SocketStatus SocketConnector::Status() const { return status_.load(); }
 
 std::uint64_t SocketConnector::ConnectionId() const {
     std::lock_guard lock(syncRoot_);
@@ -56,6 +53,7 @@ void SocketConnector::ClearState() {
     sending_ = false;
     closing_ = false;
     socket_.reset();
+    liveSocket_.store(nullptr);
 }
 
 template <class Ev, class... A>
@@ -117,7 +115,7 @@ bool SocketConnector::Connect(const std::optional<engine::IPEndPoint>& ipEndPoin
     {
         std::lock_guard lock(syncRoot_);
         if (status_ != SocketStatus::Initial && status_ != SocketStatus::Closed)
-            throw engine::InvalidOperationError("Current statu [" + API::Socket::toString(status_) + "] can not connect");
+            throw engine::InvalidOperationError("Current statu [" + API::Socket::toString(status_.load()) + "] can not connect");
         if (!ipEndPoint) throw engine::ArgumentError("Params [ipEndPoint] cannot be null");
         lastIpEndPort_ = ipEndPoint;
         status_ = SocketStatus::Connecting;
@@ -143,6 +141,7 @@ bool SocketConnector::Connect(const std::optional<engine::IPEndPoint>& ipEndPoin
     {
         std::lock_guard lock(syncRoot_);
         socket_ = socket;
+        liveSocket_.store(socket.get());
         receiveDataStates_->Socket = socket;
         sentDataStates_->Socket = socket;
     }
@@ -219,10 +218,8 @@ void SocketConnector::StartReceive(const std::shared_ptr<ReceiveStates>& record,
 void SocketConnector::EndReceive(const std::shared_ptr<ReceiveStates>& record, std::exception_ptr error,
                                  std::size_t n) {
     if (error) return CloseQuietly(error, record->Socket);
-    {
-        std::lock_guard lock(syncRoot_);
-        if (socket_ != record->Socket) return;  // a connection already closed
-    }
+    // A connection already closed. The record holds its socket, so the address cannot be reused.
+    if (liveSocket_.load() != record->Socket.get()) return;
     n = std::min<std::size_t>(n, ChunkSize);
     receiveBytes_.fetch_add(static_cast<std::int64_t>(n));
     if (n == 0) return CloseQuietly(nullptr, record->Socket);

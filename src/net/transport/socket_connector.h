@@ -4,8 +4,9 @@
 // loop that hands each chunk to the listeners on the I/O thread.
 //
 // Thread-safety: every public operation may be called from any thread. The lock guards the
-// status, the queue and the send state; it is never held while an event, a connect callback or
-// a platform operation runs. The connector must be owned by a std::shared_ptr: completions
+// status changes, the queue and the send state; it is never held while an event, a connect
+// callback or a platform operation runs. The status and the live socket are also kept in atomics
+// so that a frame sent or a chunk received reads them without taking the lock. The connector must be owned by a std::shared_ptr: completions
 // hold it weakly, so dropping the last owner closes the socket and ends the loop.
 #pragma once
 
@@ -134,7 +135,9 @@ private:
     mutable std::recursive_mutex syncRoot_;
     SocketPtr socket_;
     std::optional<engine::IPEndPoint> lastIpEndPort_;
-    API::Socket::SocketStatus status_ = API::Socket::SocketStatus::Initial;
+    std::atomic<API::Socket::SocketStatus> status_{API::Socket::SocketStatus::Initial};
+    // socket_.get(), for the receive loop's check that its connection is still the live one.
+    std::atomic<const engine::StreamSocket*> liveSocket_{nullptr};
     std::uint64_t connection_ = 0;
     RingBufferStream pendingSentBuffer_;
     bool sending_ = false;

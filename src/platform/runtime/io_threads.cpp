@@ -6,14 +6,17 @@
 
 namespace engine {
 
-IoThreads::IoThreads(int threadCount) : threadCount_(std::max(threadCount, 1)) {}
+IoThreads::IoThreads(int threadCount)
+    : threadCount_(std::max(threadCount, 1)), context_(threadCount_ == 1 ? 1 : ASIO_CONCURRENCY_HINT_DEFAULT) {}
 
 IoThreads::~IoThreads() {
     if (!onIoThread()) stop();
 }
 
 IoThreads& IoThreads::shared() {
-    static IoThreads instance(2);
+    // One thread: with two, each completion the first posts is often taken by the other, a
+    // thread hand-off per send and receive.
+    static IoThreads instance(1);
     return instance;
 }
 
