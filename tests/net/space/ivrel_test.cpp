@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -120,6 +121,30 @@ TEST(IvrelTest, GatewayEventsFollowTheConnectingFlag) {
         ADD_FAILURE();
     } catch (const engine::NotSupportedError& e) {
         EXPECT_STREQ(e.what(), "Cannot format channel name [Max]");
+    }
+}
+
+// The session's object is destroyed while the gateway keeps sending: receives that are running
+// then must finish against live objects (the sanitizer presets see it when they do not).
+TEST(IvrelTest, DestroyingTheSessionWhileFramesArriveIsSafe) {
+    for (int round = 0; round < 3; ++round) {
+        SessionWorld s;
+        ASSERT_TRUE(s.loginToPeer());
+        std::atomic<bool> stop{false};
+        std::thread flood([&] {
+            while (!stop) {
+                s.peer.sendFrame(GatewayPeer::HeartBeatId, {});
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        for (int i = 0; i < 10; ++i) s.world.step(0.02);
+        s.world.destroy(s.root);
+        s.world.step(0.02);
+        EXPECT_TRUE(s.world.findObjectsOfType<Ivrel>(true).empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s.world.step(0.02);
+        stop = true;
+        flood.join();
     }
 }
 
