@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "audio/audio_ctrl.h"
+#include "battle/model/roundboard.h"
+#include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
 #include "net/messages/raw_proto.h"
 #include "net/space/entity.h"
@@ -74,6 +76,11 @@ void registerGlobalModule(lua::Vm& vm) {
         .readonly("preloadProcessCount", &ResourceManager::preloadProcessCount);
     lua::Class<VantorSingleton<ResourceManager>, engine::Component>(global, "VantorSingleton_ResourceManager")
         .staticReadonly("instance", [] { return VantorSingleton<ResourceManager>::instance(); });
+    lua::Class<Checkerboard>(global, "Checkerboard").readonly("boardIndex", &Checkerboard::boardIndex);
+    lua::Class<Roundboard, Checkerboard>(global, "Roundboard").event("OnBattleResult", &Roundboard::OnBattleResult);
+    lua::Class<RoundboardManager>(global, "RoundboardManager")
+        .readonly("currentRound", &RoundboardManager::currentRound)
+        .event("OnSetupRound", &RoundboardManager::OnSetupRound);
     LuaUpdator::luaRegister(global);
     AudioCtrl::luaRegister(global);
 }
@@ -84,6 +91,12 @@ void registerMorvekModule(lua::Vm& vm) {
     using namespace Morvek;
     lua::Module m(vm, "Morvek");
     lua::Class<LuaRPC>(m, "LuaRPC")
+        .staticFn("Define", [](std::uint8_t serverType, const std::string& funcName, const engine::Value& argTypes) {
+            std::optional<engine::Bytes> types;
+            if (argTypes.is<engine::Bytes>()) types = argTypes.as<engine::Bytes>();
+            else if (argTypes.is<std::string>()) types = engine::Bytes(argTypes.as<std::string>().begin(), argTypes.as<std::string>().end());
+            LuaRPC::Define(serverType, funcName, types);
+        })
         .staticFn("Call", [](std::uint8_t serverType, const std::string& funcName, const engine::ValueList& args) {
             LuaRPC::Call(serverType, funcName, &args);
         })
@@ -139,6 +152,7 @@ void registerMorvekModule(lua::Vm& vm) {
         .method("getMainRoleID", &Space::getMainRoleID)
         .method("getSpaceID", &Space::getSpaceID)
         .method("GetMapID", &Space::GetMapID)
+        .method("getRoundboardManager", [](Space& s) { return std::dynamic_pointer_cast<RoundboardManager>(s.getRoundboardManager()); })
         .event("onMainEntityCreated", &Space::onMainEntityCreated)
         .event("onEntityEnterAOI", &Space::onEntityEnterAOI)
         .event("onEntityLeaveAOI", &Space::onEntityLeaveAOI);

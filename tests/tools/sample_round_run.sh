@@ -1,0 +1,27 @@
+#!/bin/sh
+# The run command's round, black-box: the built server runs the built client; exit code 0, the
+# connection logger's lines, the scripts' milestones in their order and the client's last line.
+# usage: sample_round_run.sh <chess-sample-server> <chess-client>
+server=$1 client=$2
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+"$server" --time-limit 60 -- "$client" --seconds 45 --writable "$tmp/w" >"$tmp/log" 2>&1
+code=$?
+fail() { cat "$tmp/log"; echo "FAIL: $*"; exit 1; }
+[ $code -eq 0 ] || fail "exit code $code"
+for line in "登录成功 : " "OnConnected" "chess-client: stopped"; do
+  grep -qF "$line" "$tmp/log" || fail "no line with \"$line\""
+done
+# The milestones, each after the one before.
+grep '^sample: ' "$tmp/log" >"$tmp/milestones"
+expected='sample: scripts started
+sample: verified uid=10001
+sample: entered space map=12
+sample: round 1 pairings 4
+sample: board 0 result 1
+sample: board 2 result 2
+sample: board 4 result 1
+sample: board 6 result 2
+sample: replay outcome 4 fights, 2 won by the defender'
+printf '%s\n' "$expected" | diff - "$tmp/milestones" | grep -q '^<' && fail "milestones missing or out of order"
+echo "the round played"
