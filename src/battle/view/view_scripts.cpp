@@ -3,9 +3,41 @@
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
+#include "battle/view/game_scene_view.h"
+#include "battle/view/i_player_card.h"
+#include "battle/view/i_round_scene.h"
+#include "battle/view/player_card.h"
+#include "battle/view/round_scene.h"
 #include "platform/engine/transform.h"
+#include "battle/model/pigeon_component.h"
 #include "platform/lua/class.h"
 #include "platform/runtime/errors.h"
+
+// Interface handles reach scripts as the component that implements them (nil for another kind).
+namespace lua {
+
+template <class I, class Impl>
+struct InterfaceStack {
+    static void push(lua_State* L, I* p) { Stack<Impl*>::push(L, dynamic_cast<Impl*>(p)); }
+    static bool is(lua_State* L, int i) {
+        if (lua_isnil(L, i)) return true;
+        const ClassInfo* c = registry(L).find<I>();
+        return c && isBox(L, i, c);
+    }
+    static I* get(lua_State* L, int i) { return detail::getPointer<I>(L, i); }
+};
+
+template <>
+struct Stack<GameSceneView::IRoundScene*> : InterfaceStack<GameSceneView::IRoundScene, GameSceneView::RoundScene> {};
+template <>
+struct Stack<GameSceneView::IPlayerCard*> : InterfaceStack<GameSceneView::IPlayerCard, GameSceneView::PlayerCard> {};
+template <>
+struct Stack<GameSceneView::IGameSceneView*>
+    : InterfaceStack<GameSceneView::IGameSceneView, GameSceneView::GameSceneView> {};
+template <>
+struct Stack<GameSceneView::IEquipment*> : InterfaceStack<GameSceneView::IEquipment, GameSceneView::Equipment> {};
+
+}  // namespace lua
 
 namespace GameSceneView {
 
@@ -43,9 +75,206 @@ std::optional<glm::vec3> border(const engine::Value& v) {
 
 }  // namespace
 
+// The scene root's interface members, on the interface and again on the class.
+template <class C>
+void sceneViewMembers(C& c) {
+    using I = IGameSceneView;
+    c.event("OnAddRoundScene", &I::OnAddRoundScene)
+        .event("OnFocusRoundScene", &I::OnFocusRoundScene)
+        .method("GetGridSize", &I::GetGridSize)
+        .readonly("GridCount", &I::GridCount)
+        .readonly("HalfGridCount", &I::HalfGridCount)
+        .method("PickPigeon", [](I& v) { return v.PickPigeon(); })
+        .method("PickPigeon", [](I& v, glm::vec2 p) { return v.PickPigeon(p); })
+        .method("GetRoundScenes", [](I& v) { return v.GetRoundScenes(); })
+        .method("GetRoundSceneByIdx", &I::GetRoundSceneByIdx)
+        .method("GetRoundSceneByCardID", &I::GetRoundSceneByCardID)
+        .method("GetRoundSceneByPlayerUID", &I::GetRoundSceneByPlayerUID)
+        .method("GetSelfRoundScene", &I::GetSelfRoundScene)
+        .method("GetFocusRoundScene", &I::GetFocusRoundScene)
+        .method("IsSelfRoundSceneByIdx", &I::IsSelfRoundSceneByIdx)
+        .method("IsSelfRoundScene", &I::IsSelfRoundScene)
+        .method("FocusRoundSceneByIdx", &I::FocusRoundSceneByIdx)
+        .method("FocusRoundSceneByPlayerUID", &I::FocusRoundSceneByPlayerUID)
+        .method("IsValidPosition", &I::IsValidPosition)
+        .method("Grid2Position", [](I& v, std::uint8_t g) { return v.Grid2Position(g); })
+        .method("Grid2Position", [](I& v, std::uint8_t idx, std::uint8_t g) { return v.Grid2Position(idx, g); })
+        .method("Grid2Offset", &I::Grid2Offset)
+        .method("Position2Grid", [](I& v, glm::vec3 p) { return v.Position2Grid(p); })
+        .method("Position2Grid", [](I& v, std::uint8_t idx, glm::vec3 p) { return v.Position2Grid(idx, p); })
+        .method("Offset2Grid", &I::Offset2Grid)
+        .method("XY2Grid", &I::XY2Grid)
+        .method("CreatePlayerCard", [](I& v, std::shared_ptr<Card> c) { return v.CreatePlayerCard(std::move(c)); })
+        .method("CreatePlayerCard",
+                [](I& v, std::uint64_t uid, std::shared_ptr<Card> c) { return v.CreatePlayerCard(uid, std::move(c)); })
+        .method("GetPlayerCard", [](I& v, std::uint32_t id) { return v.GetPlayerCard(id); })
+        .method("GetPlayerCard", [](I& v, std::uint8_t idx, std::uint32_t id) { return v.GetPlayerCard(idx, id); })
+        .method("PickPlayerCard", [](I& v) { return v.PickPlayerCard(); })
+        .method("PickPlayerCard", [](I& v, glm::vec2 p) { return v.PickPlayerCard(p); })
+        .method("PickEquipment", &I::PickEquipment)
+        .method("IsExistPlayerCardOnGrid", &I::IsExistPlayerCardOnGrid)
+        .method("IsExistPlayerCardOnPosition", &I::IsExistPlayerCardOnPosition)
+        .method("IsObstacleOnGrid", &I::IsObstacleOnGrid)
+        .method("IsObstacleOnPosition", &I::IsObstacleOnPosition)
+        .method("BattlePlayerCard", &I::BattlePlayerCard)
+        .method("UnBattlePlayerCard", &I::UnBattlePlayerCard)
+        .method("MovePlayerCard", &I::MovePlayerCard)
+        .method("SellPlayerCardFromSlot", &I::SellPlayerCardFromSlot)
+        .method("SellPlayerCardFromGrid", &I::SellPlayerCardFromGrid)
+        .method("UseEquipment", &I::UseEquipment);
+}
+
+template <class C>
+void playerCardMembers(C& c) {
+    using I = IPlayerCard;
+    c.event("OnHPChanged", &I::OnHPChanged)
+        .event("OnMaxHPChanged", &I::OnMaxHPChanged)
+        .event("OnMPChanged", &I::OnMPChanged)
+        .event("OnModelLoaded", &I::OnModelLoaded)
+        .event("OnDestroyed", &I::OnDestroyed)
+        .event("OnPropChanged", &I::OnPropChanged)
+        .method("Init", &I::Init)
+        .method("Setup", &I::Setup)
+        .method("SetGrid", [](I& p, std::uint8_t g) { p.SetGrid(g); })
+        .method("SetGrid", [](I& p, std::uint8_t g, float a) { p.SetGrid(g, a); })
+        .method("SetGrid", [](I& p, IRoundScene* rs, std::uint8_t g, float a) { p.SetGrid(rs, g, a); })
+        .method("SetRoundScene", &I::SetRoundScene)
+        .method("BindEvent", &I::BindEvent)
+        .method("Drop", &I::Drop)
+        .method("ChangeGrid", &I::ChangeGrid)
+        .method("Destroy", &I::Destroy)
+        .method("GetID", &I::GetID)
+        .method("GetPlayerUID", &I::GetPlayerUID)
+        .method("GetConfigID", &I::GetConfigID)
+        .method("GetGridIdx", &I::GetGridIdx)
+        .method("GetCamp", &I::GetCamp)
+        .method("IsDead", &I::IsDead)
+        .method("GetRoundScene", &I::GetRoundScene)
+        .method("GetEquipments", [](I& p) -> engine::Value {
+            const auto* e = p.GetEquipments();
+            if (!e) return {};
+            engine::ValueList l(e->begin(), e->end());
+            return engine::Value(l);
+        })
+        .method("GetBindPoint", &I::GetBindPoint)
+        .method("GetHP", &I::GetHP)
+        .method("GetMaxHP", &I::GetMaxHP)
+        .method("GetHPRatio", &I::GetHPRatio)
+        .method("GetMP", &I::GetMP)
+        .method("GetMaxMP", &I::GetMaxMP)
+        .method("GetMPRatio", &I::GetMPRatio)
+        .method("GetProp", &I::GetProp)
+        .method("BeginFollowMouse", &I::BeginFollowMouse)
+        .method("EndFollowMouse", &I::EndFollowMouse)
+        .method("GetGameObject", &I::GetGameObject)
+        .method("GetPosition", &I::GetPosition)
+        .method("SetPosition", &I::SetPosition)
+        .method("GetEulerAngles", &I::GetEulerAngles)
+        .method("SetEulerAngles", &I::SetEulerAngles)
+        .method("SetAngle", &I::SetAngle)
+        .method("SetScale", &I::SetScale)
+        .method("SetModelScaleByVector3", &I::SetModelScaleByVector3)
+        .method("SetModelScaleByFloat", &I::SetModelScaleByFloat)
+        .method("GetModel", &I::GetModel)
+        .method("GetEquipmentCount", &I::GetEquipmentCount)
+        .method("PlayEffect", &I::PlayEffect)
+        .method("PlayEffect2Target", &I::PlayEffect2Target)
+        .method("PlayEffect2TargetID", &I::PlayEffect2TargetID)
+        .method("PlayComposeEffect", &I::PlayComposeEffect)
+        .method("PlayEffect4Lua", &I::PlayEffect4Lua)
+        .method("Win", &I::Win);
+}
+
+template <class C>
+void roundSceneMembers(C& c) {
+    using I = IRoundScene;
+    c.event("OnAddPlayerCard", &I::OnAddPlayerCard)
+        .event("OnRemovePlayerCard", &I::OnRemovePlayerCard)
+        .event("OnAddEquipment", &I::OnAddEquipment)
+        .event("OnRemoveEquipment", &I::OnRemoveEquipment)
+        .readonly("TestRoundboard", &I::TestRoundboard)
+        .method("Init", &I::Init)
+        .method("ReInit", &I::ReInit)
+        .method("Setup", &I::Setup)
+        .method("GetRoundIdx", &I::GetRoundIdx)
+        .method("GetPlayerUID", &I::GetPlayerUID)
+        .method("GetTransform", &I::GetTransform)
+        .method("GetBindPoint", &I::GetBindPoint)
+        .method("GetBindPointPosition", [](I& r, const std::string& n) -> engine::Value {
+            auto p = r.GetBindPointPosition(n);
+            return p ? engine::Value(*p) : engine::Value();
+        })
+        .method("AlignGrid", &I::AlignGrid)
+        .method("Grid2Position", &I::Grid2Position)
+        .method("Position2Grid", &I::Position2Grid)
+        .method("AddPlayerCard", &I::AddPlayerCard)
+        .method("RemovePlayerCard", &I::RemovePlayerCard)
+        .method("GetPlayerCard", &I::GetPlayerCard)
+        .method("GetPlayerCards", &I::GetPlayerCards)
+        .method("IsExistPlayerCard", &I::IsExistPlayerCard)
+        .method("ReName", &I::ReName)
+        .method("Focus", &I::Focus)
+        .method("UnFocus", &I::UnFocus)
+        .method("AddEquipment", [](I& r, std::uint32_t id, std::uint8_t g) { r.AddEquipment(id, g); })
+        .method("AddEquipment", [](I& r, IEquipment* e) { r.AddEquipment(e); })
+        .method("RemoveEquipment", &I::RemoveEquipment)
+        .method("ClearEquipment", &I::ClearEquipment)
+        .method("OnPlaceChessFromSlotToGridFailed", &I::OnPlaceChessFromSlotToGridFailed)
+        .method("OnPlaceChessFromGridToSlotFailed", &I::OnPlaceChessFromGridToSlotFailed)
+        .method("OnMoveChessInGridFailed", &I::OnMoveChessInGridFailed)
+        .method("OnRemoveChessFromGridFailed", &I::OnRemoveChessFromGridFailed)
+        .method("OnPickItemFailed", &I::OnPickItemFailed);
+}
+
 void registerScripts(lua::Vm& vm) {
     platformClasses(vm);
     lua::Module m(vm, "GameSceneView");
+    {
+        lua::Class<IGameSceneView> i(m, "IGameSceneView");
+        sceneViewMembers(i);
+        lua::Class<GameSceneView, IGameSceneView> c(m, "GameSceneView");
+        sceneViewMembers(c);
+        c.method("TestExecute", &GameSceneView::TestExecute)
+            .method("TestSetGrid", &GameSceneView::TestSetGrid)
+            .property("RoundSceneSize", &GameSceneView::RoundSceneSize)
+            .property("GridSize", &GameSceneView::GridSize)
+            .property("Width", &GameSceneView::Width)
+            .property("Height", &GameSceneView::Height)
+            .property("Shadow", [](GameSceneView& v) { return v.Shadow.get(); },
+                      [](GameSceneView& v, engine::GameObject* o) { v.Shadow = engine::Ref<engine::GameObject>(o); })
+            .property("testOperation", &GameSceneView::testOperation)
+            .property("testCardID", &GameSceneView::testCardID)
+            .property("testCardConfigID", &GameSceneView::testCardConfigID)
+            .property("testCardGridIdx", &GameSceneView::testCardGridIdx)
+            .property("testPlayerCard", [](GameSceneView& v) { return v.testPlayerCard.get(); },
+                      [](GameSceneView& v, PlayerCard* p) { v.testPlayerCard = engine::Ref<PlayerCard>(p); })
+            .property("testMoveGridIdx", &GameSceneView::testMoveGridIdx)
+            .property("testTargetAngle", &GameSceneView::testTargetAngle)
+            .property("testMoveSpeed", &GameSceneView::testMoveSpeed)
+            .property("testRoteSpeed", &GameSceneView::testRoteSpeed)
+            .property("testResultAngle", &GameSceneView::testResultAngle)
+            .property("testSkillID", &GameSceneView::testSkillID)
+            .property("testBuffID", &GameSceneView::testBuffID)
+            .property("testGameObject", [](GameSceneView& v) { return v.testGameObject.get(); },
+                      [](GameSceneView& v, engine::GameObject* o) { v.testGameObject = engine::Ref<engine::GameObject>(o); })
+            .property("testAttackSpeed", &GameSceneView::testAttackSpeed)
+            .staticReadonly("Instance", [] { return dynamic_cast<GameSceneView*>(GameSceneView::Instance()); })
+            .eq();
+    }
+    {
+        lua::Class<IPlayerCard> i(m, "IPlayerCard");
+        playerCardMembers(i);
+        lua::Class<PlayerCard, IPlayerCard> c(m, "PlayerCard");
+        playerCardMembers(c);
+        c.method("OnMove", &PlayerCard::OnMove).method("OnDead", &PlayerCard::OnDead).eq();
+    }
+    {
+        lua::Class<IRoundScene> i(m, "IRoundScene");
+        roundSceneMembers(i);
+        lua::Class<RoundScene, IRoundScene> c(m, "RoundScene");
+        roundSceneMembers(c);
+        c.eq();
+    }
     lua::Class<ICamera>(m, "ICamera")
         .method("Pick", [](ICamera& c, int layer) { return c.Pick(layer); })
         .method("Pick", [](ICamera& c, glm::vec2 p, int layer) { return c.Pick(p, layer); })
