@@ -12,6 +12,7 @@
 #include "ui/radar_graph.h"
 #include "ui/ui_marker.h"
 #include "ui/press_input.h"
+#include "ui/custom_position.h"
 #include "ui/overlap_checker.h"
 #include "ui/panel_tween.h"
 #include "ui/sprite_recorder.h"
@@ -61,6 +62,8 @@ void registerUIComponents() {
         r.add<TweenScale>();
         r.add<PanelTween>();
         r.add<MaskPanelTween>();
+        r.add<CustomPosition>();
+        r.add<CustomPositionSetter>();
     });
 }
 

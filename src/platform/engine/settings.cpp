@@ -1,5 +1,6 @@
 #include "platform/engine/settings.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -28,14 +29,33 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
         return;
     }
     for (auto& [key, v] : doc.items()) {
-        if (v.is_number_integer()) {
+        // Numbers no int or float holds are dropped: they would read as another value.
+        if (v.is_number_unsigned()) {
+            auto n = v.get<unsigned long long>();
+            if (n <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+                values_[key] = static_cast<int>(n);
+                continue;
+            }
+            Log::warning("settings: " + key + " holds an integer out of range; dropped");
+            dirty_ = true;
+            continue;
+        } else if (v.is_number_integer()) {
             auto n = v.get<long long>();
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
                 values_[key] = static_cast<int>(n);
                 continue;
             }
+            Log::warning("settings: " + key + " holds an integer out of range; dropped");
+            dirty_ = true;
+            continue;
         } else if (v.is_number_float()) {
-            values_[key] = v.get<float>();
+            double d = v.get<double>();
+            if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+                values_[key] = static_cast<float>(d);
+                continue;
+            }
+            Log::warning("settings: " + key + " holds a number out of float range; dropped");
+            dirty_ = true;
             continue;
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();

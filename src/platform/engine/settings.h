@@ -1,8 +1,9 @@
 // engine::Settings: the persistent key-value store (integers, floats, strings). File-backed
 // stores live in the writable folder and are written atomically (temporary file, then rename);
 // a store without a file keeps its values in memory. Values of other kinds in the file (booleans,
-// objects, lists, integers beyond int) are not readable here but are written back as they were
-// until their key is set or deleted. Main thread only.
+// objects, lists) are not readable here but are written back as they were until their key is set
+// or deleted; numbers that neither an int nor a float holds are dropped at load, one warning per
+// key. Main thread only.
 #pragma once
 
 #include <map>

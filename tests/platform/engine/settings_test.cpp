@@ -66,7 +66,7 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAside) {
 // Values of kinds the store does not hold are written back as they were, until set or deleted.
 TEST_F(SettingsTest, KeepsWhatItDoesNotHold) {
     fs::create_directories(dir);
-    std::ofstream(path) << R"({"flag": true, "obj": {"a": [1, 2]}, "list": [1, "x"], "big": 9999999999,
+    std::ofstream(path) << R"({"flag": true, "obj": {"a": [1, 2]}, "list": [1, "x"],
                               "none": null, "replaced": false, "gone": [3], "i": 1})";
     {
         SettingsStore s(path);
@@ -78,8 +78,25 @@ TEST_F(SettingsTest, KeepsWhatItDoesNotHold) {
     }
     std::ifstream in(path);
     auto doc = nlohmann::json::parse(in);
-    EXPECT_EQ(doc, nlohmann::json::parse(R"({"flag": true, "obj": {"a": [1, 2]}, "list": [1, "x"], "big": 9999999999,
+    EXPECT_EQ(doc, nlohmann::json::parse(R"({"flag": true, "obj": {"a": [1, 2]}, "list": [1, "x"],
                                              "none": null, "replaced": "now text", "i": 2})"));
+}
+
+// Numbers neither an int nor a float holds would read back as other values: dropped, a line each.
+TEST_F(SettingsTest, NumbersBeyondTheirKindAreDroppedAtLoad) {
+    fs::create_directories(dir);
+    std::ofstream(path) << R"({"big": 9999999999, "neg": -9999999999, "huge": 18446744073709551615,
+                              "far": 1e300, "tiny": -3.5e38, "ok": 2147483647, "f": 3.4e38})";
+    engine::Log::Capture log;
+    SettingsStore s(path);
+    for (const char* k : {"big", "neg", "huge", "far", "tiny"}) {
+        EXPECT_FALSE(s.hasKey(k)) << k;
+        EXPECT_EQ(log.count(std::string("settings: ") + k + " "), 1u) << k;
+    }
+    EXPECT_EQ(s.getInt("ok"), 2147483647);
+    EXPECT_FLOAT_EQ(s.getFloat("f"), 3.4e38f);
+    s.save();
+    EXPECT_FALSE(SettingsStore(path).hasKey("big"));
 }
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
