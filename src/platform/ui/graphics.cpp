@@ -16,15 +16,18 @@ void quad(VertexHelper& vh, Rect r, Color32 c, Rect uv) {
 
 Rect ownRect(const Graphic& g) { return g.rectTransform() ? g.rectTransform()->rect() : Rect{}; }
 
-// Code points of UTF-8 text; a malformed byte counts as one character.
-size_t characters(const std::string& s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); ++n) {
+// UTF-16 units of UTF-8 text, true for a line break; a malformed byte counts as one unit.
+std::vector<bool> units(const std::string& s) {
+    std::vector<bool> out;
+    for (size_t i = 0; i < s.size();) {
         auto b = static_cast<unsigned char>(s[i]);
         size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        i += std::min(len, s.size() - i);
+        len = std::min(len, s.size() - i);
+        out.push_back(b == '\n');
+        if (len == 4) out.push_back(false);  // outside the basic plane: a surrogate pair
+        i += len;
     }
-    return n;
+    return out;
 }
 
 }  // namespace
@@ -51,11 +54,30 @@ void Image::onPopulateMesh(VertexHelper& vh) {
 void RawImage::onPopulateMesh(VertexHelper& vh) { quad(vh, ownRect(*this), Color32::from(color()), uvRect_); }
 
 void Text::onPopulateMesh(VertexHelper& vh) {
-    Rect r = ownRect(*this);
-    const float w = fontSize * 0.5f, h = float(fontSize);
     Color32 c = Color32::from(color());
-    size_t n = characters(text_);
-    for (size_t i = 0; i < n; ++i) quad(vh, {r.x + w * float(i), r.y + r.height - h, w, h}, c, {0, 0, 1, 1});
+    for (const Rect& q : unitRects()) quad(vh, q, c, {0, 0, 1, 1});
+}
+
+std::vector<Rect> Text::unitRects() const {
+    Rect r = ownRect(*this);
+    const float w = float(fontSize) * 0.5f, h = float(fontSize);
+    std::vector<Rect> out;
+    float x = r.x, top = r.y + r.height;
+    for (bool lineBreak : units(text_)) {
+        if (lineBreak) {
+            out.push_back({x, top - h, 0, h});
+            x = r.x;
+            top -= h;
+            continue;
+        }
+        if (x > r.x && x + w > r.x + r.width) {
+            x = r.x;
+            top -= h;
+        }
+        out.push_back({x, top - h, w, h});
+        x += w;
+    }
+    return out;
 }
 
 void Text::applyFields(const nlohmann::json& f) {

@@ -1,9 +1,11 @@
-// engine::ui::Text: a graphic showing one string. Its mesh has four vertices (one quad) per
-// character, UTF-8 decoded: one line from the rectangle's left edge, each character fontSize / 2
-// wide and fontSize high.
+// engine::ui::Text: a graphic showing one string. Its mesh has four vertices (one quad) per UTF-16
+// unit of the text, markup included, in reading order: lines start at the rectangle's top-left,
+// each unit fontSize / 2 wide and fontSize high; a unit that would cross the right edge starts a
+// new line (unless it is the line's first), and "\n" is a zero-width quad ending its line.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/graphic.h"
 
@@ -21,6 +23,8 @@ public:
 
     // Graphic's fields and "text".
     void applyFields(const nlohmann::json& fields) override;
+    // The quad of each UTF-16 unit, as the mesh lays them out (vertex 4i is unit i's bottom-left).
+    std::vector<Rect> unitRects() const;
     nlohmann::json writeFields(const GameObject* root) const override;
 
 protected:

@@ -228,3 +228,24 @@ TEST_F(ToolkitTest, ACopyOfALiveElementKeepsItsTextAndColour) {
     EXPECT_EQ(t->color().a, 0.5f);
     EXPECT_NE(copy->getComponent<engine::ui::Image>(), nullptr);
 }
+
+TEST_F(ToolkitTest, TextMeshHasAQuadPerUtf16UnitWithBreaksAndWrapping) {
+    engine::GameObject* o = element("label", 100, 100, 40, 100);  // four units of 10 per line
+    o->getComponent<engine::ui::Image>()->setEnabled(false);
+    auto* text = o->addComponent<engine::ui::Text>();
+    text->fontSize = 20;
+    text->setText("ab\nc<b>\xF0\x9F\x98\x80");  // markup and a surrogate pair included
+    auto rects = text->unitRects();
+    ASSERT_EQ(rects.size(), 9u);
+    // rect is (-20, -50, 40, 100): first line top at 50
+    struct Case { size_t unit; float x, y, w; };
+    for (Case c : {Case{0, -20, 30, 10}, Case{1, -10, 30, 10}, Case{2, 0, 30, 0}, Case{3, -20, 10, 10},
+                   Case{6, 10, 10, 10}, Case{7, -20, -10, 10}, Case{8, -10, -10, 10}}) {
+        EXPECT_FLOAT_EQ(rects[c.unit].x, c.x) << c.unit;
+        EXPECT_FLOAT_EQ(rects[c.unit].y, c.y) << c.unit;
+        EXPECT_FLOAT_EQ(rects[c.unit].width, c.w) << c.unit;
+    }
+    text->rebuild();
+    ASSERT_EQ(text->mesh().vertices.size(), 36u);
+    EXPECT_EQ(text->mesh().vertices[4 * 7].position, glm::vec3(-20, -10, 0));
+}
