@@ -9,9 +9,12 @@
 #include "battle/view/effect_template_components.h"
 #include "battle/view/equipment.h"
 #include "battle/view/move_component.h"
+#include "battle/view/player_card.h"
 #include "battle/view/shadow_fake.h"
+#include "battle/view/skill_component.h"
 #include "battle/view/test_dot.h"
 #include "platform/engine/component_registry.h"
+#include "platform/engine/game_object.h"
 
 namespace GameSceneView {
 
@@ -35,6 +38,14 @@ void RegisterComponents() {
     r.add<MoveComponent>();
     r.add<RotateComponent>();
     r.add<MouseFollower>();
+    r.add<Skill::SkillComponent>();
+
+    StandardPieceParts::skill = [](engine::GameObject& model) -> Skill::ISkill* {
+        return model.addComponent<Skill::SkillComponent>();
+    };
+    StandardPieceParts::effect = [](engine::GameObject& model) -> IEffect* {
+        return model.addComponent<EffectComponent>();
+    };
 }
 
 }  // namespace GameSceneView
