@@ -70,6 +70,7 @@ std::vector<LuaBinder::Registration> scriptRegistrations() {
         {"", &registerGlobalModule},
         {"Dunmere", &registerDunmereModule},
         {"Morvek", &registerMorvekModule},
+        {"", &registerBattleModel},
         {"Binding", &registerBindingModule},
         {"engine", &registerEngineModule},
         {"UI", [](lua::Vm& vm) { UI::registerScripts(vm); }},

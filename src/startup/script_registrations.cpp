@@ -4,11 +4,22 @@
 #include <vector>
 
 #include "audio/audio_ctrl.h"
+#include "battle/model/card.h"
+#include "battle/model/card_bag.h"
+#include "battle/model/checkerboard.h"
+#include "battle/model/main_player.h"
+#include "battle/model/player.h"
 #include "battle/model/roundboard.h"
 #include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
+#include "net/gateway/belun.h"
+#include "net/gateway/client_token.h"
+#include "net/messages/msg_defined.h"
+#include "net/messages/msg_info.h"
 #include "net/messages/raw_proto.h"
 #include "net/space/entity.h"
+#include "net/space/entity_creator.h"
+#include "net/space/frames.h"
 #include "net/space/ivrel.h"
 #include "net/space/lua_rpc.h"
 #include "net/space/space.h"
@@ -76,11 +87,6 @@ void registerGlobalModule(lua::Vm& vm) {
         .readonly("preloadProcessCount", &ResourceManager::preloadProcessCount);
     lua::Class<VantorSingleton<ResourceManager>, engine::Component>(global, "VantorSingleton_ResourceManager")
         .staticReadonly("instance", [] { return VantorSingleton<ResourceManager>::instance(); });
-    lua::Class<Checkerboard>(global, "Checkerboard").readonly("boardIndex", &Checkerboard::boardIndex);
-    lua::Class<Roundboard, Checkerboard>(global, "Roundboard").event("OnBattleResult", &Roundboard::OnBattleResult);
-    lua::Class<RoundboardManager>(global, "RoundboardManager")
-        .readonly("currentRound", &RoundboardManager::currentRound)
-        .event("OnSetupRound", &RoundboardManager::OnSetupRound);
     LuaUpdator::luaRegister(global);
     AudioCtrl::luaRegister(global);
 }
@@ -174,6 +180,103 @@ void registerMorvekModule(lua::Vm& vm) {
         .method("post", [](Ivrel& i, const std::string& name, const engine::Bytes& buf) { return i.post(name, buf); })
         .method("getSpace", &Ivrel::getSpace)
         .staticReadonly("inst", [] { return Ivrel::inst; });
+    lua::Class<MsgInfo>(m, "MsgInfo")
+        .readonly("Id", &MsgInfo::Id)
+        .readonly("Name", &MsgInfo::Name)
+        .readonly("MsgType", &MsgInfo::MsgType);
+    // Lookups hand back the concrete info: scripts never see the interface.
+    auto info = [](std::shared_ptr<IMsgInfo> i) { return std::dynamic_pointer_cast<MsgInfo>(std::move(i)); };
+    lua::Class<MsgDefined>(m, "MsgDefined")
+        .method("GetMsgByName", [info](MsgDefined& d, const std::string& n) { return info(d.GetMsgByName(n)); })
+        .method("GetMsgByFullName", [info](MsgDefined& d, const std::string& n) { return info(d.GetMsgByFullName(n)); })
+        .method("GetMsgById", [info](MsgDefined& d, int id) { return info(d.GetMsgById(id)); })
+        .method("AddMsgDefined", &MsgDefined::AddMsgDefined);
+    lua::Class<ClientToken>(m, "ClientToken")
+        .readonly("UID", [](ClientToken& t) { return t.UID; })
+        .readonly("Token", [](ClientToken& t) { return t.Token.value_or(""); })
+        .readonly("LobbyAddr", [](ClientToken& t) { return t.LobbyAddr.value_or(""); })
+        .readonly("Result", [](ClientToken& t) { return t.Result; })
+        .readonly("ResultMsg", [](ClientToken& t) { return t.ResultMsg.value_or(""); })
+        .readonly("HB", [](ClientToken& t) { return t.HB; });
+    lua::Class<BaseBelun>(m, "BaseBelun").method("Dispose", [](BaseBelun& b) { b.Dispose(); });
+    lua::Class<Belun, BaseBelun>(m, "Belun")
+        .readonly("Token", &Belun::Token)
+        .readonly("IsLoggedIn", &Belun::IsLoggedIn)
+        .readonly("Ping", &Belun::Ping)
+        .readonly("Focus", &Belun::Focus)
+        .property("Master", &Belun::Master, &Belun::SetMaster)
+        .readonly("TotalSentBytes", &Belun::TotalSentBytes)
+        .readonly("TotalReceiveBytes", &Belun::TotalReceiveBytes)
+        .event("OnLoginSuccess", &Belun::OnLoginSuccess)
+        .event("OnConnected", &Belun::OnConnected)
+        .event("OnReconnected", [](Belun& b) -> auto& { return b.OnReconnected(); })
+        .event("OnPacket", [](Belun& b) -> auto& { return b.OnPacket(); });
+    // A process-wide singleton: scripts reach it through static functions.
+    lua::Class<EntityCreator>(m, "EntityCreator")
+        .staticFn("isRegistered", [](const std::string& type) { return EntityCreator::inst().find(type) != nullptr; })
+        .staticFn("destroyEntity", [](const std::shared_ptr<Entity>& e) { EntityCreator::inst().destroyEntity(e); });
+    lua::Class<Frames, engine::Component>(m, "Frames")
+        .staticReadonly("inst", [] { return Frames::inst; })
+        .property("isSyncClock", [](Frames& f) { return f.isSyncClock; }, [](Frames& f, bool v) { f.isSyncClock = v; })
+        .method("syncClock", &Frames::syncClock)
+        .method("resetSyncClock", &Frames::resetSyncClock);
+}
+
+void registerBattleModel(lua::Vm& vm) {
+    lua::Module global(vm);
+    lua::Class<Card, engine::Object>(global, "Card")
+        .readonly("id", &Card::id)
+        .readonly("configID", &Card::configID)
+        .property("camp", &Card::camp, &Card::setCamp)
+        .readonly("dead", &Card::dead)
+        .readonly("buffs", [](Card& c) { return c.buffs(); })
+        .readonly("equipments", [](Card& c) { return c.equipments(); })
+        .method("GetEquipmentCount", &Card::GetEquipmentCount)
+        .method("GetProp", [](Card& c, std::int32_t type) {
+            auto it = c.props().find(type);
+            return it == c.props().end() ? std::int64_t{0} : it->second;
+        })
+        .event("OnReset", &Card::OnReset)
+        .event("OnDead", &Card::OnDead);
+    lua::Class<CardBag, engine::Object>(global, "CardBag")
+        .method("GetCard", &CardBag::GetCard)
+        .method("GetCardPosition", &CardBag::GetCardPosition)
+        .event("OnCardAdded", &CardBag::OnCardAdded)
+        .event("OnCardRemoved", &CardBag::OnCardRemoved);
+    lua::Class<Checkerboard, engine::Object>(global, "Checkerboard")
+        .readonly("boardIndex", &Checkerboard::boardIndex)
+        .method("GetCardByPosition", &Checkerboard::GetCardByPosition)
+        .method("GetCardByID", &Checkerboard::GetCardByID)
+        .method("GetCardPosition", &Checkerboard::GetCardPosition)
+        .event("OnCardAdded", &Checkerboard::OnCardAdded)
+        .event("OnCardComposed", &Checkerboard::OnCardComposed)
+        .event("OnCardRemoved", [](Checkerboard& b) -> auto& { return b.cardRemoved(); });
+    lua::Class<Player, Morvek::Entity>(global, "Player")
+        .readonly("checkboard", [](Player& p) { return p.checkboard(); })
+        .readonly("cardBag", [](Player& p) { return p.cardBag(); })
+        .method("GetRoundboardIndex", &Player::GetRoundboardIndex)
+        .event("OnBattleResult", &Player::OnBattleResult)
+        .event("OnPickItemSuccessed", &Player::OnPickItemSuccessed);
+    lua::Class<MainPlayer, Player>(global, "MainPlayer")
+        .event("OnPlaceChessFromSlotToGridFailed", &MainPlayer::OnPlaceChessFromSlotToGridFailed)
+        .event("OnPlaceChessFromGridToSlotFailed", &MainPlayer::OnPlaceChessFromGridToSlotFailed)
+        .event("OnMoveChessInGridFailed", &MainPlayer::OnMoveChessInGridFailed)
+        .event("OnRemoveChessFromGridFailed", &MainPlayer::OnRemoveChessFromGridFailed)
+        .event("OnPickItemFailed", &MainPlayer::OnPickItemFailed);
+    lua::Class<Roundboard, Checkerboard>(global, "Roundboard")
+        .readonly("currentRound", &Roundboard::currentRound)
+        .readonly("selfPlayer", [](Roundboard& r) { return r.selfPlayer(); })
+        .readonly("targetPlayer", [](Roundboard& r) { return r.targetPlayer(); })
+        .event("OnBattleResult", &Roundboard::OnBattleResult)
+        .event("OnPickItemSuccessed", &Roundboard::OnPickItemSuccessed)
+        .event("OnDestroyed", &Roundboard::OnDestroyed);
+    lua::Class<RoundboardManager, engine::Object>(global, "RoundboardManager")
+        .readonly("currentRound", &RoundboardManager::currentRound)
+        .readonly("currentRoundState", &RoundboardManager::currentRoundState)
+        .method("GetRoundBoard", &RoundboardManager::GetRoundBoard)
+        .event("OnSetupRound", &RoundboardManager::OnSetupRound)
+        .event("OnInitCheckerboard", &RoundboardManager::OnInitCheckerboard)
+        .event("OnReInitCheckboard", &RoundboardManager::OnReInitCheckboard);
 }
 
 void registerBindingModule(lua::Vm& vm) {

@@ -13,6 +13,7 @@ void registerEngineBases(lua::Vm& vm);  // classes the others derive from or pas
 void registerGlobalModule(lua::Vm& vm);
 void registerDunmereModule(lua::Vm& vm);
 void registerMorvekModule(lua::Vm& vm);
+void registerBattleModel(lua::Vm& vm);  // global names; after Morvek (Player derives Entity)
 void registerBindingModule(lua::Vm& vm);
 void registerEngineModule(lua::Vm& vm);
 void registerSystemModule(lua::Vm& vm);
