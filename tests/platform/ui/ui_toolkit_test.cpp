@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/runtime/errors.h"
 #include "platform/ui/button.h"
+#include "platform/ui/default_controls.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform_utility.h"
@@ -248,4 +249,17 @@ TEST_F(ToolkitTest, TextMeshHasAQuadPerUtf16UnitWithBreaksAndWrapping) {
     text->rebuild();
     ASSERT_EQ(text->mesh().vertices.size(), 36u);
     EXPECT_EQ(text->mesh().vertices[4 * 7].position, glm::vec3(-20, -10, 0));
+}
+
+TEST_F(ToolkitTest, DefaultImagesAndBuiltInSpritesByName) {
+    engine::ui::Image* image = engine::ui::createImage("icon", canvasObject->transform());
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->rectTransform(), nullptr);
+    EXPECT_EQ(image->transform()->parent(), canvasObject->transform());
+    auto knob = engine::ui::builtinSprite("Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->name(), "Knob");
+    EXPECT_EQ(engine::ui::builtinSprite("Knob"), knob);
+    EXPECT_EQ(engine::ui::builtinSprite("../Knob"), nullptr);
+    EXPECT_EQ(engine::ui::builtinSprite(""), nullptr);
 }
