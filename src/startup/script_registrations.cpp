@@ -11,6 +11,9 @@
 #include "battle/model/player.h"
 #include "battle/model/roundboard.h"
 #include "battle/model/roundboard_manager.h"
+#include "foundation/extension.h"
+#include "foundation/http_helper.h"
+#include "foundation/param_component.h"
 #include "foundation/tdebug.h"
 #include "net/gateway/belun.h"
 #include "net/gateway/client_token.h"
@@ -31,6 +34,9 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/lua/class.h"
+#include "resources/avatar_resource.h"
+#include "resources/basic_scene.h"
+#include "resources/game_scene_loader.h"
 #include "resources/resource_manager.h"
 #include "script/lua_bridge.h"
 #include "script/lua_profiler.h"
@@ -89,6 +95,47 @@ void registerGlobalModule(lua::Vm& vm) {
         .staticReadonly("instance", [] { return VantorSingleton<ResourceManager>::instance(); });
     LuaUpdator::luaRegister(global);
     AudioCtrl::luaRegister(global);
+    lua::Class<ParamComponent, engine::Component>(global, "ParamComponent")
+        .property("param", [](ParamComponent& p) { return p.param; }, [](ParamComponent& p, const std::string& v) { p.param = v; });
+    // Absent results reach scripts as nil.
+    auto opt = [](std::optional<std::string> s) { return s ? engine::Value(*s) : engine::Value(); };
+    lua::Class<Extension>(global, "Extension")
+        .staticFn("isNullOrEmpty", [](const std::string& s) { return Extension::isNullOrEmpty(std::string_view(s)); })
+        .staticFn("isLetter", [](const std::string& s) { return Extension::isLetter(s); })
+        .staticFn("firstLetterUpper", [opt](const std::string& s) { return opt(Extension::firstLetterUpper(s)); })
+        .staticFn("getPanelName", [opt](const std::string& s) { return opt(Extension::getPanelName(s)); })
+        .staticFn("trimAll", [opt](const std::string& s) { return opt(Extension::trimAll(s)); })
+        .staticFn("toTime", [](int seconds) { return Extension::toTime(seconds); })
+        .staticFn("getDirectory", [opt](const std::string& s) { return opt(Extension::getDirectory(s)); })
+        .staticFn("getDirectoryName", [opt](const std::string& s) { return opt(Extension::getDirectoryName(s)); })
+        .staticFn("getFileName", [opt](const std::string& s) { return opt(Extension::getFileName(s)); })
+        .staticFn("getRelativePath", [opt](const std::string& s) { return opt(Extension::getRelativePath(s)); })
+        .staticFn("getObsolutePath", [](const std::string& s) { return Extension::getObsolutePath(s); });
+    lua::Class<HttpHelper, engine::Component>(global, "HttpHelper")
+        .staticReadonly("ins", [] { return HttpHelper::ins; })
+        .method("request", [](HttpHelper& h, const std::string& url, const std::string& json, const std::string& method,
+                              const engine::Value& httpMode) {
+            std::optional<std::string> mode;
+            if (httpMode.is<std::string>()) mode = httpMode.as<std::string>();
+            h.request(url, json, method, mode);
+        });
+    lua::Class<AvatarResource, engine::Component>(global, "AvatarResource")
+        .staticReadonly("inst", [] { return AvatarResource::inst; })
+        .method("load", [](AvatarResource& a) { a.load(); })
+        .method("unload", [](AvatarResource& a, bool flag) { a.unload(flag); });
+    lua::Class<GameSceneLoader, engine::Component>(global, "GameSceneLoader")
+        .staticReadonly("instance", [] { return GameSceneLoader::instance(); })
+        .method("LoadScene", [](GameSceneLoader& g, const std::string& name, GameSceneLoader::Callback done) {
+            g.LoadScene(name, std::move(done));
+        })
+        .method("UnloadScene", [](GameSceneLoader& g, GameSceneLoader::Callback done) { g.UnloadScene(std::move(done)); });
+    lua::Class<BasicScene, engine::Component>(global, "BasicScene")
+        .staticReadonly("instance", [] { return BasicScene::instance(); })
+        .method("loadScene", [](BasicScene& b, const std::string& name, BasicScene::Callback done) {
+            b.loadScene(name, std::move(done));
+        })
+        .method("unloadScene", [](BasicScene& b, BasicScene::Callback done) { b.unloadScene(std::move(done)); })
+        .method("emptySceneContents", &BasicScene::emptySceneContents);
 }
 
 void registerDunmereModule(lua::Vm& vm) { Dunmere::LuaProfiler::luaRegister(lua::Module(vm, "Dunmere")); }

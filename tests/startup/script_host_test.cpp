@@ -28,13 +28,17 @@ TEST(ScriptRegistrations, EveryModuleResolvesItsClasses) {
           "GameSceneView.CameraCtrl", "System.Action", "Morvek.Space", "Morvek.Ivrel", "Morvek.LuaRPC",
           "Morvek.BytesStream", "Morvek.RawProto", "Morvek.Entity", "Morvek.MsgInfo", "Morvek.MsgDefined",
           "Morvek.ClientToken", "Morvek.BaseBelun", "Morvek.Belun", "Morvek.EntityCreator", "Morvek.Frames",
-          "Card", "CardBag", "Checkerboard", "Roundboard", "Player", "MainPlayer", "RoundboardManager"}) {
+          "ParamComponent", "Extension", "HttpHelper", "AvatarResource",
+          "GameSceneLoader", "BasicScene", "Card", "CardBag", "Checkerboard", "Roundboard", "Player", "MainPlayer", "RoundboardManager"}) {
         EXPECT_EQ(vm.doString(std::string("return type(") + name + ")").at(0).toString(), "table") << name;
     }
     // A script-made stream takes bytes the host reads back.
     EXPECT_EQ(vm.doString("local s = Morvek.BytesStream.New() s:WriteBytes('\\1\\2') return #s:ToArray()").at(0).toString(), "4");
     EXPECT_EQ(vm.doString("return tostring(Morvek.EntityCreator.isRegistered('NoSuchEntity'))").at(0).toString(), "false");
     EXPECT_EQ(vm.doString("return tostring(Morvek.Frames.inst == nil)").at(0).toString(), "true");
+    // Absent results arrive as nil, present ones as strings.
+    EXPECT_EQ(vm.doString("return tostring(Extension.firstLetterUpper('')) .. Extension.firstLetterUpper('abc')").at(0).toString(),
+              "nilAbc");
     bool costLogged = false;
     for (const auto& l : log.lines()) costLogged |= l.text.rfind("Register lua type cost time: ", 0) == 0;
     EXPECT_TRUE(costLogged);
