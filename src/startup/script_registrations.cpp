@@ -35,12 +35,14 @@
 #include "platform/engine/transform.h"
 #include "platform/lua/class.h"
 #include "resources/avatar_resource.h"
+#include "resources/resource_loader.h"
 #include "resources/basic_scene.h"
 #include "resources/game_scene_loader.h"
 #include "resources/resource_manager.h"
 #include "script/lua_bridge.h"
 #include "script/lua_profiler.h"
 #include "script/lua_updator.h"
+#include "startup/game.h"
 
 namespace Startup {
 
@@ -95,6 +97,10 @@ void registerGlobalModule(lua::Vm& vm) {
         .staticReadonly("instance", [] { return VantorSingleton<ResourceManager>::instance(); });
     LuaUpdator::luaRegister(global);
     AudioCtrl::luaRegister(global);
+    lua::Class<Game, engine::Component>(global, "Game")
+        .staticReadonly("instance", [] { return Game::instance(); })
+        .method("reInit", &Game::reInit)
+        .method("onLowMemory", &Game::onLowMemory);
     lua::Class<ParamComponent, engine::Component>(global, "ParamComponent")
         .property("param", [](ParamComponent& p) { return p.param; }, [](ParamComponent& p, const std::string& v) { p.param = v; });
     // Absent results reach scripts as nil.
@@ -119,10 +125,16 @@ void registerGlobalModule(lua::Vm& vm) {
             if (httpMode.is<std::string>()) mode = httpMode.as<std::string>();
             h.request(url, json, method, mode);
         });
-    lua::Class<AvatarResource, engine::Component>(global, "AvatarResource")
-        .staticReadonly("inst", [] { return AvatarResource::inst; })
-        .method("load", [](AvatarResource& a) { a.load(); })
-        .method("unload", [](AvatarResource& a, bool flag) { a.unload(flag); });
+    lua::Class<ResourceLoader, engine::Component>(global, "ResourceLoader")
+        .method("getPreloadFileCount", [](ResourceLoader& l) { return l.getPreloadFileCount(); })
+        .method("load", [](ResourceLoader& l) { l.load(); })
+        .method("unload", [](ResourceLoader& l, bool flag) { l.unload(flag); })
+        .method("removeDependency", [](ResourceLoader& l, const std::string& ab) { l.removeDependency(ab); })
+        .method("checkDependency", [](ResourceLoader& l, const std::string& ab) { l.checkDependency(ab); })
+        .method("removeAllAssetbundles", [](ResourceLoader& l, bool force) { l.removeAllAssetbundles(force); })
+        .method("getRoot", [](ResourceLoader& l) { return l.getRoot(); });
+    lua::Class<AvatarResource, ResourceLoader>(global, "AvatarResource")
+        .staticReadonly("inst", [] { return AvatarResource::inst; });
     lua::Class<GameSceneLoader, engine::Component>(global, "GameSceneLoader")
         .staticReadonly("instance", [] { return GameSceneLoader::instance(); })
         .method("LoadScene", [](GameSceneLoader& g, const std::string& name, GameSceneLoader::Callback done) {

@@ -28,7 +28,7 @@ TEST(ScriptRegistrations, EveryModuleResolvesItsClasses) {
           "GameSceneView.CameraCtrl", "System.Action", "Morvek.Space", "Morvek.Ivrel", "Morvek.LuaRPC",
           "Morvek.BytesStream", "Morvek.RawProto", "Morvek.Entity", "Morvek.MsgInfo", "Morvek.MsgDefined",
           "Morvek.ClientToken", "Morvek.BaseBelun", "Morvek.Belun", "Morvek.EntityCreator", "Morvek.Frames",
-          "ParamComponent", "Extension", "HttpHelper", "AvatarResource",
+          "ParamComponent", "Extension", "HttpHelper", "ResourceLoader", "AvatarResource", "Game",
           "GameSceneLoader", "BasicScene", "Card", "CardBag", "Checkerboard", "Roundboard", "Player", "MainPlayer", "RoundboardManager"}) {
         EXPECT_EQ(vm.doString(std::string("return type(") + name + ")").at(0).toString(), "table") << name;
     }
