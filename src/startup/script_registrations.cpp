@@ -238,6 +238,7 @@ void registerMorvekModule(lua::Vm& vm) {
         })
         .method("post", [](Ivrel& i, const std::string& name, const engine::Bytes& buf) { return i.post(name, buf); })
         .method("getSpace", &Ivrel::getSpace)
+        .readonly("net", [](Ivrel& i) { return lua::Owned<Belun>(i.networkSystem.get(), &i); })
         .staticReadonly("inst", [] { return Ivrel::inst; });
     lua::Class<MsgInfo>(m, "MsgInfo")
         .readonly("Id", &MsgInfo::Id)
@@ -267,7 +268,10 @@ void registerMorvekModule(lua::Vm& vm) {
         .readonly("TotalSentBytes", &Belun::TotalSentBytes)
         .readonly("TotalReceiveBytes", &Belun::TotalReceiveBytes)
         .event("OnLoginSuccess", &Belun::OnLoginSuccess)
+        .event("OnLoginFaild", &Belun::OnLoginFaild)
+        .event("OnLogout", &Belun::OnLogout)
         .event("OnConnected", &Belun::OnConnected)
+        .event("OnClosed", &Belun::OnClosed)
         .event("OnReconnected", [](Belun& b) -> auto& { return b.OnReconnected(); })
         .event("OnPacket", [](Belun& b) -> auto& { return b.OnPacket(); });
     // A process-wide singleton: scripts reach it through static functions.

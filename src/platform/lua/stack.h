@@ -24,6 +24,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <exception>
 #include <concepts>
 #include <functional>
 #include <cstdint>
@@ -137,6 +138,8 @@ template <>
 struct Builtin<std::string_view> : std::true_type {};
 template <>
 struct Builtin<engine::Value> : std::true_type {};
+template <>
+struct Builtin<std::exception_ptr> : std::true_type {};
 
 template <class T>
 concept SharedFromThis = requires(T* p) {
@@ -296,6 +299,29 @@ struct Stack<engine::Bytes> {
 template <>
 struct Stack<std::nullptr_t> {
     static void push(lua_State* L, std::nullptr_t) { lua_pushnil(L); }
+};
+
+// An exception reaches scripts as its message (nil for none) and comes back as an engine error.
+template <>
+struct Stack<std::exception_ptr> {
+    static void push(lua_State* L, const std::exception_ptr& e) {
+        if (!e) {
+            lua_pushnil(L);
+            return;
+        }
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            lua_pushstring(L, x.what());
+        } catch (...) {
+            lua_pushstring(L, "unknown exception");
+        }
+    }
+    static bool is(lua_State* L, int i) { return lua_isnoneornil(L, i) || lua_type(L, i) == LUA_TSTRING; }
+    static std::exception_ptr get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) return nullptr;
+        return std::make_exception_ptr(engine::Error(Stack<std::string>::get(L, i)));
+    }
 };
 
 // ---- untyped values
