@@ -163,13 +163,14 @@ TEST_F(RoundSceneTest, ItemsMatchByIdAndCell) {
 
     // An item view the board never listed is still announced and destroyed.
     engine::GameObject* loose = engine::GameObject::create("loose");
+    engine::Ref<engine::GameObject> looseRef(loose);  // the object itself may be gone after the frame
     auto* e = loose->addComponent<GameSceneView::Equipment>();
     e->Init(kSword, 20, "items/sword/sword.prefab");
     events.clear();
     rs->RemoveEquipment(e);
     frames(1);
     EXPECT_THAT(events, ElementsAre("item- 501"));
-    EXPECT_TRUE(loose->destroyPending() || !engine::Ref<engine::GameObject>(loose));
+    EXPECT_TRUE(!looseRef || looseRef->destroyPending());
 }
 
 TEST_F(RoundSceneTest, ReInitClearsPiecesQuietlyAndItemsLoudly) {
