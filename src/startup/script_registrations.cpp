@@ -34,6 +34,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/lua/class.h"
+#include "platform/lua/engine_classes.h"
 #include "resources/avatar_resource.h"
 #include "resources/resource_loader.h"
 #include "resources/basic_scene.h"
@@ -60,25 +61,7 @@ struct LuaLayerMask {
 
 }  // namespace
 
-void registerEngineBases(lua::Vm& vm) {
-    lua::Module eng(vm, "engine");
-    if (!registered<engine::Component>(vm))
-        lua::Class<engine::Component>(eng, "Component")
-            .readonly("gameObject", [](engine::Component& c) { return c.gameObject(); })
-            .readonly("transform", [](engine::Component& c) { return c.transform(); })
-            .readonly("name", [](engine::Component& c) { return c.name(); })
-            .property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
-    if (!registered<engine::GameObject>(vm))
-        lua::Class<engine::GameObject>(eng, "GameObject")
-            .readonly("name", [](engine::GameObject& o) { return o.name(); })
-            .readonly("activeSelf", &engine::GameObject::activeSelf)
-            .readonly("activeInHierarchy", &engine::GameObject::activeInHierarchy)
-            .readonly("transform", [](engine::GameObject& o) { return o.transform(); })
-            .method("SetActive", &engine::GameObject::setActive)
-            .eq();
-    if (!registered<engine::Transform>(vm))
-        lua::Class<engine::Transform, engine::Component>(eng, "Transform");
-}
+void registerEngineBases(lua::Vm& vm) { lua::registerEngineClasses(vm); }
 
 void registerGlobalModule(lua::Vm& vm) {
     lua::Module global(vm);

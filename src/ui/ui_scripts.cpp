@@ -1,6 +1,7 @@
 #include "ui/ui_scripts.h"
 
 #include "platform/lua/class.h"
+#include "platform/lua/engine_classes.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
@@ -36,22 +37,8 @@ bool registered(lua::Vm& vm) {
 }
 
 void platformClasses(lua::Vm& vm) {
+    lua::registerEngineClasses(vm);
     lua::Module eng(vm, "engine");
-    if (!registered<engine::Component>(vm))
-        lua::Class<engine::Component>(eng, "Component")
-            .readonly("gameObject", [](engine::Component& c) { return c.gameObject(); })
-            .readonly("name", [](engine::Component& c) { return c.name(); })
-            .property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
-    if (!registered<engine::GameObject>(vm))
-        lua::Class<engine::GameObject>(eng, "GameObject")
-            .readonly("name", [](engine::GameObject& o) { return o.name(); })
-            .readonly("activeSelf", &engine::GameObject::activeSelf)
-            .readonly("activeInHierarchy", &engine::GameObject::activeInHierarchy)
-            .method("SetActive", &engine::GameObject::setActive);
-    if (!registered<engine::Transform>(vm))
-        lua::Class<engine::Transform, engine::Component>(eng, "Transform")
-            .readonly("parent", [](engine::Transform& t) { return t.parent(); })
-            .readonly("childCount", [](engine::Transform& t) { return static_cast<int>(t.childCount()); });
     lua::Module ui = eng.child("UI");
     if (!registered<engine::ui::Canvas>(vm))
         lua::Class<engine::ui::Canvas, engine::Component>(ui, "Canvas")

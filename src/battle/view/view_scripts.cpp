@@ -11,6 +11,7 @@
 #include "platform/engine/transform.h"
 #include "battle/model/pigeon_component.h"
 #include "platform/lua/class.h"
+#include "platform/lua/engine_classes.h"
 #include "platform/runtime/errors.h"
 
 // Interface handles reach scripts as the component that implements them (nil for another kind).
@@ -42,30 +43,6 @@ struct Stack<GameSceneView::IEquipment*> : InterfaceStack<GameSceneView::IEquipm
 namespace GameSceneView {
 
 namespace {
-
-template <class T>
-bool registered(lua::Vm& vm) {
-    return vm.classes().find<T>() != nullptr;
-}
-
-void platformClasses(lua::Vm& vm) {
-    lua::Module eng(vm, "engine");
-    if (!registered<engine::Component>(vm))
-        lua::Class<engine::Component>(eng, "Component")
-            .readonly("gameObject", [](engine::Component& c) { return c.gameObject(); })
-            .readonly("name", [](engine::Component& c) { return c.name(); })
-            .property("enabled", &engine::Component::enabled, &engine::Component::setEnabled);
-    if (!registered<engine::GameObject>(vm))
-        lua::Class<engine::GameObject>(eng, "GameObject")
-            .readonly("name", [](engine::GameObject& o) { return o.name(); })
-            .readonly("activeSelf", &engine::GameObject::activeSelf)
-            .readonly("activeInHierarchy", &engine::GameObject::activeInHierarchy)
-            .method("SetActive", &engine::GameObject::setActive);
-    if (!registered<engine::Transform>(vm))
-        lua::Class<engine::Transform, engine::Component>(eng, "Transform")
-            .property("position", &engine::Transform::position, &engine::Transform::setPosition)
-            .readonly("parent", &engine::Transform::parent);
-}
 
 std::optional<glm::vec3> border(const engine::Value& v) {
     if (v.isNil()) return std::nullopt;
@@ -227,7 +204,7 @@ void roundSceneMembers(C& c) {
 }
 
 void registerScripts(lua::Vm& vm) {
-    platformClasses(vm);
+    lua::registerEngineClasses(vm);
     lua::Module m(vm, "GameSceneView");
     {
         lua::Class<IGameSceneView> i(m, "IGameSceneView");
