@@ -40,7 +40,6 @@ constexpr int SyncMsgID = 10, MainEntityGenerateID = 32, EnterSpaceMsgID = 45, R
 constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
 
 constexpr std::uint64_t SampleUID = 10001;
-constexpr std::uint64_t MainID = 9;
 constexpr std::uint32_t SampleMapID = 12;
 // The entity call the sample scripts make once they are in the space.
 const char* const ReadyMethod = "SampleReady";
@@ -57,18 +56,6 @@ void say(const std::string& line) {
     std::fflush(stderr);
 }
 
-// The main role sits on board 0, player 20 + b on board b; each has two pieces on cells 30, 31.
-std::uint64_t playerOn(int board) { return board == 0 ? MainID : 20u + static_cast<std::uint64_t>(board); }
-std::uint32_t front(int board) { return 100u + static_cast<std::uint32_t>(board); }
-std::uint32_t back(int board) { return 110u + static_cast<std::uint32_t>(board); }
-
-Props playerProps(int board) {
-    Props p;
-    p.rec("BoardID", "uint8").u8(static_cast<std::uint8_t>(board));
-    p.rec("BoardModelID", "uint32").u32(7);
-    p.rec("HP", "uint32").u32(100);
-    return p;
-}
 
 // Defender board b fights the attacker from board b + 1.
 struct Fight {
@@ -93,21 +80,6 @@ protoMsg::ReplayData framesOf(const Fight& f) {
     return replayData(f.board, frames);
 }
 
-protoMsg::CheckerBoardInfo piecesOfAll() {
-    protoMsg::CheckerBoardInfo info;
-    info.set_state(1);
-    for (int b = 0; b < 8; ++b) {
-        auto* list = info.add_boards();
-        list->set_uid(playerOn(b));
-        for (auto [cell, uid] : {std::pair{30u, front(b)}, std::pair{31u, back(b)}}) {
-            auto* placed = list->add_chesses();
-            placed->set_pos(cell);
-            placed->mutable_chess()->set_uid(uid);
-            placed->mutable_chess()->set_configid(100);
-        }
-    }
-    return info;
-}
 
 std::string randomToken() {
     std::random_device rd;

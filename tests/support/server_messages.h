@@ -166,4 +166,36 @@ inline protoMsg::ReplayData replayData(std::int32_t board, const FrameList& fram
     return d;
 }
 
+// The round the tests and the sample server play: the main role sits on board 0, player 20 + b on
+// board b; each player's own pieces are 100 + board on cell 30 and 110 + board on cell 31.
+constexpr std::uint64_t MainID = 9;
+inline std::uint64_t playerOn(int board) { return board == 0 ? MainID : 20u + static_cast<std::uint64_t>(board); }
+inline std::uint32_t front(int board) { return 100u + static_cast<std::uint32_t>(board); }
+inline std::uint32_t back(int board) { return 110u + static_cast<std::uint32_t>(board); }
+
+inline Props playerProps(int board) {
+    Props p;
+    p.rec("BoardID", "uint8").u8(static_cast<std::uint8_t>(board));
+    p.rec("BoardModelID", "uint32").u32(7);
+    p.rec("HP", "uint32").u32(100);
+    return p;
+}
+
+// Every player's board as the reconnection record restores it, before the round.
+inline protoMsg::CheckerBoardInfo piecesOfAll() {
+    protoMsg::CheckerBoardInfo info;
+    info.set_state(1);
+    for (int b = 0; b < 8; ++b) {
+        auto* list = info.add_boards();
+        list->set_uid(playerOn(b));
+        for (auto [cell, uid] : {std::pair{30u, front(b)}, std::pair{31u, back(b)}}) {
+            auto* placed = list->add_chesses();
+            placed->set_pos(cell);
+            placed->mutable_chess()->set_uid(uid);
+            placed->mutable_chess()->set_configid(100);
+        }
+    }
+    return info;
+}
+
 }  // namespace servermsg

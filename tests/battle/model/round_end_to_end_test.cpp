@@ -25,22 +25,8 @@ namespace {
 using namespace Morvek;
 using namespace servermsg;
 
-constexpr std::uint64_t MainID = 9;
 constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
 
-// The main role sits on board 0, player 20 + b on board b.
-std::uint64_t playerOn(int board) { return board == 0 ? MainID : 20u + static_cast<std::uint64_t>(board); }
-// Each player's own pieces: 100 + board on cell 30, 110 + board on cell 31.
-std::uint32_t front(int board) { return 100u + static_cast<std::uint32_t>(board); }
-std::uint32_t back(int board) { return 110u + static_cast<std::uint32_t>(board); }
-
-Props playerProps(int board) {
-    Props p;
-    p.rec("BoardID", "uint8").u8(static_cast<std::uint8_t>(board));
-    p.rec("BoardModelID", "uint32").u32(7);
-    p.rec("HP", "uint32").u32(100);
-    return p;
-}
 
 // Entity-call argument lists as the server packs them.
 Bytes stateArgs(std::uint8_t state, std::int32_t round) { return Args().u8(state).i32(round); }
@@ -77,22 +63,6 @@ protoMsg::ReplayData framesOf(const Fight& f) {
     return replayData(f.board, frames);
 }
 
-// Every player's board as the reconnection record restores it, before the round.
-protoMsg::CheckerBoardInfo piecesOfAll() {
-    protoMsg::CheckerBoardInfo info;
-    info.set_state(1);
-    for (int b = 0; b < 8; ++b) {
-        auto* list = info.add_boards();
-        list->set_uid(playerOn(b));
-        for (auto [cell, uid] : {std::pair{30u, front(b)}, std::pair{31u, back(b)}}) {
-            auto* placed = list->add_chesses();
-            placed->set_pos(cell);
-            placed->mutable_chess()->set_uid(uid);
-            placed->mutable_chess()->set_configid(100);
-        }
-    }
-    return info;
-}
 
 std::string deadOf(const Checkerboard::CardMap& cards) {
     std::string out;
