@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include <asio/connect.hpp>
@@ -110,11 +112,17 @@ Run networkClient(const engine::IPEndPoint& ep) {
     auto net = std::make_shared<Morvek::Network::Network>(channel);
     int received = 0;
     net->OnPacket().add([&](Morvek::API::Network::INetwork&, const engine::Value&) { ++received; });
-    // Subscribed after the network: a frame counted here is already queued for delivery.
+    // Subscribed after the network: a frame counted here is already queued for delivery. The
+    // main thread blocks until the window is in, as the plain client blocks in its reads (an
+    // atomic wait would spin and yield first).
     std::atomic<int> decoded{0};
     std::atomic<int> target{kWindow};
+    std::mutex mu;
+    std::condition_variable windowIn;
     channel->OnMessage().add([&](Morvek::API::Channel::IChannel&, Morvek::ByteSegment) {
-        if (decoded.fetch_add(1) + 1 >= target.load()) decoded.notify_one();
+        if (decoded.fetch_add(1) + 1 < target.load()) return;
+        std::lock_guard lock(mu);
+        windowIn.notify_one();
     });
     net->Connect(nullptr);
     while (!net->Connected()) std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -124,7 +132,10 @@ Run networkClient(const engine::IPEndPoint& ep) {
     for (int sent = 0; sent < kFrames; sent += kWindow) {
         target = sent + kWindow;
         for (int i = 0; i < kWindow; ++i) net->Send(f);
-        for (int seen = decoded.load(); seen < sent + kWindow; seen = decoded.load()) decoded.wait(seen);
+        {
+            std::unique_lock lock(mu);
+            windowIn.wait(lock, [&] { return decoded.load() >= sent + kWindow; });
+        }
         net->Tick(0, 0);
     }
     const Run run = finish(t0, Clock::now(), u0);

@@ -23,6 +23,7 @@ std::string deliveryName(Network::DeliveryTypes type) { return std::to_string(st
 
 Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std::move(channel)) {
     if (!channel_) throw engine::ArgumentNullError("Param [channel] cannot be null");
+    syncDeliveryQueue_.reserve(32);
     channelTick_ = dynamic_cast<ITick*>(channel_.get());
     using API::Channel::IChannel;
     auto subscribe = [this](auto& event, auto handler) {
@@ -50,17 +51,17 @@ void Network::Unsubscribe() {
 }
 
 bool Network::Connected() const {
-    auto auth = plugin(auth_);
-    return channel_->Connected() && (!auth || auth->Authenticated());
+    const auto p = plugins();
+    return channel_->Connected() && (!p->auth || p->auth->Authenticated());
 }
 
 bool Network::Sendable() const {
-    auto auth = plugin(auth_);
-    return channel_->Connected() && (!auth || auth->Sendable());
+    const auto p = plugins();
+    return channel_->Connected() && (!p->auth || p->auth->Sendable());
 }
 
 int Network::Ping() const {
-    auto ping = plugin(netPing_);
+    auto ping = plugins()->ping;
     if (!ping) throw engine::NotSupportedError("You must set plugin [IPing] first");
     return ping->Ping();
 }
@@ -77,42 +78,65 @@ API::Network::INetwork& Network::SetPlugins(std::shared_ptr<IPlugins> plugs) {
     return *this;
 }
 
+template <class F>
+void Network::updatePlugins(F change) {
+    std::lock_guard lock(pluginsMu_);
+    auto next = std::make_shared<Plugins>(*plugins_.load());
+    change(*next);
+    plugins_.store(std::move(next), std::memory_order_release);
+    pluginsVersion_.fetch_add(1, std::memory_order_release);
+}
+
+const Network::Plugins& Network::cached(PluginsCache& cache) const {
+    const auto version = pluginsVersion_.load(std::memory_order_acquire);
+    if (!cache.plugins || cache.version != version) {
+        cache.plugins = plugins();
+        cache.version = version;
+    }
+    return *cache.plugins;
+}
+
 void Network::SetPacker(std::shared_ptr<API::Network::IPacker> packer) {
     auto launch = std::make_shared<RpcLaunch>(packer, [this](std::shared_ptr<IRpcRecord> record) {
         return Rpc(std::move(record));
     });
-    std::lock_guard lock(pluginsMu_);
-    ticks_[PackerRole] = std::dynamic_pointer_cast<ITick>(packer);
-    packer_ = std::move(packer);
-    rpcLaunch_ = std::move(launch);
+    updatePlugins([&](Plugins& p) {
+        p.ticks[PackerRole] = std::dynamic_pointer_cast<ITick>(packer);
+        p.packer = std::move(packer);
+        p.rpcLaunch = std::move(launch);
+    });
 }
 
 void Network::SetAuth(std::shared_ptr<API::Network::IAuth> auth) {
-    std::lock_guard lock(pluginsMu_);
-    ticks_[AuthRole] = std::dynamic_pointer_cast<ITick>(auth);
-    auth_ = std::move(auth);
+    updatePlugins([&](Plugins& p) {
+        p.ticks[AuthRole] = std::dynamic_pointer_cast<ITick>(auth);
+        p.auth = std::move(auth);
+    });
 }
 
 void Network::SetReconnection(std::shared_ptr<API::Network::IReconnection> reconnection) {
-    std::lock_guard lock(pluginsMu_);
-    ticks_[ReconnectionRole] = std::dynamic_pointer_cast<ITick>(reconnection);
-    reconnection_ = std::move(reconnection);
+    updatePlugins([&](Plugins& p) {
+        p.ticks[ReconnectionRole] = std::dynamic_pointer_cast<ITick>(reconnection);
+        p.reconnection = std::move(reconnection);
+    });
 }
 
 void Network::SetHeartBeat(std::shared_ptr<API::Network::IHeartBeat> heartBeat) {
-    std::lock_guard lock(pluginsMu_);
-    ticks_[HeartBeatRole] = std::dynamic_pointer_cast<ITick>(heartBeat);
-    heartBeat_ = std::move(heartBeat);
+    updatePlugins([&](Plugins& p) {
+        p.ticks[HeartBeatRole] = std::dynamic_pointer_cast<ITick>(heartBeat);
+        p.heartBeat = std::move(heartBeat);
+    });
 }
 
 void Network::SetPing(std::shared_ptr<IPing> ping) {
-    std::lock_guard lock(pluginsMu_);
-    ticks_[PingRole] = std::dynamic_pointer_cast<ITick>(ping);
-    netPing_ = std::move(ping);
+    updatePlugins([&](Plugins& p) {
+        p.ticks[PingRole] = std::dynamic_pointer_cast<ITick>(ping);
+        p.ping = std::move(ping);
+    });
 }
 
 std::shared_ptr<API::Network::IPacker> Network::AssertPacker() const {
-    auto packer = plugin(packer_);
+    auto packer = plugins()->packer;
     if (!packer) throw engine::NotSupportedError("Object Packet is not enabled");
     return packer;
 }
@@ -121,7 +145,7 @@ std::shared_ptr<API::Network::IPacker> Network::AssertPacker() const {
 
 IRpcLaunch& Network::Rpc(std::string method, engine::ValueList userParams) {
     AssertPacker();
-    auto launch = plugin(rpcLaunch_);
+    auto launch = plugins()->rpcLaunch;
     return launch->Reset(std::move(method), std::move(userParams));
 }
 
@@ -146,7 +170,7 @@ SendResults Network::SendFrame(const std::uint8_t* source, int length, int offse
     // The packer's lock also guards the channel's one copy buffer against the handshake.
     std::lock_guard packing(packerLock_);
     std::lock_guard lock(syncRoot_);
-    auto auth = plugin(auth_);
+    const auto& auth = cached(sendPlugins_).auth;
     if (auth && !auth->Sendable()) return SendResults::Ignore;
     return channel_->Send(source, length, offset, count);
 }
@@ -177,7 +201,7 @@ SendResults Network::Authorized(const engine::Value& target) {
 API::Socket::CloseResults Network::Disconnect(std::exception_ptr ex) {
     if (ex) return channel_->Disconnect(ex);
     userClosed_.store(true);
-    if (auto reconnection = plugin(reconnection_)) reconnection->Cancel();
+    if (auto reconnection = plugins()->reconnection) reconnection->Cancel();
     const auto result = channel_->Disconnect(nullptr);
     if (result == API::Socket::CloseResults::BeClosed) {
         // Between two attempts nothing is open: the reconnection ends here.
@@ -226,7 +250,7 @@ void Network::OnChannelConnecting(const engine::IPEndPoint& endPoint) {
 }
 
 void Network::OnChannelConnected() {
-    auto auth = plugin(auth_);
+    auto auth = plugins()->auth;
     if (!auth) return AuthCompletedConnect();
     auth->Authorized([this](const engine::Value& target) { return Authorized(target); },
                      [this] { AuthCompletedConnect(); },
@@ -241,7 +265,7 @@ void Network::AuthCompletedConnect() {
         beConnected_.store(true);
         if (reconnecting_.load()) {
             try {
-                if (auto r = plugin(reconnection_)) r->Reconnected();
+                if (auto r = plugins()->reconnection) r->Reconnected();
             } catch (...) {
                 error = std::current_exception();
             }
@@ -279,7 +303,7 @@ void Network::OnChannelClosed(std::exception_ptr ex) {
 }
 
 bool Network::Reconnect(std::exception_ptr ex) {
-    auto reconnection = plugin(reconnection_);
+    auto reconnection = plugins()->reconnection;
     if (!reconnection || !beConnected_.load() || userClosed_.load()) return false;
     // The plugin starts the new attempt from inside this call.
     reconnecting_.store(reconnection->Reconnect(ex));
@@ -288,27 +312,36 @@ bool Network::Reconnect(std::exception_ptr ex) {
 }
 
 void Network::OnChannelMessage(ByteSegment frame) {
+    const Plugins* p = &cached(receivePlugins_);
     engine::Value packet;
     try {
-        auto packer = plugin(packer_);
-        packet = packer ? packer->Unpacked(frame) : engine::Value(engine::Bytes(frame.data(), frame.data() + frame.Count));
+        if (p->packer) {
+            packet = p->packer->Unpacked(frame);
+        } else {
+            engine::Bytes bytes;
+            if (!freeBytes_.empty()) {
+                bytes = std::move(freeBytes_.back());
+                freeBytes_.pop_back();
+            }
+            bytes.assign(frame.data(), frame.data() + frame.Count);
+            packet = engine::Value(std::move(bytes));
+        }
     } catch (...) {
         EnqueueDelivery(DeliveryTypes::Error, std::current_exception());
         return;
     }
     if (packet.isNil()) return;
     try {
-        auto auth = plugin(auth_);
-        if (auth && !auth->Acceptable(packet)) {
-            EnqueueDelivery({DeliveryTypes::Packet, {}, {}, {}, packet});
+        if (p->auth && !p->auth->Acceptable(packet)) {
+            EnqueuePacket(std::move(packet));
             return;
         }
-        if (auto ping = plugin(netPing_)) ping->AcceptPacket(packet);
+        if (p->ping) p->ping->AcceptPacket(packet);
     } catch (...) {
         Disconnect(std::current_exception());
         return;
     }
-    EnqueueDelivery({DeliveryTypes::Packet, {}, {}, {}, std::move(packet)});
+    EnqueuePacket(std::move(packet));
 }
 
 void Network::OnChannelMissHeatBeat(int) {
@@ -316,9 +349,9 @@ void Network::OnChannelMissHeatBeat(int) {
     int missed = 0;
     {
         std::lock_guard lock(syncRoot_);
-        heartBeat = plugin(heartBeat_);
-        auto auth = plugin(auth_);
-        if (!heartBeat || (auth && !auth->Authenticated()) || !channel_->Connected() || reconnecting_.load())
+        const auto p = plugins();
+        heartBeat = p->heartBeat;
+        if (!heartBeat || (p->auth && !p->auth->Authenticated()) || !channel_->Connected() || reconnecting_.load())
             return;
         missed = ++missCount_;
     }
@@ -337,18 +370,14 @@ void Network::Tick(float elapseSeconds, float realElapseSeconds) {
 }
 
 void Network::SubSystemLoop(float elapseSeconds, float realElapseSeconds) {
-    std::array<std::shared_ptr<ITick>, RoleCount> ticks;
-    {
-        std::lock_guard lock(pluginsMu_);
-        ticks = ticks_;
-    }
-    for (auto& t : ticks)
+    const auto p = plugins();
+    for (auto& t : p->ticks)
         if (t) t->Tick(elapseSeconds, realElapseSeconds);
 }
 
 void Network::EnqueueDelivery(Delivery delivery) {
     {
-        std::lock_guard lock(syncRoot_);
+        std::lock_guard lock(queueMu_);
         // Events that end or begin a connection are always kept; packets only up to the bound.
         if (delivery.DeliveryType != DeliveryTypes::Packet || syncDeliveryQueue_.size() < MaxPendingDeliveries.load()) {
             syncDeliveryQueue_.push_back(std::move(delivery));
@@ -361,24 +390,54 @@ void Network::EnqueueDelivery(Delivery delivery) {
 
 void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) { EnqueueDelivery({type, {}, {}, ex, {}}); }
 
+void Network::EnqueuePacket(engine::Value packet) {
+    {
+        std::lock_guard lock(queueMu_);
+        if (freeBytes_.empty()) freeBytes_.swap(recycledBytes_);
+        if (syncDeliveryQueue_.size() < MaxPendingDeliveries.load()) {
+            auto& delivery = syncDeliveryQueue_.emplace_back();
+            delivery.DeliveryType = DeliveryTypes::Packet;
+            delivery.Packet = std::move(packet);
+            return;
+        }
+    }
+    Disconnect(std::make_exception_ptr(engine::OverflowError(
+        "Delivery queue is full (" + std::to_string(MaxPendingDeliveries.load()) + "): the connection is closed")));
+}
+
+void Network::RecycleBytes(Delivery& delivery) {
+    if (delivery.DeliveryType != DeliveryTypes::Packet || returnedBytes_.size() >= MaxRecycledBytes) return;
+    auto* bytes = delivery.Packet.mutableIf<engine::Bytes>();
+    if (!bytes || bytes->capacity() == 0 || bytes->capacity() > MaxRecycledCapacity) return;
+    returnedBytes_.push_back(std::move(*bytes));
+}
+
 // Each batch is taken out under the lock and delivered without it: a listener that sends takes
 // the packer's lock and then the network's, as every send does.
 void Network::SyncDeliveryLoop() {
     for (;;) {
-        std::deque<Delivery> batch;
+        std::vector<Delivery> batch;
         {
-            std::lock_guard lock(syncRoot_);
+            std::lock_guard lock(queueMu_);
+            if (syncDeliveryQueue_.empty()) return;
             batch.swap(syncDeliveryQueue_);
+            syncDeliveryQueue_.swap(spareDeliveries_);
         }
-        if (batch.empty()) return;
         for (auto& delivery : batch) {
             try {
                 DeliveryTo(delivery);
             } catch (...) {
-                std::lock_guard lock(syncRoot_);
+                std::lock_guard lock(queueMu_);
                 syncDeliveryQueue_.push_back({DeliveryTypes::Error, {}, {}, std::current_exception(), {}});
             }
+            RecycleBytes(delivery);
         }
+        batch.clear();
+        std::lock_guard lock(queueMu_);
+        if (recycledBytes_.empty()) recycledBytes_.swap(returnedBytes_);
+        returnedBytes_.clear();
+        if (batch.capacity() > 1024) continue;  // the room of a flood is not kept
+        if (batch.capacity() > spareDeliveries_.capacity()) spareDeliveries_.swap(batch);
     }
 }
 
@@ -413,10 +472,7 @@ void Network::DeliveryTo(const Delivery& d) {
 }
 
 void Network::DeliveryPacket(const engine::Value& packet) {
-    {
-        std::lock_guard lock(syncRoot_);
-        missCount_ = 0;
-    }
+    missCount_.store(0);
     if (DeliveryRpc(packet)) return;
     onPacket_(*this, packet);
 }

@@ -5,8 +5,8 @@
 //
 // Locks: the send path takes the packer's lock, then the network's, then the socket's; the
 // handshake's sender never takes the network's lock. Deliveries run with no network lock held,
-// so a listener may send. Plugin references sit behind a leaf lock of their own. The network
-// must be owned by a std::shared_ptr when connect callbacks are given.
+// so a listener may send; the queue has a leaf lock of its own. The plugins are read without a
+// lock. The network must be owned by a std::shared_ptr when connect callbacks are given.
 //
 // The queue holds at most MaxPendingDeliveries; a packet past that (a main thread that stalls
 // under a flood) closes the connection with an OverflowError.
@@ -14,7 +14,6 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +125,10 @@ private:
     std::shared_ptr<API::Network::IPacker> AssertPacker() const;
     void EnqueueDelivery(Delivery delivery);
     void EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex);
+    // The receive path's packet: queued in place, and the byte arrays of delivered packets are
+    // taken back for the next frames.
+    void EnqueuePacket(engine::Value packet);
+    void RecycleBytes(Delivery& delivery);
     void SyncDeliveryLoop();
     void DeliveryTo(const Delivery& delivery);
     void DeliveryPacket(const engine::Value& packet);
@@ -136,11 +139,26 @@ private:
     void RpcRequestsLoop();
     void Unsubscribe();
 
-    template <class T>
-    std::shared_ptr<T> plugin(const std::shared_ptr<T>& slot) const {
-        std::lock_guard lock(pluginsMu_);
-        return slot;
-    }
+    // The plugins as one value, replaced whole when a role changes: a frame reads them once.
+    struct Plugins {
+        std::shared_ptr<API::Network::IPacker> packer;
+        std::shared_ptr<API::Network::IAuth> auth;
+        std::shared_ptr<API::Network::IReconnection> reconnection;
+        std::shared_ptr<API::Network::IHeartBeat> heartBeat;
+        std::shared_ptr<IPing> ping;
+        std::array<std::shared_ptr<ITick>, RoleCount> ticks;
+        std::shared_ptr<RpcLaunch> rpcLaunch;
+    };
+    std::shared_ptr<const Plugins> plugins() const { return plugins_.load(std::memory_order_acquire); }
+    template <class F>
+    void updatePlugins(F change);
+    // A path's own copy of the plugins, taken again only when they changed, so that a frame
+    // touches no counter that the other thread writes. Each copy has one user at a time.
+    struct PluginsCache {
+        std::uint64_t version = 0;
+        std::shared_ptr<const Plugins> plugins;
+    };
+    const Plugins& cached(PluginsCache& cache) const;
 
     ConnectingEvent onConnecting_;
     NetworkEvent onConnected_;
@@ -158,20 +176,29 @@ private:
     std::atomic<bool> reconnecting_{false};
     std::atomic<bool> userClosed_{false};
 
-    mutable std::mutex pluginsMu_;
-    std::shared_ptr<API::Network::IPacker> packer_;
-    std::shared_ptr<API::Network::IAuth> auth_;
-    std::shared_ptr<API::Network::IReconnection> reconnection_;
-    std::shared_ptr<API::Network::IHeartBeat> heartBeat_;
-    std::shared_ptr<IPing> netPing_;
-    std::array<std::shared_ptr<ITick>, RoleCount> ticks_;
-    std::shared_ptr<RpcLaunch> rpcLaunch_;
+    std::mutex pluginsMu_;  // serialises the changes
+    std::atomic<std::shared_ptr<const Plugins>> plugins_{std::make_shared<const Plugins>()};
+    std::atomic<std::uint64_t> pluginsVersion_{0};
+    PluginsCache sendPlugins_;     // under syncRoot_
+    PluginsCache receivePlugins_;  // the channel's receives never overlap
 
-    std::deque<Delivery> syncDeliveryQueue_;
+    // Its own leaf lock: a frame queued on an I/O thread does not wait for a send of the main thread.
+    std::mutex queueMu_;
+    std::vector<Delivery> syncDeliveryQueue_;
+    // A delivered batch's vector, handed back to the queue so that its room is reused.
+    std::vector<Delivery> spareDeliveries_;
+    // Byte arrays of delivered packets, reused for received frames so that a frame does not
+    // allocate on the I/O thread and free on the main one. returnedBytes_ is the main thread's,
+    // freeBytes_ the receive path's; they change hands through recycledBytes_ under queueMu_.
+    static constexpr std::size_t MaxRecycledBytes = 256;
+    static constexpr std::size_t MaxRecycledCapacity = 1024;
+    std::vector<engine::Bytes> returnedBytes_;
+    std::vector<engine::Bytes> recycledBytes_;
+    std::vector<engine::Bytes> freeBytes_;
     // Summed over the network's life: double, so that deadlines keep working after days.
     double timestamp_ = 0;
     std::array<std::int32_t, 32> rpcCleaning_{};
-    int missCount_ = 0;
+    std::atomic<int> missCount_{0};
     mutable std::recursive_mutex syncRoot_;
     std::recursive_mutex packerLock_;
     std::vector<std::function<void()>> unsubscribe_;

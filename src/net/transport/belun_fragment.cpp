@@ -17,26 +17,28 @@ std::size_t maxCompressedLength(std::size_t n) { return 32 + n + n / 6; }
 BelunFragment::BelunFragment()
     : receiveCompressBuffer(Header::MaxPacketSize), sendCompressBuffer(Header::MaxPacketSize) {}
 
+// Every frame passes Input, Receive and Send once: they work on the header bytes directly, as
+// Header reads and fills them, and Header's full path is kept for compressed or scrambled bodies.
 int BelunFragment::Input(ByteSegment source, std::exception_ptr& ex) {
     ex = nullptr;
-    try {
-        if (source.Count < Header::HeadSize) return 0;
-        Header header(source);
-        const int length = header.BodyLength;
-        // Below 2 the length cannot even hold the message id: the stream is misframed for good.
-        if (length > Header::MaxPacketSize || length < 2)
-            ex = std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
-        header.BodyLength = length - 2;
-        header.Fill(source);
-        return length + 4;
-    } catch (...) {
-        ex = std::current_exception();
-        return 0;
-    }
+    if (source.Count < Header::HeadSize) return 0;
+    std::uint8_t* p = source.data();
+    const int length = p[0] | (p[1] << 8) | (p[2] << 16);
+    // Below 2 the length cannot even hold the message id: the stream is misframed for good.
+    if (length > Header::MaxPacketSize || length < 2)
+        ex = std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
+    // The header as the rest of the receive path reads it: the body length, the two flags.
+    const auto body = static_cast<std::uint32_t>(length - 2);
+    p[0] = static_cast<std::uint8_t>(body);
+    p[1] = static_cast<std::uint8_t>(body >> 8);
+    p[2] = static_cast<std::uint8_t>(body >> 16);
+    p[3] &= 3;
+    return length + 4;
 }
 
 ByteSegment BelunFragment::Receive(ByteSegment source, std::exception_ptr& ex) {
     ex = nullptr;
+    if (source.Count >= Header::HeadSize && (source.data()[3] & 3) == 0) return source;
     try {
         Header header(source);
         const ByteSegment& body = header.Body;
@@ -65,6 +67,18 @@ ByteSegment BelunFragment::Receive(ByteSegment source, std::exception_ptr& ex) {
 
 ByteSegment BelunFragment::Send(ByteSegment source, std::exception_ptr& ex) {
     ex = nullptr;
+    if (source.Count >= Header::HeadSize && source.Count <= MinCompressSizeValue) {
+        std::uint8_t* p = source.data();
+        const int body = p[0] | (p[1] << 8) | (p[2] << 16);
+        if (body <= source.ArrayLength() - source.Offset - Header::HeadSize) {
+            const auto length = static_cast<std::uint32_t>(body + 2);
+            p[0] = static_cast<std::uint8_t>(length);
+            p[1] = static_cast<std::uint8_t>(length >> 8);
+            p[2] = static_cast<std::uint8_t>(length >> 16);
+            p[3] &= 1;  // not scrambled
+            return ByteSegment(source.Array, source.Offset, Header::HeadSize + body);
+        }
+    }
     try {
         Header header(source);
         const ByteSegment& body = header.Body;

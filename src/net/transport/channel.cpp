@@ -26,6 +26,7 @@ ReceiveState::ReceiveState(std::shared_ptr<API::Channel::IFragment> fragment)
 }
 
 void ReceiveState::Clear() {
+    begin_ = 0;
     length_ = 0;
     packetLength_ = 0;
 }
@@ -34,15 +35,21 @@ bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& resul
     ex = nullptr;
     try {
         if (count > 0 && data) {
-            if (count > static_cast<int>(stream_.size()) - length_)
-                throw engine::NotSupportedError("Memory stream is not expandable.");
-            std::memcpy(stream_.data() + length_, data, static_cast<std::size_t>(count));
+            const int capacity = static_cast<int>(stream_.size());
+            if (count > capacity - length_) throw engine::NotSupportedError("Memory stream is not expandable.");
+            if (count > capacity - begin_ - length_) {
+                std::memmove(stream_.data(), stream_.data() + begin_, static_cast<std::size_t>(length_));
+                begin_ = 0;
+            }
+            std::memcpy(stream_.data() + begin_ + length_, data, static_cast<std::size_t>(count));
             length_ += count;
         }
         for (;;) {
             if (length_ == 0) return false;
+            // The codec sees the next frame at offset 0 of the array it is given.
+            const auto front = std::span(stream_).subspan(static_cast<std::size_t>(begin_));
             if (packetLength_ <= 0) {
-                packetLength_ = std::max(fragment_->Input(ByteSegment(std::span(stream_), 0, length_), ex), 0);
+                packetLength_ = std::max(fragment_->Input(ByteSegment(front, 0, length_), ex), 0);
                 if (ex) {
                     packetLength_ = 0;
                     return false;
@@ -51,12 +58,10 @@ bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& resul
             }
             if (length_ < packetLength_) return false;
 
-            // Cut the frame out; the bytes behind it move to the front.
             const int frameLength = packetLength_;
-            std::memcpy(receive_.data(), stream_.data(), static_cast<std::size_t>(frameLength));
+            std::memcpy(receive_.data(), front.data(), static_cast<std::size_t>(frameLength));
             length_ -= frameLength;
-            if (length_ > 0)
-                std::memmove(stream_.data(), stream_.data() + frameLength, static_cast<std::size_t>(length_));
+            begin_ = length_ > 0 ? begin_ + frameLength : 0;
             packetLength_ = 0;
 
             std::exception_ptr decodeError;
@@ -155,7 +160,6 @@ void Channel::Unsubscribe() {
 
 template <class Ev, class... A>
 void Channel::Raise(Ev& event, A&&... args) {
-    if (event.empty()) return;
     try {
         event(*this, std::forward<A>(args)...);
     } catch (...) {

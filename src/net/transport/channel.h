@@ -39,6 +39,9 @@ private:
     std::shared_ptr<API::Channel::IFragment> fragment_;
     std::vector<std::uint8_t> stream_;
     std::vector<std::uint8_t> receive_;
+    // The buffered bytes are stream_[begin_, begin_ + length_): frames are cut from the front
+    // without moving the rest, which moves to the start only when a chunk needs the room.
+    int begin_ = 0;
     int length_ = 0;
     int packetLength_ = 0;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -35,35 +36,42 @@ public:
     void close() { state_->close(); }
 
 private:
+    // A handler's way in and out touches two atomics; the lock is taken only once closing.
     struct State {
+        std::atomic<int> running{0};
+        std::atomic<bool> open{true};
         std::mutex mu;
         std::condition_variable cv;
-        bool open = true;
-        int running = 0;
 
         static std::vector<const State*>& mine() {
             thread_local std::vector<const State*> entered;
             return entered;
         }
         bool enter() {
-            std::lock_guard lock(mu);
-            if (!open) return false;
-            ++running;
+            running.fetch_add(1);
+            if (!open.load()) {
+                release();
+                return false;
+            }
             mine().push_back(this);
             return true;
         }
         void leave() {
-            std::lock_guard lock(mu);
-            --running;
             auto& entered = mine();
-            entered.erase(std::find(entered.begin(), entered.end(), this));
+            entered.erase(std::find(entered.rbegin(), entered.rend(), this).base() - 1);
+            release();
+        }
+        void release() {
+            running.fetch_sub(1);
+            if (open.load()) return;
+            std::lock_guard lock(mu);
             cv.notify_all();
         }
         void close() {
-            std::unique_lock lock(mu);
-            open = false;
+            open.store(false);
             const auto own = std::count(mine().begin(), mine().end(), this);
-            cv.wait(lock, [&] { return running <= own; });
+            std::unique_lock lock(mu);
+            cv.wait(lock, [&] { return running.load() <= own; });
         }
     };
     std::shared_ptr<State> state_;

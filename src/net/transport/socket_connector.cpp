@@ -58,7 +58,6 @@ void SocketConnector::ClearState() {
 
 template <class Ev, class... A>
 void SocketConnector::Raise(Ev& event, A&&... args) {
-    if (event.empty()) return;
     try {
         event(*this, std::forward<A>(args)...);
     } catch (...) {

@@ -1,9 +1,13 @@
 // The TCP stream socket over asio. asio socket objects are not safe for concurrent use, so
 // every call on the asio object is serialised by one mutex; completions run without it.
+// Sends and receives are started on the I/O thread: one started elsewhere would write at once
+// and post its completion there, so that both threads took the socket's reactor lock and the
+// I/O thread was woken for every first chunk of a burst.
 #include <atomic>
 #include <mutex>
 
 #include <asio/connect.hpp>
+#include <asio/dispatch.hpp>
 #include <asio/ip/tcp.hpp>
 
 #include "platform/runtime/io_threads.h"
@@ -38,20 +42,24 @@ public:
     }
 
     void asyncSend(const std::uint8_t* data, std::size_t count, TransferHandler done) override {
-        std::lock_guard lock(mu_);
-        socket_.async_write_some(asio::buffer(data, count),
-                                 [self = shared_from_this(), done = std::move(done)](const asio::error_code& e, std::size_t n) {
-                                     done(e ? toError(e) : nullptr, n);
-                                 });
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), data, count, done = std::move(done)]() mutable {
+            std::lock_guard lock(self->mu_);
+            self->socket_.async_write_some(asio::buffer(data, count),
+                                           [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
+                                               done(e ? toError(e) : nullptr, n);
+                                           });
+        });
     }
 
     void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) override {
-        std::lock_guard lock(mu_);
-        socket_.async_read_some(asio::buffer(buffer, count),
-                                [self = shared_from_this(), done = std::move(done)](const asio::error_code& e, std::size_t n) {
-                                    if (e == asio::error::eof) return done(nullptr, 0);
-                                    done(e ? toError(e) : nullptr, n);
-                                });
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), buffer, count, done = std::move(done)]() mutable {
+            std::lock_guard lock(self->mu_);
+            self->socket_.async_read_some(asio::buffer(buffer, count),
+                                          [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
+                                              if (e == asio::error::eof) return done(nullptr, 0);
+                                              done(e ? toError(e) : nullptr, n);
+                                          });
+        });
     }
 
     bool connected() const override { return connected_.load(); }

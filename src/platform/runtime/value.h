@@ -92,6 +92,9 @@ public:
         return nullptr;
     }
     const ProtoPtr* proto() const { return std::get_if<ProtoPtr>(&v_); }
+    // The held T for its owner to move from, or null when the value holds another kind.
+    template <class T>
+    T* mutableIf() { return std::get_if<T>(&v_); }
     const ValueList* list() const;
 
     // Numeric conversions; InvalidCastError for a non-number or a value out of range.

@@ -266,6 +266,35 @@ TEST_F(NetworkTest, ByteAndObjectSends) {
     EXPECT_EQ(events.back(), "packet bytes 8");
 }
 
+// The byte arrays of delivered frames are reused for later ones: each delivery still holds
+// exactly its own frame, and a copy kept by a listener stays as it was.
+TEST_F(NetworkTest, ReceivedBytesStayWholeAcrossTicks) {
+    connectAndHandshake();
+    std::vector<Bytes> got;
+    engine::Value kept;
+    net->OnPacket().add([&](INetwork&, const engine::Value& v) {
+        got.push_back(v.as<engine::Bytes>());
+        if (kept.isNil()) kept = v;
+    });
+    std::vector<Bytes> want;
+    const std::vector<std::vector<std::size_t>> ticks{{40, 3}, {1500, 0, 17}, {2, 40, 900}};
+    int id = 1;
+    for (const auto& sizes : ticks) {
+        for (std::size_t n : sizes) {
+            Bytes body(n);
+            for (std::size_t i = 0; i < n; ++i) body[i] = static_cast<std::uint8_t>(id * 31 + i);
+            const Bytes frame = wireFrame(id, body);
+            for (std::size_t at = 0; at < frame.size(); at += 1024)  // the receive size
+                serverSends(Bytes(frame.begin() + static_cast<long>(at),
+                                  frame.begin() + static_cast<long>(std::min(frame.size(), at + 1024))));
+            want.push_back(packerFrame(id++, body));
+        }
+        tick();
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(kept.as<engine::Bytes>(), want.front());
+}
+
 TEST_F(NetworkTest, PluginsReplaceTheirRoleAndTickSlot) {
     net->SetPlugins(packer);
     tick();

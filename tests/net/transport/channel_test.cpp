@@ -130,6 +130,22 @@ TEST_F(ChannelTest, ReassemblesFramesWhateverTheChunking) {
     EXPECT_EQ(frames[0], Bytes({3, 0, 0, 0, 1, 0, 10, 11, 12}));
 }
 
+TEST_F(ChannelTest, ALongFrameBehindShortOnesArrivesWhole) {
+    // Every chunk ends inside a short frame, so the long one starts 4,000 bytes into the stream
+    // and its last chunks need the room in front of it.
+    Bytes body(64513 - 6);
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i % 251);
+    Bytes stream;
+    for (int i = 0; i < 200; ++i) stream = cat({stream, wire(1, Bytes(14, 7))});
+    stream = cat({stream, wire(4, body), wire(2, {9})});
+    connect();
+    feed(stream);
+    ASSERT_EQ(frames.size(), 202u);
+    EXPECT_EQ(frames[200], cat({Bytes{0xfb, 0xfb, 0, 0, 4, 0}, body}));
+    EXPECT_EQ(frames[201], Bytes({1, 0, 0, 0, 2, 0, 9}));
+    EXPECT_EQ(socket->Status(), SocketStatus::Establish);
+}
+
 TEST_F(ChannelTest, ABrokenStreamDisconnectsWithItsError) {
     struct Case {
         const char* name;
