@@ -52,6 +52,8 @@ struct ClassInfo {
     int staticGetters = LUA_NOREF;
     int staticSetters = LUA_NOREF;
     std::unordered_set<std::string> own;  // members declared by this class itself
+    std::unordered_set<std::string> ownStatic, ownMeta;
+    std::vector<struct ClassInfo*> derived;  // classes registered with this one as their base
     std::vector<std::string> methods;     // instance methods, inherited ones included
     std::vector<std::string> metas;       // metamethods, inherited ones included
     std::vector<std::string> statics;     // static functions, inherited ones included

@@ -3,6 +3,7 @@
 #include <google/protobuf/message.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/glm.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -10,6 +11,7 @@
 #include "platform/engine/async_operation.h"
 #include "platform/lua/class.h"
 #include "platform/runtime/color.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/rect.h"
 
 extern "C" {
@@ -183,6 +185,23 @@ void registerBuiltins(Vm& vm) {
         .property("height", FIELD(engine::Rect, height))
         .meta("__tostring", [](const engine::Rect& r) { return text({r.x, r.y, r.width, r.height}); })
         .eq();
+    // Column-major, as the engine's matrices are.
+    Class<glm::mat4>(eng, "Matrix4x4")
+        .staticReadonly("identity", [] { return glm::mat4(1.f); })
+        .readonly("inverse", [](const glm::mat4& m) { return glm::inverse(m); })
+        .readonly("transpose", [](const glm::mat4& m) { return glm::transpose(m); })
+        .method("MultiplyPoint", [](const glm::mat4& m, glm::vec3 p) {
+            glm::vec4 r = m * glm::vec4(p, 1.f);
+            return glm::vec3(r) / r.w;
+        })
+        .method("MultiplyPoint3x4", [](const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1.f)); })
+        .method("MultiplyVector", [](const glm::mat4& m, glm::vec3 v) { return glm::vec3(m * glm::vec4(v, 0.f)); })
+        .method("GetColumn", [](const glm::mat4& m, int i) {
+            if (i < 0 || i > 3) throw engine::IndexError("matrix column " + std::to_string(i));
+            return m[i];
+        })
+        .meta("__mul", [](const glm::mat4& a, const glm::mat4& b) { return glm::mat4(a * b); })
+        .eq();
     Class<engine::Object>(eng, "Object")
         .readonly("typeName", [](engine::Object& o) { return o.typeName(); })
         .meta("__tostring", [](engine::Object& o) { return o.toString(); });
@@ -191,7 +210,8 @@ void registerBuiltins(Vm& vm) {
         .readonly("progress", &engine::AsyncOperation::progress);
     Class<google::protobuf::Message>(eng, "ProtoMessage")
         .readonly("name", [](google::protobuf::Message& m) { return m.GetTypeName(); })
-        .readonly("bytes", [](google::protobuf::Message& m) { return m.SerializeAsString(); });
+        .readonly("bytes", [](google::protobuf::Message& m) { return m.SerializeAsString(); })
+        .metaRaw("__index", &indexProto);
 }
 
 #undef FIELD

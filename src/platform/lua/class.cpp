@@ -124,29 +124,6 @@ void clearRaw(lua_State* L, int ref, const std::string& name) {
     setRaw(L, ref, name);
 }
 
-// Copies every entry of table from into table to.
-void copyAll(lua_State* L, int from, int to) {
-    pushRef(L, from);
-    pushRef(L, to);
-    lua_pushnil(L);
-    while (lua_next(L, -3)) {
-        lua_pushvalue(L, -2);
-        lua_insert(L, -2);
-        lua_rawset(L, -4);
-    }
-    lua_pop(L, 2);
-}
-
-void copyNamed(lua_State* L, int from, int to, const std::vector<std::string>& names) {
-    for (const auto& n : names) {
-        pushRef(L, from);
-        lua_pushlstring(L, n.data(), n.size());
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        setRaw(L, to, n);
-    }
-}
-
 // Instances of a class with properties index through a function: methods, then getters.
 void indexThroughGetters(lua_State* L, ClassInfo* c) {
     if (c->hasGetters) return;
@@ -183,15 +160,122 @@ engine::HandlerId functionId(lua_State* L, int idx) {
     return id;
 }
 
+namespace {
+
+enum class Kind { Method, Static, Property, StaticProperty, Meta };
+
+void addName(std::vector<std::string>& names, const std::string& name) {
+    for (const auto& n : names)
+        if (n == name) return;
+    names.push_back(name);
+}
+
+void copyField(lua_State* L, int from, int to, const std::string& name) {
+    pushRef(L, from);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    setRaw(L, to, name);
+}
+
+// d takes the member of from (its base) unless d declares that name itself; then d's own derived
+// classes take it from d.
+void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name) {
+    switch (kind) {
+        case Kind::Method:
+        case Kind::Static:
+            if (d->own.count(name)) return;
+            copyField(L, from->table, d->table, name);
+            addName(kind == Kind::Method ? d->methods : d->statics, name);
+            break;
+        case Kind::Property:
+            if (d->own.count(name)) return;
+            for (auto it = d->methods.begin(); it != d->methods.end(); ++it)
+                if (*it == name) {
+                    d->methods.erase(it);
+                    clearRaw(L, d->table, name);
+                    break;
+                }
+            copyField(L, from->getters, d->getters, name);
+            copyField(L, from->setters, d->setters, name);
+            if (from->hasGetters) indexThroughGetters(L, d);
+            break;
+        case Kind::StaticProperty:
+            if (d->ownStatic.count(name)) return;
+            copyField(L, from->staticGetters, d->staticGetters, name);
+            copyField(L, from->staticSetters, d->staticSetters, name);
+            break;
+        case Kind::Meta:
+            if (d->ownMeta.count(name)) return;
+            pushRef(L, from->metatable);
+            pushRef(L, d->metatable);
+            lua_getfield(L, -2, name.c_str());
+            lua_setfield(L, -2, name.c_str());
+            lua_pop(L, 2);
+            addName(d->metas, name);
+            break;
+    }
+    for (ClassInfo* dd : d->derived) inherit(L, d, dd, kind, name);
+}
+
+std::vector<std::string> keys(lua_State* L, int ref) {
+    std::vector<std::string> out;
+    pushRef(L, ref);
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TSTRING) out.emplace_back(lua_tostring(L, -1));
+    }
+    lua_pop(L, 1);
+    return out;
+}
+
+void inheritAll(lua_State* L, const ClassInfo* base, ClassInfo* c) {
+    for (const auto& n : base->methods) inherit(L, base, c, Kind::Method, n);
+    for (const auto& n : base->statics) inherit(L, base, c, Kind::Static, n);
+    for (const auto& n : keys(L, base->getters)) inherit(L, base, c, Kind::Property, n);
+    for (const auto& n : keys(L, base->setters)) inherit(L, base, c, Kind::Property, n);
+    for (const auto& n : keys(L, base->staticGetters)) inherit(L, base, c, Kind::StaticProperty, n);
+    for (const auto& n : keys(L, base->staticSetters)) inherit(L, base, c, Kind::StaticProperty, n);
+    for (const auto& n : base->metas) inherit(L, base, c, Kind::Meta, n);
+}
+
+void link(lua_State* L, ClassInfo* base, ClassInfo* c, void* (*toBase)(void*)) {
+    c->base = base;
+    c->toBase = toBase;
+    base->derived.push_back(c);
+    if (!c->asObject) c->asObject = base->asObject;
+    inheritAll(L, base, c);
+}
+
+}  // namespace
+
+void publish(lua_State* L, const Module& m, std::string_view name, const ClassInfo* c) {
+    m.push(L);
+    lua_pushlstring(L, name.data(), name.size());
+    pushRef(L, c->table);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type,
-                         const ClassInfo* base, void* (*toBase)(void*)) {
+                         ClassInfo* base, void* (*toBase)(void*)) {
     Vm& vm = m.vm();
     lua_State* L = vm.state();
     std::string full = name.empty() ? std::string() : m.path().empty() ? std::string(name) : m.path() + "." + std::string(name);
-    if (ClassInfo* known = vm.classes().find(id)) return known;
+    if (ClassInfo* known = vm.classes().find(id)) {
+        if (known->name.empty() && !name.empty()) {
+            known->name = full;
+            pushRef(L, known->metatable);
+            lua_pushstring(L, full.c_str());
+            lua_setfield(L, -2, "__name");
+            lua_pop(L, 1);
+            publish(L, m, name, known);
+        }
+        if (base && !known->base) link(L, base, known, toBase);
+        return known;
+    }
     ClassInfo* c = vm.classes().add(id, type, full);
-    c->base = base;
-    c->toBase = toBase;
     c->table = newTable(L);
     c->getters = newTable(L);
     c->setters = newTable(L);
@@ -227,34 +311,8 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     lua_setmetatable(L, -2);
     lua_pop(L, 1);
 
-    if (base) {
-        copyNamed(L, base->table, c->table, base->methods);
-        copyAll(L, base->getters, c->getters);
-        copyAll(L, base->setters, c->setters);
-        copyAll(L, base->staticGetters, c->staticGetters);
-        copyAll(L, base->staticSetters, c->staticSetters);
-        copyNamed(L, base->table, c->table, base->statics);
-        c->methods = base->methods;
-        c->statics = base->statics;
-        pushRef(L, base->metatable);
-        pushRef(L, c->metatable);
-        for (const auto& meta : base->metas) {
-            lua_getfield(L, -2, meta.c_str());
-            lua_setfield(L, -2, meta.c_str());
-        }
-        lua_pop(L, 2);
-        c->metas = base->metas;
-        if (!c->asObject) c->asObject = base->asObject;
-        if (base->hasGetters) indexThroughGetters(L, c);
-    }
-
-    if (!name.empty()) {
-        m.push(L);
-        lua_pushlstring(L, name.data(), name.size());
-        pushRef(L, c->table);
-        lua_rawset(L, -3);
-        lua_pop(L, 1);
-    }
+    if (base) link(L, base, c, toBase);
+    if (!name.empty()) publish(L, m, name, c);
     return c;
 }
 
@@ -284,12 +342,10 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
                 clearRaw(L, c->setters, name);
             }
             // Constructors are not inherited.
+            if (name == "New") break;
             auto& names = slot == Slot::Method ? c->methods : c->statics;
-            if (first && name != "New") {
-                bool listed = false;
-                for (const auto& m : names) listed = listed || m == name;
-                if (!listed) names.push_back(name);
-            }
+            if (first) addName(names, name);
+            for (ClassInfo* d : c->derived) inherit(L, c, d, slot == Slot::Method ? Kind::Method : Kind::Static, name);
             break;
         }
         case Slot::Getter:
@@ -307,23 +363,39 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
                 if (slot == Slot::Getter) clearRaw(L, c->setters, name);
                 c->own.insert(name);
             }
+            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Property, name);
             break;
         }
-        case Slot::StaticGetter: setRaw(L, c->staticGetters, name); break;
-        case Slot::StaticSetter: setRaw(L, c->staticSetters, name); break;
+        case Slot::StaticGetter:
+        case Slot::StaticSetter:
+            setRaw(L, slot == Slot::StaticGetter ? c->staticGetters : c->staticSetters, name);
+            c->ownStatic.insert(name);
+            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name);
+            break;
         case Slot::Meta: {
             pushRef(L, c->metatable);
             lua_insert(L, -2);
             lua_setfield(L, -2, name.c_str());
             lua_pop(L, 1);
-            bool listed = false;
-            for (const auto& m : c->metas) listed = listed || m == name;
-            if (!listed) c->metas.push_back(name);
+            addName(c->metas, name);
+            c->ownMeta.insert(name);
+            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name);
             break;
         }
     }
 }
 
 }  // namespace detail
+
+std::string genericName(std::string_view name, std::initializer_list<std::string_view> arguments) {
+    std::string out(name);
+    for (std::string_view a : arguments) {
+        out += '_';
+        out += a;
+    }
+    for (char& ch : out)
+        if (ch == '.') ch = '_';
+    return out;
+}
 
 }  // namespace lua

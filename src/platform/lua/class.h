@@ -20,6 +20,7 @@
 
 #include <lua.hpp>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,8 +55,19 @@ namespace detail {
 
 enum class Slot { Method, Static, Getter, Setter, StaticGetter, StaticSetter, Meta };
 
+// A class registered again returns the first registration; an unnamed one (a base that a derived
+// class named before it was registered) takes the name and base it is given now.
 ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type,
-                         const ClassInfo* base, void* (*toBase)(void*));
+                         ClassInfo* base, void* (*toBase)(void*));
+
+void publish(lua_State* L, const Module& m, std::string_view name, const ClassInfo* c);
+
+// The class of B, or an unnamed stand-in for it that B's own registration completes later.
+template <class B>
+ClassInfo* baseClass(Vm& vm) {
+    if (ClassInfo* c = vm.classes().find<B>()) return c;
+    return registerClass(Module(vm), {}, typeId<B>(), std::type_index(typeid(B)), nullptr, nullptr);
+}
 // Installs the closure at the top of the stack (popped) in cls under name. Methods and static
 // functions of one name become overloads (arity and matcher pick one).
 void addMember(lua_State* L, ClassInfo* cls, Slot slot, const std::string& name, int arity,
@@ -96,11 +108,11 @@ template <class T, class Base = void>
 class Class {
 public:
     Class(const Module& m, std::string_view name) : L_(m.vm().state()) {
-        const ClassInfo* base = nullptr;
+        ClassInfo* base = nullptr;
         void* (*toBase)(void*) = nullptr;
         if constexpr (!std::is_void_v<Base>) {
             static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
-            base = &detail::classOf<Base>(L_);
+            base = detail::baseClass<Base>(m.vm());
             toBase = [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
         }
         cls_ = detail::registerClass(m, name, typeId<T>(), std::type_index(typeid(T)), base, toBase);
@@ -302,6 +314,23 @@ private:
     ClassInfo* cls_;
 };
 
+// Whether T is registered under a name (a base that only a derived class named is not).
+template <class T>
+bool isRegistered(Vm& vm) {
+    const ClassInfo* c = vm.classes().find<T>();
+    return c && !c->name.empty();
+}
+
+// The script name of a generic class: its name and its type arguments' script names joined by
+// "_", dots included ("VantorSingleton", {"UI.UIManager"} gives "VantorSingleton_UI_UIManager").
+std::string genericName(std::string_view name, std::initializer_list<std::string_view> arguments);
+
+// Puts T's class table (T registered) under a second name in m.
+template <class T>
+void alias(const Module& m, std::string_view name) {
+    detail::publish(m.vm().state(), m, name, &detail::classOf<T>(m.vm().state()));
+}
+
 // A plain function in a module: lua::function(lua::Module(vm), "GetMask", &getMask).
 template <class F>
 void function(const Module& m, const char* name, F f) {
@@ -313,7 +342,8 @@ void function(const Module& m, const char* name, F f) {
 }
 
 // Registers Name.New(fn [, receiver]) making a delegate of Sig: a std::function<Sig> parameter of a
-// bound function takes it as it takes a plain Lua function; calling the delegate calls fn.
+// bound function takes it as it takes a plain Lua function; calling the delegate calls fn. One
+// class serves each parameter list: a later name for the same list is that class again.
 template <class Sig>
 void delegate(const Module& m, std::string_view name);
 
@@ -332,6 +362,10 @@ struct DelegateCall<R(A...)> {
 template <class Sig>
 void delegate(const Module& m, std::string_view name) {
     using D = Delegate<Sig>;
+    if (const ClassInfo* known = m.vm().classes().find<D>()) {
+        detail::publish(m.vm().state(), m, name, known);
+        return;
+    }
     Class<D>(m, name)
         .staticFn("New", [](Function f, Table receiver) {
             if (f.empty()) throw TypeError("function expected");
@@ -342,12 +376,26 @@ void delegate(const Module& m, std::string_view name) {
 
 namespace detail {
 
+// Events take script functions and delegates of their parameter list (lua::delegate).
 template <class... A>
 struct ProxyOps {
     using P = EventProxy<A...>;
+    using D = Delegate<void(A...)>;
+    static D* delegateAt(lua_State* L, int i) {
+        const ClassInfo* c = registry(L).find<D>();
+        if (!c || lua_type(L, i) != LUA_TUSERDATA || !isBox(L, i, c)) return nullptr;
+        return static_cast<D*>(checkBox(L, i, c, c->name.c_str()));
+    }
     static int add(lua_State* L) {
         try {
             P& p = proxyAt<A...>(L, 1);
+            if (auto* d = delegateAt(L, 2)) {
+                p.event->add(functionId(L, 2), [fn = d->fn](A... a) {
+                    if (fn) fn(a...);
+                });
+                lua_settop(L, 1);
+                return 1;
+            }
             if (lua_type(L, 2) != LUA_TFUNCTION) typeError(L, 2, "function");
             Function f(L, 2);
             p.event->add(functionId(L, 2), [f](A... a) mutable {
@@ -363,7 +411,7 @@ struct ProxyOps {
     static int sub(lua_State* L) {
         try {
             P& p = proxyAt<A...>(L, 1);
-            if (lua_type(L, 2) != LUA_TFUNCTION) typeError(L, 2, "function");
+            if (!delegateAt(L, 2) && lua_type(L, 2) != LUA_TFUNCTION) typeError(L, 2, "function");
             p.event->remove(functionId(L, 2));
             lua_settop(L, 1);
             return 1;

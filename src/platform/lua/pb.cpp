@@ -69,13 +69,9 @@ void pushScalar(lua_State* L, const gp::Message& m, const FD* f, int index) {
     }
 }
 
-void pushMessage(lua_State* L, const gp::Message& m) {
-    luaL_checkstack(L, 6, "message nested too deep");
+void pushField(lua_State* L, const gp::Message& m, const FD* f) {
     const gp::Reflection* r = m.GetReflection();
-    std::vector<const FD*> fields;
-    r->ListFields(m, &fields);
-    lua_createtable(L, 0, static_cast<int>(fields.size()));
-    for (const FD* f : fields) {
+    {
         if (f->is_map()) {
             const FD* key = f->message_type()->map_key();
             const FD* value = f->message_type()->map_value();
@@ -96,6 +92,16 @@ void pushMessage(lua_State* L, const gp::Message& m) {
         } else {
             pushScalar(L, m, f, -1);
         }
+    }
+}
+
+void pushMessage(lua_State* L, const gp::Message& m) {
+    luaL_checkstack(L, 6, "message nested too deep");
+    std::vector<const FD*> fields;
+    m.GetReflection()->ListFields(m, &fields);
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    for (const FD* f : fields) {
+        pushField(L, m, f);
         lua_setfield(L, -2, f->name().c_str());
     }
 }
@@ -263,6 +269,61 @@ int encode(lua_State* L) {
 }
 
 }  // namespace
+
+namespace detail {
+
+bool isProtoRecord(lua_State* L, int i, const gp::Message& prototype) {
+    if (lua_isnoneornil(L, i) || lua_type(L, i) == LUA_TTABLE) return true;
+    const ClassInfo* c = registry(L).find<gp::Message>();
+    if (!c || !isBox(L, i, c)) return false;
+    Box* b = toBox(L, i);
+    return b->live() && static_cast<gp::Message*>(checkBox(L, i, c, ""))->GetDescriptor() == prototype.GetDescriptor();
+}
+
+std::shared_ptr<gp::Message> protoRecord(lua_State* L, int i, const gp::Message& prototype) {
+    if (lua_isnoneornil(L, i)) return nullptr;
+    if (lua_type(L, i) == LUA_TTABLE) {
+        std::shared_ptr<gp::Message> m(prototype.New());
+        fillMessage(L, i, *m, 0);
+        return m;
+    }
+    const ClassInfo& c = detail::classOf<gp::Message>(L);
+    auto* p = static_cast<gp::Message*>(checkBox(L, i, &c, prototype.GetTypeName().c_str()));
+    if (p->GetDescriptor() != prototype.GetDescriptor())
+        throw TypeError(prototype.GetTypeName() + " expected, got " + p->GetTypeName());
+    if (Box* b = toBox(L, i); b->keep) return std::shared_ptr<gp::Message>(b->keep, p);
+    std::shared_ptr<gp::Message> copy(p->New());
+    copy->CopyFrom(*p);
+    return copy;
+}
+
+}  // namespace detail
+
+int indexProto(lua_State* L) {
+    try {
+        const ClassInfo& c = detail::classOf<gp::Message>(L);
+        auto* m = static_cast<gp::Message*>(checkBox(L, 1, &c, c.name.c_str()));
+        if (lua_type(L, 2) != LUA_TSTRING) {
+            lua_pushnil(L);
+            return 1;
+        }
+        std::string key = lua_tostring(L, 2);
+        if (key == "name") {
+            Stack<std::string>::push(L, m->GetTypeName());
+        } else if (key == "bytes") {
+            Stack<std::string>::push(L, m->SerializeAsString());
+        } else if (const FD* f = m->GetDescriptor()->FindFieldByName(key)) {
+            luaL_checkstack(L, 6, nullptr);
+            pushField(L, *m, f);
+        } else {
+            lua_pushnil(L);
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    }
+    return lua_error(L);
+}
 
 int openPb(lua_State* L) {
     static const luaL_Reg fns[] = {{"decode", guarded<decode>}, {"encode", guarded<encode>}, {nullptr, nullptr}};

@@ -19,6 +19,7 @@
 //              classes (pushed as their dynamic class), T by value for value classes (a copy)
 //   enums      as their underlying integer
 //   std::vector<T>   sequences
+//   std::map<K, V>   tables keyed by K
 #pragma once
 
 #include <lua.hpp>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,6 +122,8 @@ template <class T>
 struct Wrapper : std::false_type {};
 template <class T>
 struct Wrapper<std::vector<T>> : std::true_type {};
+template <class K, class V>
+struct Wrapper<std::map<K, V>> : std::true_type {};
 template <class T>
 struct Wrapper<std::shared_ptr<T>> : std::true_type {};
 template <class T>
@@ -146,6 +150,15 @@ concept SharedFromThis = requires(T* p) {
     { p->weak_from_this() };
 };
 
+// Generated protobuf records: boxed as engine.ProtoMessage unless their own class is registered.
+template <class T>
+concept ProtoRecord = std::is_base_of_v<google::protobuf::Message, T> && !std::is_same_v<google::protobuf::Message, T>;
+
+// A record from a message box of its type or from a table of its fields (pb's form); null for nil.
+// TypeError for anything else.
+std::shared_ptr<google::protobuf::Message> protoRecord(lua_State* L, int i, const google::protobuf::Message& prototype);
+bool isProtoRecord(lua_State* L, int i, const google::protobuf::Message& prototype);
+
 template <class T>
 const ClassInfo& classOf(lua_State* L) {
     const ClassInfo* c = registry(L).find<T>();
@@ -162,6 +175,10 @@ std::pair<const ClassInfo*, void*> dynamicClass(lua_State* L, T* p) {
     if constexpr (std::is_polymorphic_v<U>) {
         if (const ClassInfo* c = registry(L).find(std::type_index(typeid(*q))))
             return {c, dynamic_cast<void*>(q)};
+    }
+    if constexpr (ProtoRecord<U>) {
+        if (!registry(L).find<U>())
+            return {&classOf<google::protobuf::Message>(L), static_cast<void*>(static_cast<google::protobuf::Message*>(q))};
     }
     return {&classOf<U>(L), static_cast<void*>(q)};
 }
@@ -336,6 +353,38 @@ struct Stack<engine::Value> {
     static engine::Value get(lua_State* L, int i) { return getValue(L, i); }
 };
 
+template <class K, class V>
+struct Stack<std::map<K, V>> {
+    static void push(lua_State* L, const std::map<K, V>& m) {
+        luaL_checkstack(L, 3, nullptr);
+        lua_createtable(L, 0, static_cast<int>(m.size()));
+        for (const auto& [k, v] : m) {
+            Stack<K>::push(L, k);
+            Stack<V>::push(L, v);
+            lua_rawset(L, -3);
+        }
+    }
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TTABLE; }
+    static std::map<K, V> get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TTABLE) detail::typeError(L, i, "table");
+        i = lua_absindex(L, i);
+        luaL_checkstack(L, 3, nullptr);
+        std::map<K, V> out;
+        lua_pushnil(L);
+        while (lua_next(L, i)) {
+            try {
+                K k = Stack<K>::get(L, -2);
+                out.insert_or_assign(std::move(k), Stack<V>::get(L, -1));
+            } catch (...) {
+                lua_pop(L, 2);
+                throw;
+            }
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+};
+
 template <class T>
 struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
     static void push(lua_State* L, const std::vector<T>& v) {
@@ -427,6 +476,23 @@ struct Stack<std::shared_ptr<T>> {
         Box* b = toBox(L, i);
         if (!b->keep) detail::typeError(L, i, ("shared " + detail::classOf<std::remove_const_t<T>>(L).name).c_str());
         return std::shared_ptr<T>(b->keep, p);
+    }
+};
+
+template <class T>
+    requires detail::ProtoRecord<std::remove_const_t<T>>
+struct Stack<std::shared_ptr<T>> {
+    using U = std::remove_const_t<T>;
+    static void push(lua_State* L, const std::shared_ptr<T>& p) {
+        if (!p)
+            lua_pushnil(L);
+        else
+            detail::pushShared(L, p);
+    }
+    static bool is(lua_State* L, int i) { return detail::isProtoRecord(L, i, U::default_instance()); }
+    static std::shared_ptr<T> get(lua_State* L, int i) {
+        auto m = detail::protoRecord(L, i, U::default_instance());
+        return m ? std::shared_ptr<T>(m, static_cast<U*>(m.get())) : nullptr;
     }
 };
 

@@ -4,7 +4,7 @@
 // no C searchers, no os.execute or io.popen), `print` writes to the platform log at information
 // level, and these modules are preloaded for `require`: "lpeg", "cjson", "cjson.safe",
 // "socket.core", "mime.core", "struct" and "pb". Engine value types (engine.Vector2, Vector3,
-// Vector4, Quaternion, Color, Rect) and the global IsNull(o) are registered at once.
+// Vector4, Quaternion, Color, Rect, Matrix4x4) and the global IsNull(o) are registered at once.
 //
 // Nothing enters the state unprotected: host-to-script calls run under lua_pcall with a
 // traceback and throw ScriptError. close() ends the state; handles outliving it release nothing

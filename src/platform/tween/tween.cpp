@@ -68,6 +68,9 @@ Tween::Tween(Track track, float duration) : track_(std::move(track)), duration_(
     if (!(duration_ > 0)) duration_ = 0;  // NaN and negatives complete at once
 }
 
+Tween::Tween(std::function<bool(float dt)> play)
+    : track_{nullptr, [](float, bool) {}, nullptr}, duration_(0), play_(std::move(play)) {}
+
 Tween& Tween::setEase(int id) {
     if (!isEaseId(id)) throw ArgumentOutOfRangeError("ease id " + std::to_string(id) + " is not 0-31");
     ease_ = id;
@@ -115,6 +118,7 @@ void Tween::end(bool complete) {
     auto done = std::move(onComplete_);
     onUpdate_ = nullptr;
     onComplete_ = nullptr;
+    if (!complete) onKilled();
     if (complete && done) done();
 }
 
@@ -124,11 +128,19 @@ bool Tween::advance(float dt) {
         ended_ = true;
         return false;
     }
-    if (std::isfinite(dt) && dt > 0) clock_ += dt;
+    if (!(std::isfinite(dt) && dt > 0)) dt = 0;
+    clock_ += dt;
     if (clock_ < 0) return true;
     if (!started_) {
         started_ = true;
         if (track_.start) track_.start();
+    }
+    if (play_) {
+        bool done = play_(std::min(dt, static_cast<float>(clock_)));
+        if (ended_) return false;  // killed by a step
+        if (onUpdate_) onUpdate_();
+        if (done) end(true);
+        return !ended_;
     }
     // Whole plays that ended by now; each further loop starts again from the start value.
     while (duration_ <= 0 || clock_ >= duration_) {
@@ -178,6 +190,12 @@ TweenPtr TweenManager::addEntry(Tween::Track track, float duration, const void* 
     return t;
 }
 
+SequencePtr TweenManager::addSequence() {
+    auto s = std::make_shared<Sequence>();
+    (stepping_ ? pending_ : tweens_).push_back({s, nullptr});
+    return s;
+}
+
 TweenPtr addFor(const EngineObject* target, Tween::Track track, float duration) {
     return TweenManager::current().addEntry(std::move(track), duration, target);
 }
@@ -195,15 +213,15 @@ void TweenManager::step(float deltaTime, float unscaledDeltaTime) {
     // Callbacks may kill or add tweens: the list is walked by index and pruned afterwards.
     for (size_t i = 0; i < tweens_.size(); ++i) {
         TweenPtr t = tweens_[i].tween;
-        t->advance(t->unscaled() ? unscaledDeltaTime : deltaTime);
+        if (!t->sequenced_) t->advance(t->unscaled() ? unscaledDeltaTime : deltaTime);
     }
-    std::erase_if(tweens_, [](const Entry& e) { return !e.tween->active(); });
+    std::erase_if(tweens_, [](const Entry& e) { return !e.tween->active() || e.tween->sequenced_; });
 }
 
 size_t TweenManager::count() const {
     size_t n = 0;
     for (const auto* list : {&tweens_, &pending_})
-        for (const Entry& e : *list) n += e.tween->active() ? 1 : 0;
+        for (const Entry& e : *list) n += e.tween->active() && !e.tween->sequenced_ ? 1 : 0;
     return n;
 }
 
@@ -212,6 +230,58 @@ void TweenManager::killTarget(const EngineObject* target) {
     for (const auto* list : {&tweens_, &pending_})
         for (const Entry& e : *list)
             if (e.target == target) e.tween->kill();
+}
+
+// --- Sequence ---------------------------------------------------------------------------------
+
+Sequence::Sequence() : Tween([this](float dt) { return play(dt); }) {}
+
+Sequence& Sequence::append(TweenPtr t) {
+    if (!t) throw ArgumentNullError("sequence step tween is null");
+    if (t.get() == this || t->sequenced_) throw InvalidOperationError("tween already plays in a sequence");
+    t->sequenced_ = true;
+    steps_.push_back({std::move(t), 0, nullptr});
+    return *this;
+}
+
+Sequence& Sequence::appendInterval(float seconds) {
+    steps_.push_back({nullptr, seconds > 0 ? seconds : 0, nullptr});
+    return *this;
+}
+
+Sequence& Sequence::appendCallback(std::function<void()> fn) {
+    steps_.push_back({nullptr, 0, std::move(fn)});
+    return *this;
+}
+
+bool Sequence::play(float dt) {
+    // Indexes, not iterators: a callback may append steps.
+    while (next_ < steps_.size()) {
+        if (!active()) return false;
+        Step& s = steps_[next_];
+        if (s.tween) {
+            TweenPtr t = s.tween;
+            if (t->active() && t->advance(dt)) return false;
+        } else if (s.callback) {
+            auto fn = s.callback;
+            ++next_;
+            fn();
+            dt = 0;
+            continue;
+        } else {
+            waited_ += dt;
+            if (waited_ < s.interval) return false;
+            waited_ = 0;
+        }
+        ++next_;
+        dt = 0;
+    }
+    return true;
+}
+
+void Sequence::onKilled() {
+    for (size_t i = next_; i < steps_.size(); ++i)
+        if (steps_[i].tween) steps_[i].tween->kill();
 }
 
 // --- Tweeners ---------------------------------------------------------------------------------

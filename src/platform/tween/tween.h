@@ -4,7 +4,8 @@
 // `from` was given), eases towards its end value over its duration and sets the end value exactly
 // when it completes. Loops: n plays, each from the start value; -1 endless. kill() ends it without
 // completing; a tween whose target is destroyed ends silently (no update, no completion). Tweens
-// added while the manager steps start on the next frame. Main thread only.
+// added while the manager steps start on the next frame. A Sequence plays tweens, intervals and
+// callbacks one after another as one tween. Main thread only.
 #pragma once
 
 #include <functional>
@@ -35,7 +36,7 @@ namespace engine::tween {
 
 class TweenManager;
 
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
 public:
     // Applies the value for an eased progress; `done` asks for the end value exactly. `start`
     // is called once before the first play to take the start value.
@@ -46,6 +47,7 @@ public:
     };
 
     Tween(Track track, float duration);
+    virtual ~Tween() = default;
 
     // ArgumentOutOfRangeError for an id outside 0-31.
     Tween& setEase(int id);
@@ -71,8 +73,15 @@ public:
     bool unscaled() const { return unscaled_; }
     int completedLoops() const { return loopsDone_; }
 
+protected:
+    // A tween that plays itself by time (a sequence): play(dt) is called with the time since the
+    // delay ended, once a frame, and returns true when it is done. Ease and loops do not apply.
+    explicit Tween(std::function<bool(float dt)> play);
+    virtual void onKilled() {}
+
 private:
     friend class TweenManager;
+    friend class Sequence;
     // Returns false when the tween has ended.
     bool advance(float dt);
     void end(bool complete);
@@ -85,6 +94,8 @@ private:
     int loops_ = 1;
     bool unscaled_ = false;
     std::function<void()> onUpdate_, onComplete_;
+    std::function<bool(float)> play_;
+    bool sequenced_ = false;  // stepped by a sequence, not by the manager
 
     double clock_ = 0;  // seconds since the delay ended (negative while waiting)
     bool started_ = false;
@@ -94,6 +105,41 @@ private:
 };
 
 using TweenPtr = std::shared_ptr<Tween>;
+
+// Steps run in the order appended: a tween plays to its end on the sequence's clock (leaving the
+// manager's own stepping when appended), an interval waits, a callback runs. A step that ends in a frame passes no
+// leftover time on: the next one starts in the same frame at its own time 0. A step's tween that
+// ended elsewhere (killed, its target destroyed) is skipped. Killing the sequence kills the tweens
+// of its steps not yet done. Appending to a sequence already playing adds steps at its end.
+class Sequence : public Tween {
+public:
+    Sequence();
+    Sequence(const Sequence&) = delete;  // its play step is bound to this object
+    Sequence& operator=(const Sequence&) = delete;
+    // ArgumentNullError for a null tween; InvalidOperationError for a tween that already plays in
+    // a sequence, or for the sequence itself.
+    Sequence& append(TweenPtr t);
+    Sequence& appendInterval(float seconds);
+    Sequence& appendCallback(std::function<void()> fn);
+    size_t stepCount() const { return steps_.size(); }
+
+protected:
+    void onKilled() override;
+
+private:
+    struct Step {
+        TweenPtr tween;
+        float interval = 0;
+        std::function<void()> callback;
+    };
+    bool play(float dt);
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    float waited_ = 0;
+};
+
+using SequencePtr = std::shared_ptr<Sequence>;
 
 class TweenManager {
 public:
@@ -107,6 +153,8 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
 
     TweenPtr add(Tween::Track track, float duration);
+    // An empty sequence, playing from the next step.
+    SequencePtr addSequence();
     // One step: the scaled and the unscaled frame delta. The driver passes engine::Time's.
     void step(float deltaTime, float unscaledDeltaTime);
     // Tweens not yet ended.

@@ -68,8 +68,9 @@ public:
     // The nearest canvas at or above this object.
     Canvas* canvas() const;
 
-    void setVerticesDirty() { dirty_ = true; }
-    void setAllDirty() { dirty_ = true; }
+    // Subclasses that derive state from their mesh's inputs hook the dirtying here.
+    virtual void setVerticesDirty() { dirty_ = true; }
+    void setAllDirty() { setVerticesDirty(); }
     bool isDirty() const { return dirty_; }
     // Runs the fill step into the recorded mesh (the canvas calls it).
     void rebuild();

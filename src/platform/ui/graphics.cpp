@@ -16,16 +16,49 @@ void quad(VertexHelper& vh, Rect r, Color32 c, Rect uv) {
 
 Rect ownRect(const Graphic& g) { return g.rectTransform() ? g.rectTransform()->rect() : Rect{}; }
 
-// UTF-16 units of UTF-8 text, true for a line break; a malformed byte counts as one unit.
-std::vector<bool> units(const std::string& s) {
+// Bytes and UTF-16 units of the sequence at s[i]; a malformed or cut sequence is one byte, one unit.
+void step(std::string_view s, size_t i, size_t& bytes, int& units) {
+    auto b = static_cast<unsigned char>(s[i]);
+    size_t need = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    bytes = 1, units = 1;
+    if (need <= 1 || i + need > s.size()) return;
+    for (size_t k = 1; k < need; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return;
+    bytes = need;
+    units = need == 4 ? 2 : 1;  // outside the basic plane: a surrogate pair
+}
+
+// UTF-16 units of UTF-8 text, true for a line break.
+std::vector<bool> units(std::string_view s) {
     std::vector<bool> out;
     for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        len = std::min(len, s.size() - i);
-        out.push_back(b == '\n');
-        if (len == 4) out.push_back(false);  // outside the basic plane: a surrogate pair
-        i += len;
+        size_t bytes;
+        int n;
+        step(s, i, bytes, n);
+        out.push_back(s[i] == '\n');
+        if (n == 2) out.push_back(false);
+        i += bytes;
+    }
+    return out;
+}
+
+std::vector<Rect> layout(Rect r, int fontSize, std::string_view text) {
+    const float w = float(fontSize) * 0.5f, h = float(fontSize);
+    std::vector<Rect> out;
+    float x = r.x, top = r.y + r.height;
+    for (bool lineBreak : units(text)) {
+        if (lineBreak) {
+            out.push_back({x, top - h, 0, h});
+            x = r.x;
+            top -= h;
+            continue;
+        }
+        if (x > r.x && x + w > r.x + r.width) {
+            x = r.x;
+            top -= h;
+        }
+        out.push_back({x, top - h, w, h});
+        x += w;
     }
     return out;
 }
@@ -53,32 +86,24 @@ void Image::onPopulateMesh(VertexHelper& vh) {
 
 void RawImage::onPopulateMesh(VertexHelper& vh) { quad(vh, ownRect(*this), Color32::from(color()), uvRect_); }
 
-void Text::onPopulateMesh(VertexHelper& vh) {
-    Color32 c = Color32::from(color());
-    for (const Rect& q : unitRects()) quad(vh, q, c, {0, 0, 1, 1});
+int64_t utf16Length(std::string_view s) {
+    int64_t total = 0;
+    for (size_t i = 0; i < s.size();) {
+        size_t bytes;
+        int n;
+        step(s, i, bytes, n);
+        total += n;
+        i += bytes;
+    }
+    return total;
 }
 
-std::vector<Rect> Text::unitRects() const {
-    Rect r = ownRect(*this);
-    const float w = float(fontSize) * 0.5f, h = float(fontSize);
-    std::vector<Rect> out;
-    float x = r.x, top = r.y + r.height;
-    for (bool lineBreak : units(text_)) {
-        if (lineBreak) {
-            out.push_back({x, top - h, 0, h});
-            x = r.x;
-            top -= h;
-            continue;
-        }
-        if (x > r.x && x + w > r.x + r.width) {
-            x = r.x;
-            top -= h;
-        }
-        out.push_back({x, top - h, w, h});
-        x += w;
-    }
-    return out;
+void Text::populateText(VertexHelper& vh, std::string_view s) const {
+    Color32 c = Color32::from(color());
+    for (const Rect& q : layout(ownRect(*this), fontSize, s)) quad(vh, q, c, {0, 0, 1, 1});
 }
+
+std::vector<Rect> Text::unitRects() const { return layout(ownRect(*this), fontSize, text_); }
 
 void Text::applyFields(const nlohmann::json& f) {
     Graphic::applyFields(f);

@@ -4,12 +4,18 @@
 // new line (unless it is the line's first), and "\n" is a zero-width quad ending its line.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/graphic.h"
 
 namespace engine::ui {
+
+// UTF-16 units of UTF-8 text as the mesh counts them: a malformed or cut sequence counts one
+// unit per byte.
+int64_t utf16Length(std::string_view s);
 
 class Text : public MaskableGraphic {
 public:
@@ -28,7 +34,10 @@ public:
     nlohmann::json writeFields(const GameObject* root) const override;
 
 protected:
-    void onPopulateMesh(VertexHelper& vh) override;
+    void onPopulateMesh(VertexHelper& vh) override { populateText(vh, text_); }
+    // The mesh of s laid out in this text's rectangle and colour, for subclasses that render a
+    // rewrite of their text.
+    void populateText(VertexHelper& vh, std::string_view s) const;
 
 private:
     std::string text_;

@@ -97,6 +97,42 @@ TEST_F(Fixture, MembersResolveThroughTheBaseChain) {
     EXPECT_EQ(eval("Game.Units.Hero.kind(hero)"), Value("hero"));
 }
 
+// Module order can name a derived class before its base: the base's members, its own base's
+// and later additions reach the derived class, which keeps what it declares itself.
+TEST(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
+    engine::World world;
+    lua::Vm vm;
+    engine::GameObject* go = engine::GameObject::create("late");
+    Hero* hero = go->addComponent<Hero>();
+    lua::Module m(vm, "Late");
+    lua::Class<Hero, Unit>(m, "Hero")
+        .method("kind", [](Hero&) { return std::string("own"); })
+        .staticReadonly("max", [] { return 1; });
+    lua::Class<Unit, engine::Component>(m, "Unit")
+        .method("kind", &Unit::kind)
+        .method("twice", [](Unit& u, int x) { return 2 * x + u.hp(); })
+        .property("hp", &Unit::hp, &Unit::setHp)
+        .staticReadonly("max", [] { return 99; })
+        .staticFn("make", [](int v) { return v * 10; })
+        .eq();
+    lua::Class<engine::Component>(m, "Component").readonly("name", [](engine::Component& c) { return c.name(); });
+    lua::push(vm.state(), hero);
+    lua_setglobal(vm.state(), "hero");
+    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    EXPECT_EQ(eval("hero:twice(1)"), engine::Value(std::int64_t{12}));
+    EXPECT_EQ(eval("hero:kind()"), engine::Value("own"));
+    vm.doString("hero.hp = 4");
+    EXPECT_EQ(hero->hp(), 4);
+    EXPECT_EQ(eval("hero.name"), engine::Value("late"));
+    EXPECT_EQ(eval("Late.Hero.make(2)"), engine::Value(std::int64_t{20}));
+    EXPECT_EQ(eval("Late.Hero.max"), engine::Value(std::int64_t{1}));
+    EXPECT_TRUE(eval("hero == hero").as<bool>());
+    EXPECT_EQ(eval("tostring(Late.Unit.twice)"), eval("tostring(Late.Hero.twice)"));
+    EXPECT_NE(eval("tostring(hero)").as<std::string>().find("Late.Hero"), std::string::npos);
+    auto r = vm.doString("local ok, e = pcall(Late.Unit.twice, {}, 1) return tostring(e)");
+    EXPECT_NE(r.at(0).as<std::string>().find("Late.Unit expected"), std::string::npos);
+}
+
 TEST_F(Fixture, OverloadsPickByArityThenType) {
     EXPECT_EQ(eval("unit:add(1)"), Value(std::int64_t{11}));
     EXPECT_EQ(eval("unit:add(1, 2)"), Value(std::int64_t{13}));

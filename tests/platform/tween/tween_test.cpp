@@ -231,4 +231,48 @@ TEST_F(TweenTest, CurveEaseAndMaterialProperties) {
     EXPECT_FALSE(c->active());
 }
 
+TEST_F(TweenTest, SequencePlaysItsStepsInTurn) {
+    std::vector<std::string> seen;
+    auto seq = TweenManager::current().addSequence();
+    auto first = floatTween(1, 0.5f);
+    auto second = floatTween(3, 0.5f);
+    first->onComplete([&] { seen.push_back("first " + std::to_string(value)); });
+    seq->append(first).appendInterval(0.5f).appendCallback([&] { seen.push_back("call"); }).append(second);
+    seq->setDelay(0.25f).onComplete([&] { seen.push_back("done"); });
+    EXPECT_EQ(TweenManager::current().count(), 1u);  // the steps play inside the sequence only
+    world.step(0.25);  // the delay
+    world.step(0.25);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    world.step(0.25);
+    EXPECT_EQ(value, 1.f);
+    world.step(0.25);  // the interval: the value stays
+    EXPECT_TRUE(seen.size() == 1u && value == 1.f);
+    world.step(0.25);  // the interval ends, the callback runs and the second tween takes its start
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "call");
+    world.step(0.25);
+    EXPECT_FLOAT_EQ(value, 2);
+    world.step(0.25);
+    EXPECT_EQ(value, 3.f);
+    EXPECT_EQ(seen.back(), "done");
+    EXPECT_TRUE(seq->completed());
+    EXPECT_THROW(TweenManager::current().addSequence()->append(first), InvalidOperationError);
+    EXPECT_THROW(seq->append(nullptr), ArgumentNullError);
+
+    // Killed midway: its pending steps end too, no completion; a killed step is skipped.
+    seen.clear();
+    auto a = floatTween(10, 1), b = floatTween(20, 1), c = floatTween(30, 1);
+    auto killed = TweenManager::current().addSequence();
+    killed->append(a).append(b).append(c).onComplete([&] { seen.push_back("done"); });
+    b->kill();
+    world.step(1);
+    world.step(0.5);  // b was skipped: c plays at once
+    EXPECT_FLOAT_EQ(value, 20);
+    killed->kill();
+    world.step(1);
+    EXPECT_FALSE(c->active());
+    EXPECT_FLOAT_EQ(value, 20);
+    EXPECT_TRUE(seen.empty());
+}
+
 }  // namespace

@@ -249,6 +249,13 @@ TEST_F(ToolkitTest, TextMeshHasAQuadPerUtf16UnitWithBreaksAndWrapping) {
     text->rebuild();
     ASSERT_EQ(text->mesh().vertices.size(), 36u);
     EXPECT_EQ(text->mesh().vertices[4 * 7].position, glm::vec3(-20, -10, 0));
+
+    // A cut or malformed sequence counts one unit per byte and never swallows the next character.
+    using Units = std::pair<const char*, int>;
+    for (auto [s, n] : {Units{"\xe4<b", 3}, Units{"\xe4\xb8", 2}, Units{"\xff\x80", 2}, Units{"\xf0\x9f\x98\x80", 2}})
+        EXPECT_EQ(engine::ui::utf16Length(s), n) << s;
+    text->setText("\xe4\n");
+    EXPECT_EQ(text->unitRects().at(1).width, 0.f);
 }
 
 TEST_F(ToolkitTest, DefaultImagesAndBuiltInSpritesByName) {
