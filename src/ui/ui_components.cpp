@@ -7,6 +7,7 @@
 #include "ui/behaviour_components.h"
 #include "ui/event_trigger_listener.h"
 #include "ui/input_components.h"
+#include "ui/link_image_text.h"
 #include "ui/list_view.h"
 #include "ui/pointer_listeners.h"
 #include "ui/radar_graph.h"
@@ -18,7 +19,9 @@
 #include "ui/sprite_recorder.h"
 #include "ui/tab_control.h"
 #include "ui/ui_coordinate_convertor.h"
+#include "ui/ui_gallery.h"
 #include "ui/ui_proxy.h"
+#include "ui/vantor_gui_sprite_animation.h"
 
 namespace UI {
 
@@ -42,6 +45,8 @@ void registerUIComponents() {
         r.add<Component::ListView::ListView>();
         r.add<Component::ListView::CycleListView>();
         r.add<Component::MirrorChecker>();
+        r.add<UIGallery>();
+        r.add<UIGalleryItem>();
         r.add<Component::DragDeltaChecker>();
         r.add<Component::StoppableDragDeltaChecker>();
         r.add<Component::DragFollower>();
@@ -64,6 +69,8 @@ void registerUIComponents() {
         r.add<MaskPanelTween>();
         r.add<CustomPosition>();
         r.add<CustomPositionSetter>();
+        r.add<LinkImageText>();
+        r.add<VantorGUISpriteAnimation>();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/assets/render_assets.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/lua/class.h"
+#include "platform/lua/engine_module.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
@@ -72,11 +73,6 @@ using Fn = UIHelper::Fn;
 using SpritePtr = UIHelper::SpritePtr;
 using MaterialPtr = std::shared_ptr<engine::assets::Material>;
 
-template <class T>
-bool registered(lua::Vm& vm) {
-    return vm.classes().find<T>() != nullptr;
-}
-
 // (width, height) as two results.
 int getRectSize(lua_State* L) {
     glm::vec2 s = UIHelper::getRectSize(lua::Stack<Live<RectTransform>>::get(L, 1).p);
@@ -87,19 +83,9 @@ int getRectSize(lua_State* L) {
 
 }  // namespace
 
-void registerUIHelper(lua::Vm& vm) {
-    lua::Module eng(vm, "engine");
-    lua::Module ui = eng.child("UI");
-    if (!registered<RectTransform>(vm))
-        lua::Class<RectTransform, Transform>(eng, "RectTransform")
-            .property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::setSizeDelta)
-            .property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition);
-    if (!registered<Sprite>(vm))
-        lua::Class<Sprite, engine::Object>(ui, "Sprite").readonly("name", [](Sprite& s) { return s.name(); });
-    if (!registered<engine::assets::Material>(vm))
-        lua::Class<engine::assets::Material, engine::Object>(eng, "Material")
-            .readonly("name", [](engine::assets::Material& m) { return m.name(); });
+void registerUIHelperPlatformClasses(lua::Vm& vm) { lua::registerEngineModule(vm); }
 
+void registerUIHelper(lua::Vm& vm) {
     lua::Class<UIHelper> h(lua::Module(vm), "UIHelper");
     h.staticFn("removeAllButtonClick", [](Live<Button> b) { UIHelper::removeAllButtonClick(b.p); })
         .staticFn("addButtonClick", [](Live<Button> b, Fn f) { UIHelper::addButtonClick(b.p, std::move(f)); })

@@ -1,6 +1,5 @@
-// Registers UIHelper for scripts (global module, every operation) and the platform classes its
-// operations take when nothing registered them before: engine.RectTransform, engine.UI.Sprite,
-// engine.Material.
+// Registers UIHelper for scripts (global module, every operation); and the platform classes its
+// operations take, which the engine's module holds (platform/lua/engine_module.h).
 #pragma once
 
 namespace lua {
@@ -10,5 +9,6 @@ class Vm;
 namespace UI {
 
 void registerUIHelper(lua::Vm& vm);
+void registerUIHelperPlatformClasses(lua::Vm& vm);
 
 }  // namespace UI

@@ -12,6 +12,7 @@
 #include "ui/lua_script_host.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_scripts.h"
+#include "ui_script_setup.h"
 
 using engine::GameObject;
 
@@ -48,7 +49,7 @@ protected:
             install.archive(std::string("ui/panel/") + n + ".ab",
                             {{std::string(n) + ".prefab", std::string(R"({"name": ")") + n + R"(", "rect": {}})"}});
         GameObject::createRect("UIRoot")->addComponent<engine::ui::Canvas>();
-        UI::registerScripts(vm);
+        UI::registerAreaScripts(vm);
         vm.doString(kClasses);
         UI::UIScriptHost::install(std::make_shared<UI::LuaScriptHost>(vm));
     }

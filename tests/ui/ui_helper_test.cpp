@@ -18,6 +18,7 @@
 #include "ui/press_input.h"
 #include "ui/ui_components.h"
 #include "ui/ui_scripts.h"
+#include "ui_script_setup.h"
 
 using engine::GameObject;
 using engine::ui::Button;
@@ -32,7 +33,7 @@ protected:
     UIHelperTest() {
         UI::registerUIComponents();
         vm = std::make_unique<lua::Vm>();
-        UI::registerScripts(*vm);
+        UI::registerAreaScripts(*vm);
         run("calls = {}; function log(s) calls[#calls + 1] = s end");
     }
 

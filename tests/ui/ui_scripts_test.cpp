@@ -16,6 +16,7 @@
 #include "platform/ui/toggle.h"
 #include "ui/pointer_listeners.h"
 #include "ui/ui_manager.h"
+#include "ui_script_setup.h"
 
 using engine::GameObject;
 
@@ -32,7 +33,7 @@ protected:
         GameObject::createRect("UIRoot")->addComponent<engine::ui::Canvas>();
         events = GameObject::create("EventSystem")->addComponent<engine::ui::EventSystem>();
         vm = std::make_unique<lua::Vm>();
-        UI::registerScripts(*vm);
+        UI::registerAreaScripts(*vm);
     }
     ~UIScriptsTest() override { UI::UIScriptHost::install(nullptr); }
 
@@ -101,7 +102,7 @@ TEST_F(UIScriptsTest, CallbacksHeldAcrossAVmRestartAreInert) {
     )");
     vm->close();
     vm = std::make_unique<lua::Vm>();
-    UI::registerScripts(*vm);
+    UI::registerAreaScripts(*vm);
     frames(4);
     EXPECT_TRUE(UI::UIManager::instance()->isShow("main")) << "the panel opens; the old callback does nothing";
     auto e = std::make_shared<engine::ui::PointerEventData>();
