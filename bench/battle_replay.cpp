@@ -23,78 +23,11 @@
 #include "net/messages/battle_messages.pb.h"
 #include "net/messages/raw_proto.h"
 #include "battle/model/proto_args.h"
+#include "battle_frames.h"
 
 namespace {
 
-constexpr int kBoards = 8;
-constexpr int kFrames = 2000;
-constexpr int kActions = 20;
-constexpr int kCards = 10;
-
-void put(protoMsg::ActionData* a, std::uint32_t hero, int opt, const google::protobuf::Message& args) {
-    a->set_heroid(hero);
-    a->set_opt(opt);
-    a->set_args(args.SerializeAsString());
-}
-
-// Frame 0 creates the cards; later frames move two of them back and forth and cast, hit, buff,
-// unbuff and change properties on the others.
-protoMsg::ReplayData battle(int board) {
-    protoMsg::ReplayData d;
-    d.set_boardid(board);
-    for (int f = 0; f < kFrames; ++f) {
-        auto* frame = d.add_framelist();
-        frame->set_sequence(static_cast<std::uint32_t>(f));
-        for (int i = 0; i < kActions; ++i) {
-            const auto hero = static_cast<std::uint32_t>(1 + i % kCards);
-            auto* a = frame->add_actionlist();
-            if (f == 0 && i < kCards) {
-                protoMsg::ActionCreate c;
-                c.mutable_chess()->set_uid(hero);
-                c.mutable_chess()->set_configid(100);
-                c.set_grid(hero);
-                put(a, hero, 0, c);
-            } else if (i < 2) {
-                protoMsg::ActionJump j;
-                j.set_srcgrid(static_cast<int>(hero) + (f % 2 ? 0 : 32));
-                j.set_destgrid(static_cast<int>(hero) + (f % 2 ? 32 : 0));
-                put(a, hero, 1, j);
-            } else {
-                switch (i % 5) {
-                    case 0: { protoMsg::ActionCastSkill s; s.set_skillid(7); s.set_targetid(hero); put(a, hero, 2, s); break; }
-                    case 1: { protoMsg::ActionBeHit h; h.set_attackid(1); put(a, hero, 8, h); break; }
-                    case 2: { protoMsg::ActionAddBuff b; b.set_buffid(3); put(a, hero, 3, b); break; }
-                    case 3: { protoMsg::ActionRemoveBuff b; b.set_buffid(3); put(a, hero, 4, b); break; }
-                    default: { protoMsg::ActionChangeProp p; p.set_propindex(1); p.set_newvalue(f); put(a, hero, 5, p); break; }
-                }
-            }
-        }
-    }
-    return d;
-}
-
-std::shared_ptr<Morvek::RawProto> received(const protoMsg::ReplayData& d) {
-    auto raw = std::make_shared<Morvek::RawProto>();
-    raw->name = "ReplayData";
-    const std::string bytes = d.SerializeAsString();
-    raw->rawData.assign(bytes.begin(), bytes.end());
-    return raw;
-}
-
-const std::vector<std::shared_ptr<Morvek::RawProto>>& wire() {
-    static const auto all = [] {
-        std::vector<std::shared_ptr<Morvek::RawProto>> v;
-        for (int b = 0; b < kBoards; ++b) v.push_back(received(battle(b)));
-        return v;
-    }();
-    return all;
-}
-
-RecordPtr<protoMsg::ReplayData> decodeAtReceipt(const std::shared_ptr<Morvek::RawProto>& raw) {
-    RecordPtr<protoMsg::ReplayData> data;
-    battle_args::readRecord(engine::ValueList{engine::Value(raw)}, 0, data);
-    return data;
-}
+using namespace bench_battle;
 
 // Eight empty round boards and a replay over a clock the benchmark sets.
 struct Fight {
@@ -106,12 +39,7 @@ struct Fight {
     Fight() {
         TDebug::currentMode = 0;
         for (int b = 0; b < kBoards; ++b) {
-            auto p = std::make_shared<Player>();
-            Morvek::EntityInitData ctx;
-            ctx.id = static_cast<std::uint64_t>(b + 1);
-            ctx.props = engine::Bytes{};
-            p->init(&ctx);
-            p->props["HP"] = 0u;
+            auto p = boardPlayer(b);
             boards[b] = std::make_shared<Roundboard>(p, nullptr, 1);
             players.push_back(p);
         }

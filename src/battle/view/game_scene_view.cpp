@@ -22,6 +22,7 @@
 #include "battle/view/round_scene.h"
 #include "battle/view/scene_view_access.h"
 #include "battle/view/scene_view_instance.h"
+#include "battle/view/shadow_fake.h"
 #include "foundation/tdebug.h"
 #include "net/messages/battle_messages.pb.h"
 #include "net/space/ivrel.h"
@@ -246,7 +247,8 @@ void GameSceneView::RefreshShadow(engine::Transform* parent) {
     if (!Shadow) return;
     Shadow->transform()->setParent(parent, true);
     Shadow->transform()->setLocalPosition(glm::vec3(0));
-    // TODO(fake shadow): refresh its shadow matrix once the fake-shadow component exists.
+    // The rig moved at once: its projection must not wait for the move threshold.
+    if (auto* fake = Shadow->getComponentInChildren<ShadowFake>()) fake->RefreshShadowMatrix();
 }
 
 IRoundScene* GameSceneView::GetRoundSceneByIdx(std::uint8_t idx) const {

@@ -1,5 +1,7 @@
 #include "battle/view/view_scripts.h"
 
+#include "battle/view/view_lua_stack.h"
+
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
@@ -13,32 +15,6 @@
 #include "platform/lua/class.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/runtime/errors.h"
-
-// Interface handles reach scripts as the component that implements them (nil for another kind).
-namespace lua {
-
-template <class I, class Impl>
-struct InterfaceStack {
-    static void push(lua_State* L, I* p) { Stack<Impl*>::push(L, dynamic_cast<Impl*>(p)); }
-    static bool is(lua_State* L, int i) {
-        if (lua_isnil(L, i)) return true;
-        const ClassInfo* c = registry(L).find<I>();
-        return c && isBox(L, i, c);
-    }
-    static I* get(lua_State* L, int i) { return detail::getPointer<I>(L, i); }
-};
-
-template <>
-struct Stack<GameSceneView::IRoundScene*> : InterfaceStack<GameSceneView::IRoundScene, GameSceneView::RoundScene> {};
-template <>
-struct Stack<GameSceneView::IPlayerCard*> : InterfaceStack<GameSceneView::IPlayerCard, GameSceneView::PlayerCard> {};
-template <>
-struct Stack<GameSceneView::IGameSceneView*>
-    : InterfaceStack<GameSceneView::IGameSceneView, GameSceneView::GameSceneView> {};
-template <>
-struct Stack<GameSceneView::IEquipment*> : InterfaceStack<GameSceneView::IEquipment, GameSceneView::Equipment> {};
-
-}  // namespace lua
 
 namespace GameSceneView {
 

@@ -25,9 +25,6 @@ namespace {
 using namespace Morvek;
 using namespace servermsg;
 
-constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
-
-
 // Entity-call argument lists as the server packs them.
 Bytes stateArgs(std::uint8_t state, std::int32_t round) { return Args().u8(state).i32(round); }
 Bytes matchListArgs(std::uint32_t round, const std::string& text) { return Args().u32(round).str(text); }
@@ -84,16 +81,9 @@ protected:
     }
     void TearDown() override { TDebug::currentMode = savedMode_; }
 
-    void call(std::uint64_t id, const std::string& method, const Bytes& args) {
-        s.peer.sendFrame(MsgConst::RPCMsgID, spacetest::rpcBody(id, method, args));
-    }
-    // Steps the frame loop at 30 fps until ms after the playback started, the last step exact.
-    void playUntil(double ms) {
-        const double target = manager->replay()->startTime() + ms / 1000.0;
-        for (double left = target - engine::Time::realtimeSinceStartup(); left > 0;
-             left = target - engine::Time::realtimeSinceStartup())
-            s.world.step(std::min(left, 1.0 / 30.0));
-    }
+    void call(std::uint64_t id, const std::string& method, const Bytes& args) { s.entityCall(id, method, args); }
+    // Steps the frame loop at 30 fps until ms after the playback started.
+    void playUntil(double ms) { s.stepAt30FpsUntil(manager->replay()->startTime() + ms / 1000.0); }
     std::shared_ptr<Player> player(int board) { return std::dynamic_pointer_cast<Player>(space->getEntity(playerOn(board))); }
 
     spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
@@ -108,13 +98,7 @@ private:
 TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
     ASSERT_TRUE(s.loginToPeer());
     // The server's identifiers of the two records, then the match start.
-    s.peer.sendFrame(MsgConst::SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
-    s.peer.sendFrame(MsgConst::MainEntityGenerateID, spacetest::mainEntityGenerateBody(MainID, playerProps(0)));
-    s.peer.sendFrame(MsgConst::EnterSpaceMsgID, spacetest::enterSpaceBody(500, 12, 1000));
-    s.peer.sendFrame(MsgConst::EnterAOIMsgID, spacetest::enterAOIBody(MainID, "Player", playerProps(0)));
-    std::vector<Bytes> chunks;
-    for (int b = 1; b < 8; ++b) chunks.push_back(spacetest::chunk(1, spacetest::enterAOIBody(playerOn(b), "Player", playerProps(b))));
-    s.peer.sendFrame(MsgConst::EntityAOISMsgID, spacetest::entityAOISBody(chunks));
+    spacetest::sendRoundStart(s.peer);
     space = s.ivrel->getSpace();
     ASSERT_TRUE(s.stepUntil([&] { return space->getEntity(playerOn(7)) != nullptr; })) << testing::PrintToString(s.log.texts());
     manager = std::dynamic_pointer_cast<RoundboardManager>(space->getRoundboardManager()).get();

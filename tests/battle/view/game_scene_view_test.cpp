@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "battle/view/camera_ctrl.h"
+#include "battle/view/shadow_fake.h"
 #include "net/messages/entity_messages.h"
+#include "platform/assets/render_assets.h"
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
+#include "platform/engine/render_stubs.h"
 #include "platform/engine/transform.h"
 #include "view_fixture.h"
 
@@ -75,6 +78,33 @@ TEST_F(GameSceneViewTest, StartMakesBoardViewsAndFocusesTheOwnBoard) {
 
     root->FocusRoundSceneByPlayerUID(200);
     EXPECT_THAT(focus, ElementsAre("0>100", "100>200"));
+}
+
+TEST_F(GameSceneViewTest, TheShadowRigFollowsTheFocusWithItsMatrixAtOnce) {
+    engine::Application::setScreenSize(100, 100);
+    auto material = std::make_shared<engine::assets::Material>("shadow", "Projector/Shadow");
+    engine::GameObject* rig = engine::GameObject::create("ShadowRig");
+    engine::GameObject* fakeNode = engine::GameObject::create("Shadow");  // the component sits below the rig
+    fakeNode->transform()->setParent(rig->transform(), false);
+    engine::GameObject* camNode = engine::GameObject::create("ShadowCamera");
+    camNode->transform()->setParent(fakeNode->transform(), false);
+    auto* cam = camNode->addComponent<engine::Camera>();
+    engine::GameObject* projNode = engine::GameObject::create("ShadowProject");
+    projNode->transform()->setParent(fakeNode->transform(), false);
+    projNode->addComponent<engine::Projector>()->material = material;
+    fakeNode->addComponent<ShadowFake>();
+    makeRoot();
+    root->Shadow = rig;
+    frames(1);
+    auto matrixHere = [&] { return engine::gpuProjection(cam->projectionMatrix(), true) * cam->worldToCameraMatrix(); };
+    EXPECT_EQ(rig->transform()->parent(), scene(0)->transform());
+
+    const glm::mat4 onBoard0 = material->getMatrix("ShadowMatrix");
+    root->FocusRoundSceneByPlayerUID(200);  // no frame in between
+    EXPECT_EQ(rig->transform()->parent(), scene(5)->transform());
+    EXPECT_EQ(rig->transform()->localPosition(), glm::vec3(0));
+    EXPECT_NE(material->getMatrix("ShadowMatrix"), onBoard0);
+    EXPECT_EQ(material->getMatrix("ShadowMatrix"), matrixHere());
 }
 
 TEST_F(GameSceneViewTest, AReturningPlayerReInitialisesItsViewOutsideTheBattle) {
