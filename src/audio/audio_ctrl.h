@@ -17,6 +17,7 @@
 
 namespace lua {
 class Module;
+class Vm;
 }
 
 class AudioCtrl : public ResourceLoader {
@@ -71,10 +72,12 @@ public:
     // "SoundSwitch" equals 1 (absent: 1).
     bool CheckPlaySound() const;
 
-    // Registers the class for scripts in the given (global) module, with the stand-in's
-    // callback record as engine.sound.CallbackInfo. Scripts get preloadAsync and unloadScene
-    // started on the facade (the binding carries no routines).
+    // Registers the class for scripts in the given (global) module. Scripts get preloadAsync and
+    // unloadScene started on the facade (the binding carries no routines).
     static void luaRegister(const lua::Module& module);
+    // The middleware's event callback for scripts: engine.sound.CallbackInfo and the constructor
+    // engine.sound.EventCallback.New(fn [, receiver]).
+    static void luaRegisterCallbacks(lua::Vm& vm);
 
 protected:
     void awake() override;

@@ -1,15 +1,19 @@
 #include "audio/audio_ctrl.h"
 #include "platform/lua/class.h"
 
-void AudioCtrl::luaRegister(const lua::Module& module) {
+void AudioCtrl::luaRegisterCallbacks(lua::Vm& vm) {
     using Info = engine::sound::CallbackInfo;
-    lua::Class<Info>(lua::Module(module.vm(), "engine.sound"), "CallbackInfo")
+    lua::Module m(vm, "engine.sound");
+    lua::Class<Info>(m, "CallbackInfo")
         .readonly("playingId", &Info::playingId)
         .readonly("eventId", &Info::eventId)
         .readonly("object", &Info::object)
         .readonly("markerIndex", &Info::markerIndex)
         .readonly("label", &Info::label);
+    lua::delegate<void(const engine::Value&, engine::sound::CallbackType, const Info&)>(m, "EventCallback");
+}
 
+void AudioCtrl::luaRegister(const lua::Module& module) {
     using A = AudioCtrl;
     lua::Class<A>(module, "AudioCtrl")
         .method("getPreloadFileCount", &A::getPreloadFileCount)

@@ -184,6 +184,9 @@ void LuaBridge::luaRegister(lua::Module& m) {
         })
         .staticReadonly("ins", [] { return LuaBridge::ins; })
         .eq();
+}
+
+void LuaBridge::luaRegisterProtoRaw(lua::Module& m) {
     lua::Class<LuaProtoRaw>(m, "LuaProtoRaw")
         .ctor<>()
         .property("name", &LuaProtoRaw::name)

@@ -45,6 +45,7 @@ public:
     const LogicMethodTable& logicMethods() const override;
 
     static void luaRegister(lua::Module& bindingModule);
+    static void luaRegisterProtoRaw(lua::Module& bindingModule);
 
 protected:
     void awake() override;

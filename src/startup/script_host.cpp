@@ -66,17 +66,17 @@ private:
 
 std::vector<LuaBinder::Registration> scriptRegistrations() {
     return {
-        {"engine", &registerEngineBases},
         {"", &registerGlobalModule},
         {"Dunmere", &registerDunmereModule},
         {"Morvek", &registerMorvekModule},
-        {"", &registerBattleModel},
-        {"Binding", &registerBindingModule},
+        {"lua", &registerBindingModule},
         {"engine", &registerEngineModule},
         {"UI", [](lua::Vm& vm) { UI::registerScripts(vm); }},
         {"Patches", [](lua::Vm& vm) { Patches::PatchChecker::luaRegister(lua::Module(vm, "Patches")); }},
+        {"engine.tween", &registerTweenModule},
         {"GameSceneView", [](lua::Vm& vm) { GameSceneView::registerScripts(vm); }},
-        {"System", &registerSystemModule},
+        {"engine.runtime", &registerCallbackModule},
+        {"engine.sound", &registerAudioCallbackModule},
     };
 }
 

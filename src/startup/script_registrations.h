@@ -1,6 +1,7 @@
-// The classes each module of the script side gets, in LuaBinder's order. Names of the platform's
-// modules are ours: "engine" (the engine and its UI toolkit), "Binding" (the script binding's
-// helpers), "System" (callback constructors).
+// The classes of each script module, one function per module of LuaBinder's table (in its order,
+// script_host.cpp). The platform's modules take the stand-in's names: "lua" (the binding's
+// helpers), "engine" (the engine; "engine.ui" its UI toolkit), "engine.tween", "engine.runtime"
+// (callback constructors), "engine.sound" (the audio middleware's callback).
 #pragma once
 
 namespace lua {
@@ -9,13 +10,13 @@ class Vm;
 
 namespace Startup {
 
-void registerEngineBases(lua::Vm& vm);  // classes the others derive from or pass
 void registerGlobalModule(lua::Vm& vm);
 void registerDunmereModule(lua::Vm& vm);
 void registerMorvekModule(lua::Vm& vm);
-void registerBattleModel(lua::Vm& vm);  // global names; after Morvek (Player derives Entity)
 void registerBindingModule(lua::Vm& vm);
 void registerEngineModule(lua::Vm& vm);
-void registerSystemModule(lua::Vm& vm);
+void registerTweenModule(lua::Vm& vm);
+void registerCallbackModule(lua::Vm& vm);       // script_callbacks.cpp
+void registerAudioCallbackModule(lua::Vm& vm);  // script_callbacks.cpp
 
 }  // namespace Startup

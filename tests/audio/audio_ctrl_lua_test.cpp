@@ -26,6 +26,7 @@ protected:
         // Scene objects are the engine area's to register; the least the calls below need.
         lua::Class<engine::GameObject>(lua::Module(vm, "engine"), "GameObject");
         AudioCtrl::luaRegister(lua::Module(vm));
+        AudioCtrl::luaRegisterCallbacks(vm);
         lua::push(vm.state(), piece);
         lua_setglobal(vm.state(), "piece");
     }

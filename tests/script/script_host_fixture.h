@@ -37,8 +37,9 @@ protected:
         lua::ScriptFileLoader::instance().clearBundles();
         LuaBinder::setRegistrations({{"", [](lua::Vm& vm) {
                                           LuaUpdator::luaRegister(lua::Module(vm));
-                                          lua::Module b(vm, "Binding");
+                                          lua::Module b(vm, "lua");
                                           LuaBridge::luaRegister(b);
+                                          LuaBridge::luaRegisterProtoRaw(b);
                                       }}});
         LuaProxy::setPatchCheckerFactory([this](engine::GameObject& o) {
             if (withArchiveLoader) o.addComponent<LuaABLoader>();
