@@ -1,11 +1,14 @@
 // chess-sample-server: a login service and a game gateway on loopback that play one round with
 // the client, and a wrapper that runs the client against them.
 //
-//   chess-sample-server [--misbehave close-mid-frame|garbage] [--time-limit S] -- <client command line>
+//   chess-sample-server [--misbehave close-mid-frame|garbage] [--connections N] [--time-limit S]
+//                       -- <client command line>
 //
 // The client gets the login URL in CHESS_SAMPLE_LOGIN_URL and --allow-plain-http (the login is
-// plain http on 127.0.0.1). The server exits with the client's exit code; SIGINT, SIGTERM or the
-// time limit stop the client first.
+// plain http on 127.0.0.1). With --connections the gateway serves only the first N connections
+// and closes later ones at once (an orderly close, which ends the client's reconnection). The
+// server exits with the client's exit code; SIGINT, SIGTERM or the time limit stop the client
+// first.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
 #include "support/server_messages.h"
@@ -37,12 +42,14 @@ using testsupport::GatewayPeer;
 // Message ids of the gateway protocol.
 constexpr int SyncMsgID = 10, MainEntityGenerateID = 32, EnterSpaceMsgID = 45, RPCMsgID = 58, EntityAOISMsgID = 66;
 // The server's ids of the two records it sends.
-constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
 
 constexpr std::uint64_t SampleUID = 10001;
 constexpr std::uint32_t SampleMapID = 12;
 // The entity call the sample scripts make once they are in the space.
 const char* const ReadyMethod = "SampleReady";
+// The sample scripts' account.
+const char* const SampleUser = "sample";
+const char* const SamplePassword = "sample";
 // The replay is over well before this (the longest fight has 45 frames of 33 ms).
 constexpr auto ResultDelay = std::chrono::milliseconds(2500);
 
@@ -91,9 +98,16 @@ std::string randomToken() {
 // Plays the room server's side, one step per poll of the main loop.
 class Round {
 public:
-    Round(GatewayPeer& gateway, Misbehave mode) : gateway_(gateway), mode_(mode) {}
+    Round(GatewayPeer& gateway, testsupport::LoginServer& login, Misbehave mode)
+        : gateway_(gateway), login_(login), mode_(mode) {}
 
     void step() {
+        const auto logins = login_.requests();
+        for (; loginsSeen_ < logins.size(); ++loginsSeen_) say(loginOf(logins[loginsSeen_].body));
+        if (const int away = gateway_.turnedAway(); away > turnedAway_) {
+            turnedAway_ = away;
+            say("turned a connection away");
+        }
         const auto verified = gateway_.vertifyRequests().size();
         if (verified > verified_) {
             verified_ = verified;
@@ -105,6 +119,16 @@ public:
 
 private:
     enum class State { Waiting, InSpace, Fought, Done, Gone };
+
+    // Whose login it is; the password itself is never shown.
+    static std::string loginOf(const std::string& body) {
+        const auto json = nlohmann::json::parse(body, nullptr, false);
+        const auto text = [&](const char* key) {
+            return json.is_object() && json.contains(key) && json[key].is_string() ? json[key].get<std::string>() : "";
+        };
+        return text("User") == SampleUser && text("Password") == SamplePassword ? "login with the sample account"
+                                                                                 : "login with another account";
+    }
 
     void call(std::uint64_t id, const std::string& method, const Bytes& args) {
         gateway_.sendFrame(RPCMsgID, rpcBody(id, method, args));
@@ -177,10 +201,13 @@ private:
     }
 
     GatewayPeer& gateway_;
+    testsupport::LoginServer& login_;
     Misbehave mode_;
     State state_ = State::Waiting;
     std::size_t verified_ = 0;
     std::size_t framesSeen_ = 0;
+    std::size_t loginsSeen_ = 0;
+    int turnedAway_ = 0;
     Clock::time_point resultsAt_;
     std::mt19937 noise_{21};
 };
@@ -188,6 +215,7 @@ private:
 struct Options {
     Misbehave mode = Misbehave::None;
     double timeLimit = 120;
+    int connections = -1;  // all
     std::vector<std::string> client;
 };
 
@@ -208,6 +236,11 @@ std::optional<Options> parse(int argc, char** argv) {
                 o.mode = Misbehave::Garbage;
             else
                 return std::nullopt;
+        } else if (a == "--connections" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 1000000) return std::nullopt;
+            o.connections = static_cast<int>(n);
         } else if (a == "--time-limit" && i + 1 < argc) {
             char* end = nullptr;
             o.timeLimit = std::strtod(argv[++i], &end);
@@ -246,8 +279,8 @@ int stopClient(pid_t pid) {
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: chess-sample-server [--misbehave close-mid-frame|garbage] [--time-limit SECONDS] "
-                             "-- <client command line>\n");
+        std::fprintf(stderr, "usage: chess-sample-server [--misbehave close-mid-frame|garbage] [--connections N] "
+                             "[--time-limit SECONDS] -- <client command line>\n");
         return 2;
     }
     struct sigaction sa {};
@@ -262,6 +295,7 @@ int main(int argc, char** argv) {
         GatewayPeer gateway;
         const std::string token = randomToken();
         gateway.expectToken(SampleUID, token);
+        if (options->connections > 0) gateway.serveConnections(options->connections);
         login.reply(200, "{\"UID\":" + std::to_string(SampleUID) + ",\"Token\":\"" + token + "\",\"LobbyAddr\":\"" +
                              gateway.address() + "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":false}");
         say("login on " + login.url() + ", gateway on " + gateway.address());
@@ -285,7 +319,7 @@ int main(int argc, char** argv) {
             return 127;
         }
 
-        Round round(gateway, options->mode);
+        Round round(gateway, login, options->mode);
         const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->timeLimit));
         while (true) {
             int status = 0;

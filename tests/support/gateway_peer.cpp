@@ -79,6 +79,16 @@ void GatewayPeer::setSilent(bool on) {
     silent_ = on;
 }
 
+void GatewayPeer::serveConnections(int n) {
+    std::lock_guard lock(mu_);
+    serveLimit_ = n;
+}
+
+int GatewayPeer::turnedAway() const {
+    std::lock_guard lock(mu_);
+    return turnedAway_;
+}
+
 int GatewayPeer::accepted() const {
     std::lock_guard lock(mu_);
     return acceptedCount_;
@@ -161,14 +171,35 @@ void GatewayPeer::accept() {
     acceptor_.async_accept(c->socket, [this, c](const asio::error_code& ec) {
         if (ec) return;
         c->socket.set_option(asio::ip::tcp::no_delay(true));
+        bool serve = true;
         {
             std::lock_guard lock(mu_);
-            connections_.push_back(c);
-            ++acceptedCount_;
+            serve = serveLimit_ < 0 || acceptedCount_ < serveLimit_;
+            if (serve) {
+                connections_.push_back(c);
+                ++acceptedCount_;
+            } else {
+                ++turnedAway_;
+            }
         }
         cv_.notify_all();
-        read(c);
+        if (serve) {
+            read(c);
+        } else {
+            // A FIN, not a reset: the socket is closed only once the client's bytes are read.
+            asio::error_code ignored;
+            c->socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+            drain(c);
+        }
         accept();
+    });
+}
+
+void GatewayPeer::drain(const std::shared_ptr<Connection>& c) {
+    c->socket.async_read_some(asio::buffer(c->buffer), [this, c](const asio::error_code& ec, std::size_t) {
+        if (!ec) return drain(c);
+        asio::error_code ignored;
+        c->socket.close(ignored);
     });
 }
 

@@ -2,7 +2,7 @@
 // server's side, run by its own thread. It reassembles the client's frames (6-byte header,
 // Snappy bodies), answers ClientVertifyReq (success, refusal or nothing), echoes Ping, and can
 // send any frame plain, compressed and/or scrambled, close or reset the connection, go silent,
-// or stop listening so that connects are refused.
+// stop listening so that connects are refused, or turn connections beyond a number away.
 #pragma once
 
 #include <chrono>
@@ -57,6 +57,12 @@ public:
     // A silent peer reads on but answers nothing and sends nothing it is asked to.
     void setSilent(bool on);
 
+    // Connections after the first n are turned away: closed at once in an orderly way, what they
+    // send read and dropped, so that the client sees the close before any reply. They are not
+    // counted as accepted.
+    void serveConnections(int n);
+    int turnedAway() const;
+
     int accepted() const;
     bool waitAccepted(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Frames the client sent, over all connections, in arrival order.
@@ -85,6 +91,7 @@ private:
     struct Connection;
     void accept();
     void read(const std::shared_ptr<Connection>& c);
+    void drain(const std::shared_ptr<Connection>& c);
     void onFrame(const std::shared_ptr<Connection>& c, Frame frame);
     void write(const std::shared_ptr<Connection>& c, Bytes bytes);
     void writeNext(const std::shared_ptr<Connection>& c);
@@ -106,6 +113,8 @@ private:
     bool echoPing_ = true;
     bool silent_ = false;
     int acceptedCount_ = 0;
+    int serveLimit_ = -1;  // none
+    int turnedAway_ = 0;
 };
 
 }  // namespace testsupport

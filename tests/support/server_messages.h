@@ -169,6 +169,8 @@ inline protoMsg::ReplayData replayData(std::int32_t board, const FrameList& fram
 // The round the tests and the sample server play: the main role sits on board 0, player 20 + b on
 // board b; each player's own pieces are 100 + board on cell 30 and 110 + board on cell 31.
 constexpr std::uint64_t MainID = 9;
+// The two battle records' ids in the server's id map.
+constexpr int ReplayDataID = 5001, CheckerBoardInfoID = 5002;
 inline std::uint64_t playerOn(int board) { return board == 0 ? MainID : 20u + static_cast<std::uint64_t>(board); }
 inline std::uint32_t front(int board) { return 100u + static_cast<std::uint32_t>(board); }
 inline std::uint32_t back(int board) { return 110u + static_cast<std::uint32_t>(board); }

@@ -2,21 +2,26 @@
 // peer on loopback, and a recorder of named events.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/gateway/belun_www.h"
+#include "net/messages/msg_const.h"
 #include "net/stream/event_center.h"
 #include "net/stream/events.h"
 #include "net/space/ivrel.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
+#include "support/server_messages.h"
 
 namespace sessiontest {
 
@@ -61,6 +66,17 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
+    }
+    // Steps the frame loop at 30 fps until the real time since start-up reaches target, the last
+    // step exact.
+    void stepAt30FpsUntil(double target) {
+        for (double left = target - engine::Time::realtimeSinceStartup(); left > 0;
+             left = target - engine::Time::realtimeSinceStartup())
+            world.step(std::min(left, 1.0 / 30.0));
+    }
+    // An entity call from the server to entity id.
+    void entityCall(std::uint64_t id, const std::string& method, const servermsg::Bytes& args) {
+        peer.sendFrame(Morvek::MsgConst::RPCMsgID, servermsg::rpcBody(id, method, args));
     }
     // Logs in through the session manager and waits for the verified master connection.
     bool loginToPeer(std::uint64_t uid = 7, const std::string& token = "ab") {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/msg_const.h"
 #include "net/space/i_roundboard_manager.h"
 #include "net/space/space.h"
 #include "net/stream/mm_stream.h"
 #include "platform/runtime/value.h"
+#include "support/gateway_peer.h"
 #include "support/server_messages.h"
 
 namespace spacetest {
@@ -44,5 +46,19 @@ struct RoundboardFactoryScope {
     RoundboardFactoryScope(const RoundboardFactoryScope&) = delete;
     RoundboardFactoryScope& operator=(const RoundboardFactoryScope&) = delete;
 };
+
+// The round's start on a verified session: the id map of the battle records, the main entity and
+// its space, the main role's entry, then the seven other players in one message.
+inline void sendRoundStart(testsupport::GatewayPeer& peer) {
+    using namespace servermsg;
+    using Morvek::MsgConst;
+    peer.sendFrame(MsgConst::SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
+    peer.sendFrame(MsgConst::MainEntityGenerateID, mainEntityGenerateBody(MainID, playerProps(0)));
+    peer.sendFrame(MsgConst::EnterSpaceMsgID, enterSpaceBody(500, 12, 1000));
+    peer.sendFrame(MsgConst::EnterAOIMsgID, enterAOIBody(MainID, "Player", playerProps(0)));
+    std::vector<Bytes> chunks;
+    for (int b = 1; b < 8; ++b) chunks.push_back(chunk(1, enterAOIBody(playerOn(b), "Player", playerProps(b))));
+    peer.sendFrame(MsgConst::EntityAOISMsgID, entityAOISBody(chunks));
+}
 
 }  // namespace spacetest

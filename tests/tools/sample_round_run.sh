@@ -1,6 +1,7 @@
 #!/bin/sh
 # The run command's round, black-box: the built server runs the built client; exit code 0, the
-# connection logger's lines, the scripts' milestones in their order and the client's last line.
+# connection logger's lines, the scripts' milestones in their order and the client's last line;
+# the sample account logs in and stays out of the log.
 # usage: sample_round_run.sh <chess-sample-server> <chess-client>
 server=$1 client=$2
 tmp=$(mktemp -d) || exit 1
@@ -9,7 +10,7 @@ trap 'rm -rf "$tmp"' EXIT
 code=$?
 fail() { cat "$tmp/log"; echo "FAIL: $*"; exit 1; }
 [ $code -eq 0 ] || fail "exit code $code"
-for line in "登录成功 : " "OnConnected" "chess-client: stopped"; do
+for line in "chess-sample-server: login with the sample account" "登录成功 : " "OnConnected" "chess-client: stopped"; do
   grep -qF "$line" "$tmp/log" || fail "no line with \"$line\""
 done
 # The milestones, each after the one before.
@@ -24,4 +25,7 @@ sample: board 4 result 1
 sample: board 6 result 2
 sample: replay outcome 4 fights, 2 won by the defender'
 printf '%s\n' "$expected" | diff - "$tmp/milestones" | grep -q '^<' && fail "milestones missing or out of order"
+# Neither the account nor its password in the client's lines (file paths aside).
+grep -v '^chess-sample-server: ' "$tmp/log" | sed -E 's/^sample: //; s#(^|[ :])/[^/ ,][^ ,]*#\1#g' |
+  grep -iwq -e sample -e password && fail "the account or its password in the log"
 echo "the round played"
