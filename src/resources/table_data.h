@@ -98,20 +98,18 @@ private:
     friend class TableRow;
     void lend() const { ++lent_; }
     void giveBack() const {
-        ++returned_;
-        if (released_) [[unlikely]]
-            deleteIfReturned();
+        if (--lent_ == 0 && released_) [[unlikely]]
+            delete this;
     }
     void deleteIfReturned() const {
-        if (lent_ == returned_) delete this;
+        if (lent_ == 0) delete this;
     }
 
     std::shared_ptr<const google::protobuf::Message> container_;
-    // Rows lent out as TableRow and given back (main thread only); a table released while some
-    // are out is deleted by the last one given back. Two counters rather than one, so that a
-    // lookup and the end of the previous one do not wait for each other.
+    // Rows lent out as TableRow and not yet given back (main thread only); a table released while
+    // some are out is deleted by the last one given back. One counter, so that a row read and
+    // dropped within one expression costs no write once inlined: the lend and the give-back cancel.
     mutable std::uint64_t lent_ = 0;
-    mutable std::uint64_t returned_ = 0;
     mutable bool released_ = false;
     // Few entries (one per sheet), in the container's field order.
     std::vector<std::pair<RowType, Rows>> allTables;

@@ -41,9 +41,10 @@ public:
     template <class T>
     TableRow<T> getTableItem(std::uint32_t id) const {
         const Found& f = found<T>();
-        if (f.version == tableDatas.version()) [[likely]]
-            return f.table->template getItem<T>(f.rows, id);
-        return findTableItem<T>(id);
+        if (f.version != tableDatas.version()) [[unlikely]]
+            if (!findTable<T>()) return nullptr;
+        // One path builds the row, so that a row read and dropped at once costs no count.
+        return f.table->template getItem<T>(f.rows, id);
     }
 
     template <class T, std::predicate<const T&> Condition>
@@ -85,12 +86,13 @@ private:
         thread_local Found f;
         return f;
     }
+    // Remembers T's table for this thread; false (and its line) when there is none.
     template <class T>
-    [[gnu::noinline]] TableRow<T> findTableItem(std::uint32_t id) const {
+    [[gnu::noinline]] bool findTable() const {
         const TableData* td = find(rowType<T>());
-        if (!td) return nullptr;
+        if (!td) return false;
         found<T>() = {tableDatas.version(), td, td->tables<T>()};
-        return td->getItem<T>(id);
+        return true;
     }
 
     // The table of a row type; on a miss writes "can not find table:" with the type's name.
