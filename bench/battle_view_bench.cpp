@@ -41,10 +41,12 @@
 #include "resources/tables/effect.pb.h"
 #include "resources/tables/skill.pb.h"
 #include "support/archive_files.h"
+#include "support/table_files.h"
 
 namespace {
 
 using namespace bench_battle;
+using testsupport::loadTable;
 constexpr double kStep = 1.0 / 30;
 
 const char* knight = R"({"name":"knight","layer":9,
@@ -58,12 +60,6 @@ const char* knight = R"({"name":"knight","layer":9,
 const char* boardModel = R"({"name":"b1","children":[{"name":"Origin","transform":{"position":[-3.5,0,-3.5]}}]})";
 const char* slash = R"({"name":"Slash","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":0.1}}]})";
 const char* aura = R"({"name":"Aura","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":60}}]})";
-
-template <class Tb>
-void table(TableResource& t, const char* name, const Tb& tb) {
-    const std::string bytes = tb.SerializeAsString();
-    t.loadData(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
 
 // The world both sides step: the archives, the tables and the loaders, no scene content.
 struct Stage {
@@ -89,12 +85,12 @@ struct Stage {
         c->set_model("heroes/knight/knight.prefab");
         c->set_hp(500);
         c->set_atkspeed(1);
-        table(t, "chess", chess);
+        loadTable(t, "chess", chess);
         cfg::Board::tb boards;
         auto* b = boards.add_board();
         b->set_id(7);
         b->set_boardpath("boards/b1");
-        table(t, "board", boards);
+        loadTable(t, "board", boards);
         cfg::Skill::tb skills;
         auto* s = skills.add_skill();
         s->set_id(7);
@@ -105,7 +101,7 @@ struct Stage {
         auto* buff = skills.add_buff();
         buff->set_id(3);
         buff->set_effect(30);
-        table(t, "skill", skills);
+        loadTable(t, "skill", skills);
         cfg::Effect::tb effects;
         auto* e = effects.add_effect();
         e->set_id(20);
@@ -113,7 +109,7 @@ struct Stage {
         e = effects.add_effect();
         e->set_id(30);
         e->set_effect("Aura");
-        table(t, "effect", effects);
+        loadTable(t, "effect", effects);
         host->addComponent<ModelResource>();
         host->addComponent<SceneResource>();
         pool = host->addComponent<EffectResource>();

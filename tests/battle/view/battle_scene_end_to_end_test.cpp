@@ -41,6 +41,7 @@
 #include "support/archive_files.h"
 #include "support/session_test_util.h"
 #include "support/space_test_util.h"
+#include "support/table_files.h"
 
 namespace {
 
@@ -140,11 +141,6 @@ protected:
         Sorvane::ListenerManager::reset();
         TDebug::currentMode = savedMode_;
     }
-    template <class Tb>
-    static void table(TableResource& t, const char* name, const Tb& tb) {
-        const std::string bytes = tb.SerializeAsString();
-        t.loadData(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    }
     static void loadTables(TableResource& t) {
         cfg::Chess::tb chess;
         auto* k = chess.add_chess();
@@ -153,12 +149,12 @@ protected:
         k->set_hp(500);
         k->set_atkspeed(1.5f);
         k->set_clientdisappeartime(1000);
-        table(t, "chess", chess);
+        testsupport::loadTable(t, "chess", chess);
         cfg::Board::tb boards;
         auto* b = boards.add_board();
         b->set_id(7);
         b->set_boardpath("boards/b1");
-        table(t, "board", boards);
+        testsupport::loadTable(t, "board", boards);
         cfg::Skill::tb skills;
         auto* s = skills.add_skill();
         s->set_id(kSkill);
@@ -169,7 +165,7 @@ protected:
         auto* buff = skills.add_buff();
         buff->set_id(kBuff);
         buff->set_effect(kAura);
-        table(t, "skill", skills);
+        testsupport::loadTable(t, "skill", skills);
         cfg::Effect::tb effects;
         auto row = [&](std::uint32_t id, const char* name) {
             auto* r = effects.add_effect();
@@ -180,7 +176,7 @@ protected:
         row(kSlash, "Slash")->set_dialogue("Play_Skill_Slash");
         row(kSpark, "Spark");
         row(kAura, "Aura");
-        table(t, "effect", effects);
+        testsupport::loadTable(t, "effect", effects);
     }
 
     void call(std::uint64_t id, const std::string& method, const Bytes& args) { s.entityCall(id, method, args); }

@@ -39,6 +39,7 @@
 #include "resources/tables/compose.pb.h"
 #include "resources/tables/item.pb.h"
 #include "resources/tables/map.pb.h"
+#include "support/table_files.h"
 
 namespace view_test {
 
@@ -162,8 +163,7 @@ protected:
 
     template <class Tb>
     void table(const char* name, const Tb& tb) {
-        const std::string bytes = tb.SerializeAsString();
-        tables->loadData(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        testsupport::loadTable(*tables, name, tb);
     }
     void loadTables() {
         tables = host->addComponent<TableResource>();
