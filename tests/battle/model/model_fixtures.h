@@ -53,13 +53,23 @@ private:
 
 }  // namespace model_test
 
+#include "battle/model/main_player.h"
 #include "battle/model/player.h"
 #include "net/messages/raw_proto.h"
+#include "net/space/entity_creator.h"
 #include "support/server_messages.h"
 
 namespace model_test {
 
 using servermsg::action;
+
+// The entity classes of a round's players, "MainRole" and "Player", registered once per process.
+inline void registerRoundPlayers() {
+    auto& creator = Morvek::EntityCreator::inst();
+    if (creator.find("Player")) return;
+    creator.reg("MainRole", Morvek::EntityClass::of<MainPlayer>());
+    creator.reg("Player", Morvek::EntityClass::of<Player>());
+}
 
 // An undecoded record argument, as the entity space hands it over.
 inline engine::Value raw(const google::protobuf::Message& m, std::string name = {}) {

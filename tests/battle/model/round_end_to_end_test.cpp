@@ -73,10 +73,7 @@ protected:
     void SetUp() override {
         savedMode_ = TDebug::currentMode;
         TDebug::currentMode = 15;
-        if (!EntityCreator::inst().find("Player")) {
-            EntityCreator::inst().reg("MainRole", EntityClass::of<MainPlayer>());
-            EntityCreator::inst().reg("Player", EntityClass::of<Player>());
-        }
+        model_test::registerRoundPlayers();
         model_test::loadTables();
     }
     void TearDown() override { TDebug::currentMode = savedMode_; }

@@ -19,6 +19,7 @@
 #include "battle/view/player_card.h"
 #include "battle/view/round_scene.h"
 #include "battle/view/view_components.h"
+#include "../model/model_fixtures.h"
 #include "foundation/tdebug.h"
 #include "net/messages/msg_const.h"
 #include "net/space/entity_creator.h"
@@ -108,10 +109,7 @@ protected:
     void SetUp() override {
         savedMode_ = TDebug::currentMode;
         TDebug::currentMode = 15;
-        if (!EntityCreator::inst().find("Player")) {
-            EntityCreator::inst().reg("MainRole", EntityClass::of<MainPlayer>());
-            EntityCreator::inst().reg("Player", EntityClass::of<Player>());
-        }
+        model_test::registerRoundPlayers();
         engine::Application::setPaths(install.str(), writable.str());
         GameSceneView::RegisterComponents();
         engine::LayerMask::setLayerName(8, "Map");
