@@ -33,6 +33,7 @@ add_library(chess_lua_modules INTERFACE)
 target_link_libraries(chess_lua_modules INTERFACE ${LUA_NATIVE_MODULES} PkgConfig::LUA)
 # libzip through pkg-config: its CMake package insists on the optional zip tools.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 # Header-only libraries.

@@ -144,12 +144,6 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
                 if (!e->supported) throw EntryError("entry " + name + " is encrypted or of an unknown method");
                 if (e->size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
                     throw EntryError("entry " + name + " is too large");
-                const auto ratio = static_cast<std::uint64_t>(std::max<std::int64_t>(1, MaxCompressionRatio.load()));
-                // Small entries cannot bomb; a run of one byte packs far past the ratio.
-                if (e->size > kRatioFloor && (e->compressedSize == 0 || e->size / ratio > e->compressedSize ||
-                                    (e->size / ratio == e->compressedSize && e->size % ratio > 0)))
-                    throw EntryError("entry " + name + " unpacks to more than " + std::to_string(ratio) +
-                                     " times its packed size");
                 fs::path target = folder / rel.filename();
                 std::error_code stEc;
                 auto st = fs::symlink_status(target, stEc);
@@ -158,8 +152,15 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
                 if (st.type() == fs::file_type::directory) throw EntryError("entry " + name + " is a folder on disk");
                 ReplacingFile out(target.string());
                 std::size_t n;
+                const auto ratio = static_cast<std::uint64_t>(std::max<std::int64_t>(1, MaxCompressionRatio.load()));
+                std::uint64_t produced = 0;
                 while ((n = zip->read(buf)) > 0) {
                     if (s->cancel.load()) throw Cancelled{};
+                    // Small entries cannot bomb; a run of one byte packs far past the ratio.
+                    produced += n;
+                    if (produced > kRatioFloor && produced / ratio > zip->consumed())
+                        throw EntryError("entry " + name + " unpacks to more than " + std::to_string(ratio) +
+                                         " times its packed size");
                     std::int64_t total = s->unzipByte.load() + static_cast<std::int64_t>(n);
                     if (total > MaxTotalBytes.load())
                         throw FatalError("archive unpacks to more than " + std::to_string(MaxTotalBytes.load()) + " bytes");

@@ -1,17 +1,17 @@
 // ZipEntryStream: forward reading of a zip file's entries in archive order, each entry's
-// content in blocks, without loading an entry whole. Entry kinds (folder, link) come from the
-// central directory when the file has one; sizes from the local header, else the central
-// directory. Stored and deflated entries; every entry's CRC is checked at its end. Not
-// thread-safe.
+// content in blocks, without loading an entry whole; read through libarchive. Entry kinds
+// (folder, link) and sizes come from the central directory when the file has one; a file
+// without one (cut short) is read from its local headers, where a link is not told apart from
+// a file. Every entry's CRC and size are checked at its end. Not thread-safe.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
+
+struct archive;
 
 namespace engine::assets {
 
@@ -19,10 +19,9 @@ struct ZipEntryInfo {
     std::string name;
     bool isFolder = false;
     bool isLink = false;
-    bool sizeDeclared = false;      // the uncompressed size is known before reading
-    bool supported = true;          // stored or deflated, not encrypted
-    std::uint64_t size = 0;         // declared uncompressed size
-    std::uint64_t compressedSize = 0;
+    bool sizeDeclared = false;  // the uncompressed size is known before reading
+    bool supported = true;      // not encrypted
+    std::uint64_t size = 0;     // declared uncompressed size
 };
 
 class ZipEntryStream {
@@ -42,36 +41,19 @@ public:
     // or truncated data, on more bytes than declared, on a CRC mismatch, and for an entry that
     // is not supported or whose size is not declared.
     std::size_t read(std::span<std::uint8_t> out);
+    // The archive's bytes consumed for the current entry's content so far.
+    std::uint64_t consumed() const;
 
 private:
-    struct Central {
-        std::uint32_t externalAttributes = 0;
-        std::uint8_t madeBy = 0;
-        std::uint64_t size = 0, compressedSize = 0;
-        std::uint32_t crc = 0;
-    };
-    struct Inflater;
+    ZipEntryStream(int fd, std::uint64_t size);
 
-    ZipEntryStream(std::FILE* f, std::uint64_t size);
-    void readCentralDirectory();
-    void readExact(void* dst, std::size_t n);
-    void seek(std::uint64_t offset);
-    void finishEntry();
-
-    std::FILE* file_;
+    int fd_;
     std::uint64_t fileSize_;
-    std::uint64_t nextHeader_ = 0;
-    std::unordered_map<std::uint64_t, Central> central_;
-    bool haveCentral_ = false;
-
-    // Current entry.
-    bool inEntry_ = false;
+    archive* archive_ = nullptr;
+    bool inEntry_ = false, entryEnded_ = false;
     ZipEntryInfo info_;
-    std::uint16_t method_ = 0;
-    std::uint32_t crc_ = 0, crcSoFar_ = 0;
-    std::uint64_t dataStart_ = 0, compressedLeft_ = 0, produced_ = 0;
-    bool entryEnded_ = false;
-    std::unique_ptr<Inflater> inflater_;
+    std::uint64_t produced_ = 0;
+    std::int64_t dataStart_ = 0;
 };
 
 }  // namespace engine::assets
