@@ -221,6 +221,7 @@ TEST_F(HostilePeerTest, HugeContentLengthFailsBeforeTheBody) {
 TEST_F(HostilePeerTest, FullDiskLeavesNoDescriptorBehind) {
     RawHttpPeer peer([](const RawHttpPeer::Request&) { return RawHttpPeer::make(200, std::string(100000, 'd')); });
     EXPECT_EQ(download(peer.url("/warm"), w("warm.bin")), success("warm.bin"));
+    std::this_thread::sleep_for(200ms);  // the peer closes its end of the last connection
     const int before = openDescriptors();
     {
         testsupport::FileSizeLimit limit(4096);
@@ -230,6 +231,7 @@ TEST_F(HostilePeerTest, FullDiskLeavesNoDescriptorBehind) {
         }
     }
     EXPECT_TRUE(log.contains("Could not write file"));
+    for (int i = 0; i < 100 && openDescriptors() != before; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(openDescriptors(), before);
 }
 
