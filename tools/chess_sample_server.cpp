@@ -144,13 +144,14 @@ private:
             return;
         }
         if (state_ == State::Gone) return;
+        // Counted before the space goes out: the ready call may come before the last send returns.
+        framesSeen_ = gateway_.frames().size();
         gateway_.sendFrame(SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
         gateway_.sendFrame(MainEntityGenerateID, mainEntityGenerateBody(MainID, playerProps(0)));
         gateway_.sendFrame(EnterSpaceMsgID, enterSpaceBody(500, SampleMapID, 1000));
         std::vector<Bytes> chunks;
         for (int b = 0; b < 8; ++b) chunks.push_back(chunk(1, enterAOIBody(playerOn(b), "Player", playerProps(b))));
         gateway_.sendFrame(EntityAOISMsgID, entityAOISBody(chunks));
-        framesSeen_ = gateway_.frames().size();
         if (state_ == State::Waiting) state_ = State::InSpace;
     }
 

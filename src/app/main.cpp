@@ -13,7 +13,7 @@
 
 #include "net/gateway/belun_www.h"
 #include "startup/game.h"
-#include "startup/main.h"
+#include "startup/first_scene.h"
 #include "resources/resource_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -70,8 +70,7 @@ int run(const std::string& install, const std::string& writable, double seconds,
 
     // The scene switchers clear the map by loading this built-in empty scene.
     engine::SceneManager::addBuiltInScene("Empty");
-    engine::Scene* first = world.createScene("Main", "", 0);
-    world.createObject("Main", first)->addComponent<Main>();
+    Startup::buildFirstScene(world, install);
 
     using Clock = std::chrono::steady_clock;
     constexpr double kStep = 1.0 / 30;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The run command's round, black-box: the built server runs the built client; exit code 0, the
-# connection logger's lines, the scripts' milestones in their order and the client's last line;
-# the sample account logs in and stays out of the log.
+# connection logger's lines, the scripts' milestones in their order, the client's last line and
+# no error or warning line; the sample account logs in and stays out of the log.
 # usage: sample_round_run.sh <chess-sample-server> <chess-client>
 server=$1 client=$2
 tmp=$(mktemp -d) || exit 1
@@ -13,6 +13,7 @@ fail() { cat "$tmp/log"; echo "FAIL: $*"; exit 1; }
 for line in "chess-sample-server: login with the sample account" "登录成功 : " "OnConnected" "chess-client: stopped"; do
   grep -qF "$line" "$tmp/log" || fail "no line with \"$line\""
 done
+grep -E '^\[(error|warning)\]' "$tmp/log" && fail "an error or warning line: the sample content is incomplete"
 # The milestones, each after the one before.
 grep '^sample: ' "$tmp/log" >"$tmp/milestones"
 expected='sample: scripts started
