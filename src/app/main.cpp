@@ -24,7 +24,10 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void onSignal(int) { g_stop.store(true); }
+void onSignal(int) {
+    g_stop.store(true);
+    engine::Application::requestStop();  // also ends a script that is running now
+}
 
 std::string defaultWritable() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/chess-client";

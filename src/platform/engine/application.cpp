@@ -1,5 +1,7 @@
 #include "platform/engine/application.h"
 
+#include <atomic>
+
 #include "platform/engine/world.h"
 #include "platform/engine/world_ops.h"
 
@@ -62,6 +64,15 @@ void Application::setFocus(bool focus) {
 
 bool Application::isFocused() { return state().focused; }
 void Application::quit() { state().quitRequested = true; }
+
+namespace {
+std::atomic<bool> stopFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void Application::requestStop() { stopFlag.store(true, std::memory_order_relaxed); }
+bool Application::stopRequested() { return stopFlag.load(std::memory_order_relaxed); }
+void Application::clearStopRequest() { stopFlag.store(false, std::memory_order_relaxed); }
 bool Application::quitRequested() { return state().quitRequested; }
 
 void Application::notifyQuitting() {

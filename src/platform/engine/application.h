@@ -84,6 +84,11 @@ public:
     static bool quitRequested();
     // Calls onApplicationQuit of active components, then raises quitting.
     static void notifyQuitting();
+    // The process is asked to stop (SIGTERM): safe from a signal handler and from any thread.
+    // Scripts running at that moment end at once; the frame loop ends after the frame.
+    static void requestStop();
+    static bool stopRequested();
+    static void clearStopRequest();  // tests
 
     static ApplicationState& state();
 };
