@@ -20,6 +20,7 @@ expected='sample: scripts started
 sample: verified uid=10001
 sample: entered space map=12
 sample: round 1 pairings 4
+sample: board view 0 up, 2 pieces on their cells
 sample: board 0 result 1
 sample: board 2 result 2
 sample: board 4 result 1
