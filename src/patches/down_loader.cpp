@@ -34,6 +34,10 @@ void DownLoader::downloadAsync(const std::string& u, const std::string& path) {
     downTask = std::make_unique<WiseDownload>(u, path);
 }
 
+void DownLoader::abort() {
+    if (downTask) downTask->abort();
+}
+
 void DownLoader::update() {
     if (!downTask) return;
     // isDone first: once it is seen, the flags and the code are final.

@@ -2,7 +2,8 @@
 // writable folder, one WiseDownload task at a time, polled every frame and reported to the
 // scripts: "onDownLoadProcess" (percentage) while it runs, then "onDownLoadError" (status code,
 // 0 when no response came) or "onDownLoadSucess" (target path). A failure is reported only once
-// the task is done. Destroying the component aborts its task and waits for it. Main thread.
+// the task is done. abort() ends the running task, which then reports its failure; destroying
+// the component aborts its task without waiting for it. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
     std::unique_ptr<WiseDownload> downTask;
 
     void downloadAsync(const std::string& url, const std::string& savePath);
+    void abort();
     // One download of the component's url and savePath, reported on its own. Not started by anything.
     engine::Routine createDownLoadRoutine();
 

@@ -100,6 +100,7 @@ void PatchChecker::luaRegister(const lua::Module& m) {
         .eq();
     lua::Class<DownLoader>(m, "DownLoader")
         .method("downloadAsync", &DownLoader::downloadAsync)
+        .method("abort", &DownLoader::abort)
         .staticReadonly("inst", [] { return DownLoader::inst; })
         .eq();
     lua::Class<UserDefault>(m, "UserDefault")

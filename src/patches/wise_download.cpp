@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "foundation/tdebug.h"
 #include "patches/writable_folder.h"
 #include "platform/engine/application.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/scope_exit.h"
 #include "platform/web/blocking_request.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +28,47 @@ namespace Patches {
 namespace {
 
 constexpr std::size_t kBlock = 8192;
+
+// The targets being written and the validators of the replies that began their partial files,
+// process-wide: one task per target, and a resume asks If-Range of the reply that began it.
+class Targets {
+public:
+    static Targets& get() {
+        static Targets t;
+        return t;
+    }
+    bool claim(const std::string& path) {
+        std::lock_guard lock(mu_);
+        return busy_.insert(path).second;
+    }
+    void release(const std::string& path) {
+        std::lock_guard lock(mu_);
+        busy_.erase(path);
+    }
+    std::string validator(const std::string& path) const {
+        std::lock_guard lock(mu_);
+        auto it = validators_.find(path);
+        return it == validators_.end() ? std::string() : it->second;
+    }
+    void setValidator(const std::string& path, std::string v) {
+        std::lock_guard lock(mu_);
+        if (v.empty())
+            validators_.erase(path);
+        else
+            validators_[path] = std::move(v);
+    }
+
+private:
+    mutable std::mutex mu_;
+    std::set<std::string> busy_;
+    std::map<std::string, std::string> validators_;
+};
+
+// What If-Range may carry: a strong ETag, else Last-Modified.
+std::string validatorOf(const ResponseHead& h) {
+    if (auto etag = h.header("ETag"); etag && !etag->empty() && etag->rfind("W/", 0) != 0) return *etag;
+    return h.header("Last-Modified").value_or("");
+}
 
 std::string statusName(int code) {
     switch (code) {
@@ -106,6 +150,40 @@ enum class Next { Finish, Restart, Redirect, Quiet };
 
 }  // namespace
 
+WiseDownload::Classified WiseDownload::classify(const ResponseHead& h, std::int64_t resumeFrom,
+                                                std::int64_t downloaded, std::int64_t maxBytes) {
+    const long st = h.status;
+    if (st >= 200 && st <= 206) {
+        const std::int64_t L = engine::web::contentLength(h.headers);
+        std::int64_t T = 0;
+        if (L > maxBytes || __builtin_add_overflow(L, resumeFrom, &T)) return {Verdict::TooLarge, L};
+        if (downloaded == T) return {T == 0 ? Verdict::EmptyLength : Verdict::Complete, T};
+        if (downloaded > T) return {T > 0 ? Verdict::Restart : Verdict::EmptyLength, T};
+        const auto rangeText = h.header("Content-Range");
+        if (resumeFrom > 0 && !rangeText) return {Verdict::Unresumable, T};
+        if (resumeFrom > 0 && st != 206) return {Verdict::Restart, T};
+        if (st == 206) {
+            // It must continue the target exactly and reach the resource's end.
+            auto range = engine::web::parseContentRange(rangeText.value_or(""));
+            if (!range || range->first != resumeFrom || range->complete < 0 || range->last != range->complete - 1 ||
+                range->complete > maxBytes)
+                return {Verdict::Restart, T};
+            if (L >= 0 && L != range->last - range->first + 1) return {Verdict::Restart, T};
+            return {Verdict::Read, range->complete};
+        }
+        return {Verdict::Read, T};
+    }
+    if (st == 302) return {Verdict::Redirect, 0};
+    if (st == 416 && resumeFrom > 0) {
+        // The partial file may already be complete: "bytes */N" names the full size.
+        auto range = engine::web::parseContentRange(h.header("Content-Range").value_or(""));
+        if (range && range->first < 0 && range->complete == resumeFrom) return {Verdict::Complete, resumeFrom};
+        return {Verdict::Restart, 0};
+    }
+    if (st == 408 || st == 504) return {Verdict::TimedOut, 0};
+    return {Verdict::HttpError, 0};
+}
+
 struct WiseDownload::State {
     std::string savePath, writableRoot;
     bool fileMode = true;
@@ -116,6 +194,11 @@ struct WiseDownload::State {
     std::string url, errorMsg;
     std::vector<std::uint8_t> bytes;
     BlockingRequest* request = nullptr;  // the running request, for abort()
+
+    // The current attempt.
+    std::string path;
+    std::int64_t resumeFrom = 0, expectedTotal = 0;
+    bool overCap = false;
 
     std::string currentUrl() const {
         std::lock_guard lock(mu);
@@ -133,166 +216,172 @@ struct WiseDownload::State {
         return errorMsg;
     }
 
-    Next attempt(const std::string& path, std::string& location);
+    Next attempt(std::string& location);
+    bool readBody(Target& target, std::span<const std::uint8_t> data);
+    Next finish(Target& target);
+    void forget(Target& target) {
+        target.remove();
+        if (fileMode) Targets::get().setValidator(path, "");
+    }
     static void Down(const std::shared_ptr<State>& s);
 };
 
-Next WiseDownload::State::attempt(const std::string& path, std::string& location) {
+Next WiseDownload::State::attempt(std::string& location) {
     downloadByte.store(0);
     Target target(fileMode, path);
-    const std::int64_t O = target.open();
-    downloadByte.store(O);
+    resumeFrom = target.open();
+    expectedTotal = 0;
+    overCap = false;
+    downloadByte.store(resumeFrom);
+    if (resumeFrom == 0 && fileMode) Targets::get().setValidator(path, "");
 
     const std::string current = currentUrl();
+    const std::chrono::milliseconds timeout(TimeoutMs.load());
     BlockingRequest req(current);
     req.fields().keepAlive = false;
-    req.setConnectTimeout(std::chrono::milliseconds(TimeoutMs.load()));
-    req.setLowSpeedTimeout(std::chrono::milliseconds(TimeoutMs.load()));
-    if (O > 0) req.setRangeFrom(O);
+    req.setConnectTimeout(timeout);
+    req.setResponseTimeout(timeout);
+    req.setLowSpeedTimeout(timeout);
+    req.setMinBytesPerSecond(MinBytesPerSecond.load());
+    if (resumeFrom > 0) {
+        req.setRangeFrom(resumeFrom);
+        if (std::string v = Targets::get().validator(path); !v.empty()) req.setHeader("If-Range", v);
+    }
     {
         std::lock_guard lock(mu);
         if (aborted.load()) return Next::Quiet;
         request = &req;
     }
-    struct Clear {
-        State* s;
-        ~Clear() {
-            std::lock_guard lock(s->mu);
-            s->request = nullptr;
-        }
-    } clear{this};
+    engine::ScopeExit clear([this]() noexcept {
+        std::lock_guard lock(mu);
+        request = nullptr;
+    });
 
-    enum class Act { None, Read, SucceedEmpty, FailLength, Restart, Redirect, TimedOut, HttpError };
-    Act act = Act::None;
-    std::int64_t T = 0;
-    bool overCap = false;
+    std::optional<Classified> verdict;
+    const std::int64_t cap = MaxDownloadBytes.load();
     auto onHead = [&](const ResponseHead& h) {
         retCode.store(static_cast<int>(h.status), std::memory_order_release);
         isStart.store(true, std::memory_order_release);
-        const long st = h.status;
-        if (st >= 200 && st <= 206) {
-            const std::int64_t L = engine::web::contentLength(h.headers);
-            T = L + O;
-            totalByte.store(T);
-            const std::int64_t D = downloadByte.load();
-            if (D == T) {
-                act = T == 0 ? Act::FailLength : Act::SucceedEmpty;
-            } else if (D > T) {
-                target.remove();
-                act = T > 0 ? Act::Restart : Act::FailLength;
-            } else if (O > 0 && !h.header("Content-Range")) {
-                TDebug::logWarning("it can not support  resume from break point");
-                downloadByte.store(0);
-                target.remove();
-                act = Act::Restart;
-            } else {
-                act = Act::Read;
-            }
-        } else if (st == 302) {
-            location = h.header("Location").value_or("");
-            act = Act::Redirect;
-        } else if (st == 416 && O > 0) {
-            // The partial file may already be complete: "bytes */N" names the full size.
-            auto range = engine::web::parseContentRange(h.header("Content-Range").value_or(""));
-            if (range && range->first < 0 && range->complete == O) {
-                T = O;
-                totalByte.store(T);
-                act = Act::SucceedEmpty;
-            } else {
-                target.remove();
-                act = Act::Restart;
-            }
-        } else if (st == 408 || st == 504) {
-            act = Act::TimedOut;
-        } else {
-            act = Act::HttpError;
-        }
-        return act == Act::Read;
+        verdict = classify(h, resumeFrom, downloadByte.load(), cap);
+        if (verdict->verdict != Verdict::Redirect && verdict->verdict != Verdict::HttpError &&
+            verdict->verdict != Verdict::TimedOut)
+            totalByte.store(verdict->expectedTotal);
+        expectedTotal = verdict->expectedTotal;
+        if (verdict->verdict == Verdict::Redirect) location = h.header("Location").value_or("");
+        if (verdict->verdict == Verdict::Read && fileMode && resumeFrom == 0)
+            Targets::get().setValidator(path, validatorOf(h));
+        return verdict->verdict == Verdict::Read;
     };
-    auto onBody = [&](std::span<const std::uint8_t> data) {
-        for (std::size_t at = 0; at < data.size(); at += kBlock) {
-            std::size_t n = std::min(kBlock, data.size() - at);
-            if (downloadByte.load() - O + static_cast<std::int64_t>(n) > MaxDownloadBytes.load()) {
-                overCap = true;
-                return false;
-            }
-            target.write(data.data() + at, n);
-            downloadByte.fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
-        }
-        return true;
-    };
+    auto onBody = [&](std::span<const std::uint8_t> data) { return readBody(target, data); };
 
     auto outcome = req.perform(onHead, onBody);
     if (outcome == BlockingRequest::Outcome::Aborted) {
         setError("down Exception message is:Request aborted");
         return Next::Finish;
     }
-    const std::string lengthText = std::to_string(T);
-    switch (act) {
-        case Act::None:
-            throw engine::IOError("no response from " + current);
-        case Act::SucceedEmpty:
+    if (!verdict) throw engine::IOError("no response from " + current);
+    const std::string lengthText = std::to_string(expectedTotal);
+    switch (verdict->verdict) {
+        case Verdict::Complete:
+            if (fileMode) Targets::get().setValidator(path, "");
             return Next::Finish;
-        case Act::FailLength:
+        case Verdict::EmptyLength:
             target.close();
             setError("request data the length==" + lengthText);
-            TDebug::logDebug("请求数据错误，数据长度length={0}", T);
+            TDebug::logDebug("请求数据错误，数据长度length={0}", expectedTotal);
             return Next::Finish;
-        case Act::Restart:
+        case Verdict::Unresumable:
+            TDebug::logWarning("it can not support  resume from break point");
+            downloadByte.store(0);
+            forget(target);
             return Next::Restart;
-        case Act::Redirect:
+        case Verdict::Restart:
+            if (resumeFrom > 0 && expectedTotal > resumeFrom)
+                TDebug::logWarning("the reply does not continue the partial file; starting again");
+            downloadByte.store(0);
+            forget(target);
+            return Next::Restart;
+        case Verdict::TooLarge:
+            if (resumeFrom == 0) forget(target);  // nothing of it was received
+            target.close();
+            setError("down Exception message is:the download is larger than " + std::to_string(cap) + " bytes");
+            return Next::Finish;
+        case Verdict::Redirect:
             target.close();
             return Next::Redirect;
-        case Act::TimedOut:
+        case Verdict::TimedOut:
             target.close();
             setError("");
             TDebug::logDebug("请求超时了，请检查网络状况");
             return Next::Quiet;
-        case Act::HttpError:
+        case Verdict::HttpError:
             target.close();
             setError("");
             TDebug::logDebug("httq请求错误，retcode== {0}", statusName(retCode.load()));
             return Next::Quiet;
-        case Act::Read:
+        case Verdict::Read:
             break;
     }
+    return finish(target);
+}
+
+bool WiseDownload::State::readBody(Target& target, std::span<const std::uint8_t> data) {
+    const std::int64_t cap = MaxDownloadBytes.load();
+    for (std::size_t at = 0; at < data.size(); at += kBlock) {
+        const std::size_t n = std::min(kBlock, data.size() - at);
+        if (downloadByte.load() - resumeFrom > cap - static_cast<std::int64_t>(n)) {
+            overCap = true;
+            return false;
+        }
+        target.write(data.data() + at, n);
+        downloadByte.fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
+    }
+    return true;
+}
+
+Next WiseDownload::State::finish(Target& target) {
     target.close();
     const std::int64_t D = downloadByte.load();
     TDebug::logDebug("DownloadByte:{0}", D);
-    TDebug::logDebug("length: {0}", T);
+    TDebug::logDebug("length: {0}", expectedTotal);
     if (overCap) {
-        target.remove();
+        forget(target);
         setError("down Exception message is:the download is larger than " + std::to_string(MaxDownloadBytes.load()) +
                  " bytes");
         return Next::Finish;
     }
-    if (D > T) {
-        target.remove();
+    if (D > expectedTotal) {
+        forget(target);
         return Next::Restart;
     }
-    if (D == T) {
+    if (D == expectedTotal) {
+        if (fileMode) Targets::get().setValidator(path, "");
         if (!fileMode) {
             std::lock_guard lock(mu);
             bytes = target.take();
         }
         return Next::Finish;
     }
-    setError("download data the length==" + lengthText);
-    TDebug::logDebug("下载数据错误，数据长度length={0}", T);
+    setError("download data the length==" + std::to_string(expectedTotal));
+    TDebug::logDebug("下载数据错误，数据长度length={0}", expectedTotal);
     return Next::Finish;
 }
 
 void WiseDownload::State::Down(const std::shared_ptr<State>& s) {
     bool quiet = false;
     try {
-        std::string path;
-        if (s->fileMode) path = confinedPath(s->savePath, s->writableRoot).string();
+        if (s->fileMode) s->path = confinedPath(s->savePath, s->writableRoot).string();
         if (!mayFetch(s->currentUrl()))
             throw engine::ArgumentError("only https URLs are fetched: " + s->currentUrl());
+        if (s->fileMode && !Targets::get().claim(s->path))
+            throw engine::IOError("another download is writing " + s->path);
+        engine::ScopeExit release([&]() noexcept {
+            if (s->fileMode) Targets::get().release(s->path);
+        });
         int redirects = 0, restarts = 0;
         while (true) {
             std::string location;
-            Next next = s->attempt(path, location);
+            Next next = s->attempt(location);
             if (next == Next::Quiet) {
                 quiet = true;
                 break;
@@ -317,7 +406,8 @@ void WiseDownload::State::Down(const std::shared_ptr<State>& s) {
     } catch (const std::exception& e) {
         s->setError(std::string("down Exception message is:") + e.what());
     }
-    if (quiet) {
+    // An aborted task has no one left to report to.
+    if (quiet || s->aborted.load()) {
         s->isDone.store(true, std::memory_order_release);
         return;
     }
@@ -344,7 +434,7 @@ WiseDownload::WiseDownload(std::string url) : saveType(SaveType::Mem), s_(std::m
 
 WiseDownload::~WiseDownload() {
     abort();
-    join();
+    if (thread_.joinable()) thread_.detach();
 }
 
 void WiseDownload::abort() {
@@ -375,10 +465,6 @@ bool WiseDownload::mayFetch(const std::string& url, const std::string& from) {
     std::string scheme = engine::web::urlScheme(url);
     if (scheme == "https") return true;
     return scheme == "http" && engine::web::urlScheme(from) != "https" && AllowPlainHttp.load();
-}
-
-bool WiseDownload::CheckValidationResult(const void*, const void*, const void*, int sslPolicyErrors) {
-    return sslPolicyErrors == 0;
 }
 
 }  // namespace Patches

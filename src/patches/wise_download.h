@@ -1,13 +1,18 @@
 // Patches::WiseDownload: one download on a worker thread of its own, started by the
 // constructor. A file-mode task resumes a partial target with a byte range, follows 302
 // redirects, checks the received length against the announced one and publishes its status in
-// atomics that the main thread polls; the thread owns the state, and destroying the handle
-// aborts the transfer and waits for the thread.
+// atomics that the main thread polls; the thread owns the state. Destroying the handle aborts
+// the transfer without waiting for the thread, which ends on its own.
 //
-// Safety: the target must lie inside the writable folder (taken when the task is made); only
-// https is fetched unless AllowPlainHttp is set; a redirect may not leave https nor go to another
-// scheme; at most kMaxRedirects redirects and kMaxRestarts fresh starts per task; a body past
-// MaxDownloadBytes fails. errorMsg() is written before isError and isDone are set (release).
+// Safety: the target must lie inside the writable folder (taken when the task is made) and is
+// written by one task at a time (a second task for it fails at once); only https is fetched
+// unless engine::web::AllowPlainHttp is set; a redirect may not leave https nor go to another
+// scheme; at most kMaxRedirects redirects and kMaxRestarts fresh starts per task. A resume
+// continues the partial file only when the reply's Content-Range starts at its size and ends at
+// the resource's size, and sends If-Range with the validator of the reply that began the file
+// (kept while the process runs), so a changed resource is fetched whole. An announced length
+// or a body past MaxDownloadBytes fails. errorMsg() is written before isError and isDone are
+// set (release).
 #pragma once
 
 #include <atomic>
@@ -18,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/web/blocking_request.h"
+#include "platform/web/plain_http.h"
+
 namespace Patches {
 
 class WiseDownload {
@@ -26,11 +34,15 @@ public:
 
     static constexpr int kMaxRedirects = 5;
     static constexpr int kMaxRestarts = 5;
-    // Plain http is fetched only when this is set (local development on loopback).
-    static inline std::atomic<bool> AllowPlainHttp{false};
-    static inline std::atomic<std::int64_t> MaxDownloadBytes{4ll << 30};
-    // Connect time-out and the longest silence of the server, in milliseconds.
+    // The process-wide plain-http switch.
+    static inline std::atomic<bool>& AllowPlainHttp = engine::web::AllowPlainHttp;
+    // The most one download may bring, announced or received.
+    static inline std::atomic<std::int64_t> MaxDownloadBytes{1ll << 30};
+    // Connect time-out, the deadline of the response head and the longest silence of the body,
+    // in milliseconds.
     static inline std::atomic<int> TimeoutMs{10000};
+    // The slowest body accepted, in bytes per second over each TimeoutMs window.
+    static inline std::atomic<std::int64_t> MinBytesPerSecond{512};
 
     WiseDownload(std::string url, std::string savePath);  // file mode
     explicit WiseDownload(std::string url);                 // memory mode
@@ -52,6 +64,7 @@ public:
     // The body in memory mode, once done without error.
     std::vector<std::uint8_t> bytes() const;
 
+    // Ends the transfer soon; the task then reports an error. Safe from any thread.
     void abort();
     void join();
 
@@ -59,9 +72,26 @@ public:
     // https always; plain http only with AllowPlainHttp and never after https.
     static bool mayFetch(const std::string& url, const std::string& from = "");
 
-    // The server-certificate verdict: true only when validation reported no policy errors.
-    static bool CheckValidationResult(const void* sender, const void* certificate, const void* chain,
-                                      int sslPolicyErrors);
+    // What a response head asks of an attempt.
+    enum class Verdict {
+        Read,         // read the body
+        Complete,     // the target already holds the whole resource
+        EmptyLength,  // fails: "request data the length==" expectedTotal
+        Unresumable,  // the range was ignored: start again from zero (the spec'd warning)
+        Restart,      // the reply does not continue the target: start again from zero
+        Redirect,
+        TimedOut,
+        HttpError,
+        TooLarge,  // the announced length passes maxBytes
+    };
+    struct Classified {
+        Verdict verdict;
+        std::int64_t expectedTotal;  // the final size the reply announces (-1 + resumeFrom when unknown)
+    };
+    // The head of a reply to a request resumed at resumeFrom (0: not ranged), with `downloaded`
+    // bytes in the target. Pure.
+    static Classified classify(const engine::web::ResponseHead& head, std::int64_t resumeFrom,
+                               std::int64_t downloaded, std::int64_t maxBytes);
 
     struct State;
 

@@ -12,17 +12,22 @@ namespace UI {
 
 namespace {
 
-UICoordinateConvertor* ready() {
-    UICoordinateConvertor* c = UICoordinateConvertor::instance.get();
+glm::vec2 screen() { return {float(engine::Application::screenWidth()), float(engine::Application::screenHeight())}; }
+
+}  // namespace
+
+UICoordinateConvertor* UICoordinateConvertor::current() {
+    UICoordinateConvertor* c = instance.get();
+    if (c && c->m_Computed && c->m_ComputedFor != screen()) c->calcScaleFactor();
+    return c;
+}
+
+static UICoordinateConvertor* ready(UICoordinateConvertor* c) {
     if (c && c->canvasTrans) return c;
     engine::Log::error("请配置UICoordinateConvertor");
     engine::Application::debugBreak();
     return nullptr;
 }
-
-glm::vec2 screen() { return {float(engine::Application::screenWidth()), float(engine::Application::screenHeight())}; }
-
-}  // namespace
 
 void UICoordinateConvertor::awake() {
     instance = this;
@@ -35,6 +40,8 @@ void UICoordinateConvertor::onDestroy() {
 
 void UICoordinateConvertor::calcScaleFactor() {
     scaleFactor = 1;
+    m_Computed = true;
+    m_ComputedFor = screen();
     auto* scaler = gameObject()->getComponent<engine::ui::CanvasScaler>();
     if (!scaler) return;
     const glm::vec2 s = screen(), ref = scaler->referenceResolution;
@@ -56,7 +63,7 @@ void UICoordinateConvertor::calcScaleFactor() {
 }
 
 glm::vec3 UICoordinateConvertor::toUIWorld(glm::vec2 p) {
-    UICoordinateConvertor* c = ready();
+    UICoordinateConvertor* c = ready(current());
     if (!c) return {p.x, p.y, 0};
     const glm::vec2 s = screen();
     glm::vec3 v((p.x - s.x * 0.5f) / c->scaleFactor, (p.y - s.y * 0.5f) / c->scaleFactor, 0);
@@ -64,14 +71,14 @@ glm::vec3 UICoordinateConvertor::toUIWorld(glm::vec2 p) {
 }
 
 glm::vec3 UICoordinateConvertor::toUIWorldDelta(glm::vec2 d) {
-    UICoordinateConvertor* c = ready();
+    UICoordinateConvertor* c = ready(current());
     if (!c) return {d.x, d.y, 0};
     glm::vec4 v(d.x / c->scaleFactor, d.y / c->scaleFactor, 0, 0);
     return glm::vec3(c->canvasTrans->localToWorldMatrix() * v);
 }
 
 float UICoordinateConvertor::getScaleFactor() {
-    UICoordinateConvertor* c = instance.get();
+    UICoordinateConvertor* c = current();
     return c ? c->scaleFactor : 1.f;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 
 using engine::Application;
@@ -83,4 +84,26 @@ TEST(UICoordinateConvertorTest, ScreenPointsAndDeltasBecomeCanvasWorldValues) {
     expectNear(UICoordinateConvertor::toUIWorldDelta({1, 2}), {1, 2, 0});
     EXPECT_EQ(log.count("请配置UICoordinateConvertor"), 2u);
     EXPECT_EQ(UICoordinateConvertor::getScaleFactor(), 1.f);
+}
+
+TEST(UICoordinateConvertorTest, TheFactorFollowsANewScreenSize) {
+    engine::World world;
+    Application::setScreenSize(1920, 1080);
+    GameObject* root = GameObject::createRect("UIRoot");
+    root->addComponent<engine::ui::Canvas>();
+    auto* scaler = root->addComponent<engine::ui::CanvasScaler>();
+    scaler->referenceResolution = {1280, 720};
+    scaler->screenMatchMode = 0;
+    scaler->matchWidthOrHeight = 0.5f;
+    scaler->uiScaleMode = engine::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    root->addComponent<UICoordinateConvertor>();
+    world.step(0.1);
+    EXPECT_NEAR(UICoordinateConvertor::getScaleFactor(), 1.5f, 1e-4);
+    expectNear(UICoordinateConvertor::toUIWorld({0, 0}), {0, 0, 0});
+
+    Application::setScreenSize(1280, 720);
+    world.step(0.1);  // the canvas lays its root out for the new size
+    expectNear(UICoordinateConvertor::toUIWorld({0, 0}), {0, 0, 0});
+    expectNear(UICoordinateConvertor::toUIWorldDelta({100, 0}), {100, 0, 0});
+    EXPECT_NEAR(UICoordinateConvertor::getScaleFactor(), 1.f, 1e-4);
 }

@@ -18,6 +18,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "platform/runtime/value.h"
+#include "platform/web/plain_http.h"
 
 namespace Morvek {
 
@@ -28,8 +29,8 @@ public:
     // Sent in this order, names as given.
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
-    // Off by default: plain http is refused.
-    static inline std::atomic<bool> AllowPlainHttp{false};
+    // The process-wide plain-http switch (off: plain http is refused).
+    static inline std::atomic<bool>& AllowPlainHttp = engine::web::AllowPlainHttp;
     // The cap of a reply body.
     static inline std::atomic<std::uint64_t> MaxReplyBytes{1u << 20};
     // The component whose frame loop steps the request routines (the session manager's).

@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "platform/runtime/errors.h"
 
@@ -46,68 +49,101 @@ struct BlockingRequest::Transfer {
     ResponseHead head;
     bool headDone = false;
     bool stopped = false;
-    bool timedOut = false;
-    Clock::time_point lastByte = Clock::now();
+    std::string timedOut;  // why the transfer was ended for slowness
+    std::exception_ptr error;
+    Clock::time_point start = Clock::now();
+    Clock::time_point lastByte = start;
+    Clock::time_point windowStart = start;
+    std::int64_t windowBytes = 0;
 
-    void touch() { lastByte = Clock::now(); }
+    // Every callback given to curl: no exception may cross it; the first is kept for perform().
+    template <class F>
+    auto guarded(F&& f, decltype(f()) failure) noexcept -> decltype(f()) {
+        try {
+            return f();
+        } catch (...) {
+            if (!error) error = std::current_exception();
+            return failure;
+        }
+    }
 
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* p) {
-        auto* t = static_cast<Transfer*>(p);
-        std::size_t len = size * n;
-        t->touch();
-        if (t->self->abort_.load()) return 0;
-        std::string_view line(data, len);
+    bool checkTime() {
+        const auto now = Clock::now();
+        if (!headDone) {
+            if (now - start > self->responseTimeout_)
+                timedOut = "no response within " + std::to_string(self->responseTimeout_.count()) + " ms";
+        } else if (now - lastByte > self->lowSpeedTimeout_) {
+            timedOut = "no data received for " + std::to_string(self->lowSpeedTimeout_.count()) + " ms";
+        } else if (self->minBytesPerSecond_ > 0 && now - windowStart >= self->lowSpeedTimeout_) {
+            const double seconds = std::chrono::duration<double>(now - windowStart).count();
+            if (static_cast<double>(windowBytes) < static_cast<double>(self->minBytesPerSecond_) * seconds)
+                timedOut = "the body came slower than " + std::to_string(self->minBytesPerSecond_) + " bytes/s";
+            windowStart = now;
+            windowBytes = 0;
+        }
+        return timedOut.empty();
+    }
+
+    std::size_t header(std::string_view line) {
+        if (self->abort_.load() || !checkTime()) return 0;
         if (line.substr(0, 5) == "HTTP/") {
-            t->head = {};
-            t->headDone = false;
+            head = {};
+            headDone = false;
             auto sp = line.find(' ');
             if (sp != std::string_view::npos) {
                 std::string_view rest = line.substr(sp + 1);
                 long code = 0;
                 for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i)
                     code = code * 10 + (rest[i] - '0');
-                t->head.status = code;
+                head.status = code;
             }
-            return len;
+            return line.size();
         }
         if (trim(line).empty()) {
-            if (t->head.status >= 100 && t->head.status < 200) return len;  // interim response
-            t->headDone = true;
-            if (*t->headSink && !(*t->headSink)(t->head)) {
-                t->stopped = true;
+            if (head.status >= 100 && head.status < 200) return line.size();  // interim response
+            headDone = true;
+            lastByte = windowStart = Clock::now();
+            if (*headSink && !(*headSink)(head)) {
+                stopped = true;
                 return 0;
             }
-            return len;
+            return line.size();
         }
         auto colon = line.find(':');
-        if (colon == std::string_view::npos) return len;
-        t->head.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                     std::string(trim(line.substr(colon + 1))));
-        return len;
+        if (colon == std::string_view::npos) return line.size();
+        head.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        return line.size();
     }
 
-    static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* p) {
-        auto* t = static_cast<Transfer*>(p);
-        std::size_t len = size * n;
-        t->touch();
-        if (t->self->abort_.load()) return 0;
-        if (*t->bodySink &&
-            !(*t->bodySink)(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), len))) {
-            t->stopped = true;
+    std::size_t body(const char* data, std::size_t len) {
+        lastByte = Clock::now();
+        windowBytes += static_cast<std::int64_t>(len);
+        if (self->abort_.load() || !checkTime()) return 0;
+        if (*bodySink &&
+            !(*bodySink)(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), len))) {
+            stopped = true;
             return 0;
         }
         return len;
     }
 
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* p) {
+        auto* t = static_cast<Transfer*>(p);
+        return t->guarded([&] { return t->header(std::string_view(data, size * n)); }, std::size_t{0});
+    }
+    static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* p) {
+        auto* t = static_cast<Transfer*>(p);
+        return t->guarded([&] { return t->body(data, size * n); }, std::size_t{0});
+    }
     static int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* t = static_cast<Transfer*>(p);
-        if (t->self->abort_.load()) return 1;
-        if (Clock::now() - t->lastByte > t->self->lowSpeedTimeout_) {
-            t->timedOut = true;
-            return 1;
-        }
-        return 0;
+        return t->guarded([&] { return t->self->abort_.load() || !t->checkTime() ? 1 : 0; }, 1);
     }
+    static curl_socket_t onOpenSocket(void* p, curlsocktype, curl_sockaddr*) {
+        auto* t = static_cast<Transfer*>(p);
+        return t->guarded([] { return static_cast<curl_socket_t>(socketSource()); }, CURL_SOCKET_BAD);
+    }
+    static int onSocketOptions(void*, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
 };
 
 BlockingRequest::BlockingRequest(std::string url) : url_(std::move(url)) {
@@ -138,6 +174,16 @@ void BlockingRequest::setLowSpeedTimeout(std::chrono::milliseconds t) {
     lowSpeedTimeout_ = t;
 }
 
+void BlockingRequest::setResponseTimeout(std::chrono::milliseconds t) {
+    if (t.count() <= 0) throw ArgumentOutOfRangeError("timeout must be positive");
+    responseTimeout_ = t;
+}
+
+void BlockingRequest::setMinBytesPerSecond(std::int64_t rate) {
+    if (rate < 0) throw ArgumentOutOfRangeError("the body floor must not be negative");
+    minBytesPerSecond_ = rate;
+}
+
 BlockingRequest::Outcome BlockingRequest::perform(const HeadSink& head, const BodySink& body) {
     if (abort_.load()) return Outcome::Aborted;
     globalInit();
@@ -162,10 +208,16 @@ BlockingRequest::Outcome BlockingRequest::perform(const HeadSink& head, const Bo
     if (fields_.ifModifiedSince) all.emplace_back("If-Modified-Since", httpDate(*fields_.ifModifiedSince));
     all.insert(all.end(), headers_.begin(), headers_.end());
 
-    CURL* curl = curl_easy_init();
-    if (!curl) throw IOError("curl_easy_init failed");
-    curl_slist* list = nullptr;
-    for (const auto& [k, v] : all) list = curl_slist_append(list, (k + ": " + v).c_str());
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+    if (!handle) throw IOError("curl_easy_init failed");
+    CURL* curl = handle.get();
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> list(nullptr, curl_slist_free_all);
+    for (const auto& [k, v] : all) {
+        curl_slist* grown = curl_slist_append(list.get(), (k + ": " + v).c_str());
+        if (!grown) throw std::bad_alloc();
+        list.release();
+        list.reset(grown);
+    }
 
     Transfer t;
     t.self = this;
@@ -189,18 +241,24 @@ BlockingRequest::Outcome BlockingRequest::perform(const HeadSink& head, const Bo
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    if (list) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
+    if (socketSource) {
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Transfer::onOpenSocket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &t);
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &Transfer::onSocketOptions);
+    }
 
     CURLcode rc = curl_easy_perform(curl);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
+    list.reset();
+    handle.reset();
+    if (t.error) std::rethrow_exception(t.error);
 
     if (abort_.load()) return Outcome::Aborted;
     if (t.stopped) return Outcome::Stopped;
     if (rc == CURLE_OK) return Outcome::Complete;
     std::string text = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
-    if (t.timedOut || rc == CURLE_OPERATION_TIMEDOUT)
-        throw TimeoutError("no data received for " + std::to_string(lowSpeedTimeout_.count()) + " ms: " + url_);
+    if (!t.timedOut.empty()) throw TimeoutError(t.timedOut + ": " + url_);
+    if (rc == CURLE_OPERATION_TIMEDOUT) throw TimeoutError(text + ": " + url_);
     // The body's framing broke off after the head: the reads end there.
     if (t.headDone && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR)) return Outcome::ClosedEarly;
     throw IOError(text);

@@ -3,12 +3,16 @@
 //
 // - No redirect is followed: a 3xx reaches the caller with its Location header.
 // - Only http and https URLs; certificates and host names are always verified.
-// - Connect time-out, and a low-speed time-out: no byte for that long from the request's start
-//   (head or body) ends it. Both kDefaultTimeout unless set.
+// - Connect time-out; a response deadline: the whole head must arrive within it from the
+//   request's start, however the peer spaces its lines; a per-read time-out: no body byte for
+//   that long ends it; and a body floor: fewer than minBytesPerSecond over any window of the
+//   per-read time-out ends it. Time-outs are kDefaultTimeout unless set; no floor unless set.
 // - perform() hands the status and headers to the head sink once they are complete, before any
 //   body byte, then the body in blocks to the body sink; either sink returning false stops the
 //   transfer (Outcome::Stopped). A peer that closes before the announced length is not an
 //   error: Outcome::ClosedEarly. Transport failures throw IOError (TimeoutError for time-outs).
+//   An exception thrown by a sink ends the transfer and is raised again from perform() once
+//   curl's handle is released.
 // - abort() is safe from any thread: a running or later perform() ends with Outcome::Aborted.
 #pragma once
 
@@ -61,6 +65,13 @@ public:
     // Positive durations (ArgumentOutOfRangeError otherwise).
     void setConnectTimeout(std::chrono::milliseconds t);
     void setLowSpeedTimeout(std::chrono::milliseconds t);
+    void setResponseTimeout(std::chrono::milliseconds t);
+    // The body floor in bytes per second; 0 for none.
+    void setMinBytesPerSecond(std::int64_t rate);
+
+    // Tests and fuzzing only: when set, each request takes an already connected socket from it
+    // (curl closes it) instead of connecting; a negative result fails the connection.
+    static inline std::function<int()> socketSource;
 
     Outcome perform(const HeadSink& head, const BodySink& body);
     void abort() { abort_.store(true); }
@@ -72,6 +83,8 @@ private:
     HeaderList headers_;
     std::chrono::milliseconds connectTimeout_ = kDefaultTimeout;
     std::chrono::milliseconds lowSpeedTimeout_ = kDefaultTimeout;
+    std::chrono::milliseconds responseTimeout_ = kDefaultTimeout;
+    std::int64_t minBytesPerSecond_ = 0;
     std::atomic<bool> abort_{false};
 };
 

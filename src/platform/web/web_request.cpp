@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <mutex>
 
 #include "platform/runtime/errors.h"
@@ -137,7 +138,7 @@ int WebRequest::onProgress(void* self, long long dlTotal, long long dlNow, long 
     return r->abort_.load() ? 1 : 0;
 }
 
-std::size_t WebRequest::onBody(char* data, std::size_t size, std::size_t n, void* self) {
+std::size_t WebRequest::onBody(char* data, std::size_t size, std::size_t n, void* self) noexcept {
     auto* r = static_cast<WebRequest*>(self);
     std::size_t len = size * n;
     if (r->abort_.load()) return 0;
@@ -145,31 +146,51 @@ std::size_t WebRequest::onBody(char* data, std::size_t size, std::size_t n, void
         r->bodyTooLong_ = true;
         return 0;
     }
-    r->result_.body.insert(r->result_.body.end(), data, data + len);
+    try {
+        r->result_.body.insert(r->result_.body.end(), data, data + len);
+    } catch (const std::exception& e) {
+        r->callbackError_ = e.what();
+        return 0;
+    }
     r->downloaded_.fetch_add(len, std::memory_order_relaxed);
     return len;
 }
 
-std::size_t WebRequest::onHeader(char* data, std::size_t size, std::size_t n, void* self) {
+std::size_t WebRequest::onHeader(char* data, std::size_t size, std::size_t n, void* self) noexcept {
     auto* r = static_cast<WebRequest*>(self);
-    std::size_t len = size * n;
-    std::string_view line(data, len);
+    try {
+        return r->header(std::string_view(data, size * n));
+    } catch (const std::exception& e) {
+        r->callbackError_ = e.what();
+        return 0;
+    }
+}
+
+std::size_t WebRequest::header(std::string_view line) {
+    const std::size_t len = line.size();
     if (line.substr(0, 5) == "HTTP/") {
         // A new response (after a redirect or a 100 Continue): forget the previous headers.
-        r->statusLine_ = std::string(trim(line));
-        r->result_.headers.clear();
+        statusLine_ = std::string(trim(line));
+        result_.headers.clear();
         return len;
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return len;
-    r->result_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                    std::string(trim(line.substr(colon + 1))));
+    result_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                 std::string(trim(line.substr(colon + 1))));
     return len;
 }
 
 void WebRequest::run() {
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = nullptr;
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+    CURL* curl = handle.get();
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(nullptr, curl_slist_free_all);
+    auto append = [&](const std::string& line) {
+        if (curl_slist* grown = curl_slist_append(headerList.get(), line.c_str())) {
+            headerList.release();
+            headerList.reset(grown);
+        }
+    };
     std::string error;
     if (!curl) {
         error = "curl_easy_init failed";
@@ -214,13 +235,13 @@ void WebRequest::run() {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                              static_cast<curl_off_t>(requestBody_.size()));
             // No "Expect: 100-continue" round trip unless asked for.
-            headers = curl_slist_append(headers, "Expect:");
+            append("Expect:");
         }
         for (const auto& [k, v] : requestHeaders_) {
             std::string line = v.empty() ? k + ";" : k + ": " + v;
-            headers = curl_slist_append(headers, line.c_str());
+            append(line);
         }
-        if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
 
         CURLcode rc = curl_easy_perform(curl);
         long code = 0;
@@ -228,6 +249,8 @@ void WebRequest::run() {
         result_.code = code;
         if (abort_.load()) {
             error = kAborted;
+        } else if (!callbackError_.empty()) {
+            error = callbackError_;
         } else if (bodyTooLong_.load() || rc == CURLE_FILESIZE_EXCEEDED) {
             error = "Response body exceeds " + std::to_string(maxBody_) + " bytes";
             result_.body.clear();
@@ -246,8 +269,8 @@ void WebRequest::run() {
             downProgress_.store(1.f, std::memory_order_relaxed);
         }
     }
-    if (headers) curl_slist_free_all(headers);
-    if (curl) curl_easy_cleanup(curl);
+    headerList.reset();
+    handle.reset();
     result_.error = std::move(error);
     done_.store(true, std::memory_order_release);
 }

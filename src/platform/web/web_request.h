@@ -108,8 +108,9 @@ private:
     void requireUnsent() const;
     static int onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
                           long long ulNow);
-    static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* self);
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* self);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* self) noexcept;
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* self) noexcept;
+    std::size_t header(std::string_view line);
 
     const Method method_;
     const std::string url_;
@@ -120,6 +121,7 @@ private:
     std::uint64_t maxBody_ = 0;
     std::string caFile_;
     std::atomic<bool> bodyTooLong_{false};
+    std::string callbackError_;  // what a callback caught; curl saw only a failed write
     bool sent_ = false;
 
     std::thread worker_;
