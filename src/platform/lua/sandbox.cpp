@@ -370,8 +370,15 @@ int osTmpname(lua_State* L) {
     });
 }
 
-int osExit(lua_State*) {
-    engine::Application::quit();
+// os.exit([code]) asks for an orderly quit with the code (true 0, false 1, as Lua's own).
+int osExit(lua_State* L) {
+    lua_Integer code = 0;
+    if (lua_isboolean(L, 1))
+        code = lua_toboolean(L, 1) ? 0 : 1;
+    else if (!lua_isnoneornil(L, 1))
+        code = luaL_checkinteger(L, 1);
+    if (code < 0 || code > 255) return luaL_error(L, "os.exit: the exit code must be 0 to 255");
+    engine::Application::quit(static_cast<int>(code));
     return 0;
 }
 
