@@ -1,10 +1,13 @@
-// The battle that the replay and view benchmarks play: 8 boards x 2,000 frames x 20 actions.
-// Frame 0 creates ten cards per board; later frames move two of them back and forth and cast,
-// hit, buff, unbuff and change properties on the others. Also its wire form, as received.
+// The battle that the replay and view benchmarks play: 8 boards x 2,000 frames x 20 actions by
+// default, or any shape of boards, frames and cards (two actions per card and frame). Frame 0
+// creates the cards of each board; later frames move two of them back and forth and cast, hit,
+// buff, unbuff and change properties on the others. Also its wire form, as received.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -20,22 +23,34 @@ constexpr int kFrames = 2000;
 constexpr int kActions = 20;
 constexpr int kCards = 10;
 
+struct Shape {
+    int boards = kBoards;
+    int frames = kFrames;
+    int cards = kCards;
+    int actions() const { return 2 * cards; }
+    // Jumps go to a row the cards leave free.
+    int jump() const { return cards <= 32 ? 32 : 128; }
+    bool operator<(const Shape& o) const {
+        return std::tie(boards, frames, cards) < std::tie(o.boards, o.frames, o.cards);
+    }
+};
+
 inline void put(protoMsg::ActionData* a, std::uint32_t hero, int opt, const google::protobuf::Message& args) {
     a->set_heroid(hero);
     a->set_opt(opt);
     a->set_args(args.SerializeAsString());
 }
 
-inline protoMsg::ReplayData battle(int board) {
+inline protoMsg::ReplayData battle(int board, const Shape& shape = {}) {
     protoMsg::ReplayData d;
     d.set_boardid(board);
-    for (int f = 0; f < kFrames; ++f) {
+    for (int f = 0; f < shape.frames; ++f) {
         auto* frame = d.add_framelist();
         frame->set_sequence(static_cast<std::uint32_t>(f));
-        for (int i = 0; i < kActions; ++i) {
-            const auto hero = static_cast<std::uint32_t>(1 + i % kCards);
+        for (int i = 0; i < shape.actions(); ++i) {
+            const auto hero = static_cast<std::uint32_t>(1 + i % shape.cards);
             auto* a = frame->add_actionlist();
-            if (f == 0 && i < kCards) {
+            if (f == 0 && i < shape.cards) {
                 protoMsg::ActionCreate c;
                 c.mutable_chess()->set_uid(hero);
                 c.mutable_chess()->set_configid(100);
@@ -43,8 +58,8 @@ inline protoMsg::ReplayData battle(int board) {
                 put(a, hero, 0, c);
             } else if (i < 2) {
                 protoMsg::ActionJump j;
-                j.set_srcgrid(static_cast<int>(hero) + (f % 2 ? 0 : 32));
-                j.set_destgrid(static_cast<int>(hero) + (f % 2 ? 32 : 0));
+                j.set_srcgrid(static_cast<int>(hero) + (f % 2 ? 0 : shape.jump()));
+                j.set_destgrid(static_cast<int>(hero) + (f % 2 ? shape.jump() : 0));
                 put(a, hero, 1, j);
             } else {
                 switch (i % 5) {
@@ -68,14 +83,13 @@ inline std::shared_ptr<Morvek::RawProto> received(const protoMsg::ReplayData& d)
     return raw;
 }
 
-// Every board's record as the network hands it over, made once.
-inline const std::vector<std::shared_ptr<Morvek::RawProto>>& wire() {
-    static const auto all = [] {
-        std::vector<std::shared_ptr<Morvek::RawProto>> v;
-        for (int b = 0; b < kBoards; ++b) v.push_back(received(battle(b)));
-        return v;
-    }();
-    return all;
+// Every board's record as the network hands it over, made once per shape.
+inline const std::vector<std::shared_ptr<Morvek::RawProto>>& wire(const Shape& shape = {}) {
+    static std::map<Shape, std::vector<std::shared_ptr<Morvek::RawProto>>> made;
+    auto& v = made[shape];
+    if (v.empty())
+        for (int b = 0; b < shape.boards; ++b) v.push_back(received(battle(b, shape)));
+    return v;
 }
 
 inline RecordPtr<protoMsg::ReplayData> decodeAtReceipt(const std::shared_ptr<Morvek::RawProto>& raw) {

@@ -1,5 +1,6 @@
-// One 30 fps frame step of the battle of battle_replay.cpp (8 boards x 2,000 frames x 20 actions)
-// with the battle view attached, against the same step of the model alone. The view side has the
+// One 30 fps frame step of the battle of battle_replay.cpp, with its board and piece counts as
+// arguments (1 x 10, 4 x 10, 8 x 20 and 8 x 80 pieces, 600 frames, two actions per piece and
+// frame), with the battle view attached, against the same step of the model alone. The view side has the
 // scene view root, a board view per round board and a piece view per card whose model carries
 // the standard skill, effect, animation, jump and turn parts, so casts take effects from the pool
 // and give them back, buffs hold theirs, jumps land and the animators record every trigger. Both
@@ -116,17 +117,18 @@ struct Stage {
     }
 };
 
-// Eight players on boards 0..7, their round boards and the replay over a clock of its own; with
+// A player on each board 0..n-1, their round boards and the replay over a clock of its own; with
 // views, the scene root and a board view per board, loaded before the battle starts.
 struct Fight {
+    Shape shape;
     double now = 0;
     std::vector<std::shared_ptr<Player>> players;
     std::map<std::int32_t, std::shared_ptr<Roundboard>> boards;
     Replay replay{[this] { return now; }, [this](std::int32_t id) { return boards.at(id); }};
     engine::GameObject* scene = nullptr;
 
-    Fight(Stage& stage, bool views) {
-        for (int b = 0; b < kBoards; ++b) {
+    Fight(Stage& stage, bool views, const Shape& s) : shape(s) {
+        for (int b = 0; b < shape.boards; ++b) {
             auto p = boardPlayer(b);
             p->props["BoardID"] = static_cast<std::uint8_t>(b);
             p->props["BoardModelID"] = std::uint32_t{7};
@@ -136,7 +138,7 @@ struct Fight {
         GameSceneView::GameSceneView* root = nullptr;
         if (views) {
             scene = engine::GameObject::create("GameSceneView");
-            for (int i = 0; i < kBoards; ++i) {
+            for (int i = 0; i < shape.boards; ++i) {
                 engine::GameObject* anchor = engine::GameObject::create(std::to_string(i));
                 anchor->transform()->setParent(scene->transform(), false);
                 anchor->transform()->setLocalPosition({10.0f * static_cast<float>(i), 0, 0});
@@ -144,17 +146,18 @@ struct Fight {
             root = scene->addComponent<GameSceneView::GameSceneView>();
             for (const auto& p : players) root->CreateRoundScene(p->id, p->checkboard());
             auto loaded = [&] {
-                for (std::uint8_t b = 0; b < kBoards; ++b)
-                    if (!dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(b))->mapLoaded) return false;
+                for (int b = 0; b < shape.boards; ++b)
+                    if (!dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)))->mapLoaded)
+                        return false;
                 return true;
             };
             for (int i = 0; i < 100 && !loaded(); ++i) stage.world.step(kStep);  // the board models arrive
         }
-        for (int b = 0; b < kBoards; ++b) {
+        for (int b = 0; b < shape.boards; ++b) {
             boards[b] = std::make_shared<Roundboard>(players[static_cast<size_t>(b)], nullptr, 1);
             if (root) root->OnSetupRound(boards[b]);
         }
-        for (const auto& raw : wire()) replay.OnReplayFrameData(*decodeAtReceipt(raw));
+        for (const auto& raw : wire(shape)) replay.OnReplayFrameData(*decodeAtReceipt(raw));
         replay.MatchDataFinish();
     }
     ~Fight() {
@@ -164,9 +167,9 @@ struct Fight {
     bool viewsComplete() const {
         auto* root = scene ? scene->getComponent<GameSceneView::GameSceneView>() : nullptr;
         if (!root) return false;
-        for (std::uint8_t b = 0; b < kBoards; ++b) {
-            auto* view = dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(b));
-            if (!view || view->playerCards.size() != static_cast<size_t>(kCards)) return false;
+        for (int b = 0; b < shape.boards; ++b) {
+            auto* view = dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)));
+            if (!view || view->playerCards.size() != static_cast<size_t>(shape.cards)) return false;
             for (GameSceneView::IPlayerCard* p : view->playerCards)
                 if (!p->GetModel()) return false;
         }
@@ -204,16 +207,17 @@ bool viewsWorked(Stage& stage, bool complete, benchmark::State& state) {
 }
 
 void BM_FrameStep30fpsWithViews(benchmark::State& state) {
+    const Shape shape{static_cast<int>(state.range(0)), 600, static_cast<int>(state.range(1))};
     Stage stage;
     std::int64_t warmSteps = 0;
     bool complete = false;
     {
-        Fight warm(stage, true);
+        Fight warm(stage, true, shape);
         warm.play(stage.world, warmSteps);
         complete = warm.viewsComplete();
     }
     {
-        Fight warm(stage, false);
+        Fight warm(stage, false, shape);
         warm.play(stage.world, warmSteps);
     }
     if (!viewsWorked(stage, complete, state)) return;
@@ -225,7 +229,7 @@ void BM_FrameStep30fpsWithViews(benchmark::State& state) {
         for (bool views : {viewsFirst, !viewsFirst}) {
             state.PauseTiming();
             std::optional<Fight> fight;
-            fight.emplace(stage, views);
+            fight.emplace(stage, views, shape);
             state.ResumeTiming();
             (views ? viewTime : modelTime) += fight->play(stage.world, views ? viewSteps : modelSteps);
             state.PauseTiming();
@@ -236,10 +240,20 @@ void BM_FrameStep30fpsWithViews(benchmark::State& state) {
     }
     const double viewPerStep = viewTime / static_cast<double>(viewSteps);
     const double modelPerStep = modelTime / static_cast<double>(modelSteps);
+    const double pieces = static_cast<double>(shape.boards * shape.cards);
+    state.counters["pieces"] = pieces;
     state.counters["view_step_us"] = viewPerStep * 1e6;
     state.counters["model_step_us"] = modelPerStep * 1e6;
+    state.counters["views_us_per_piece"] = (viewPerStep - modelPerStep) * 1e6 / pieces;
     state.counters["ratio"] = viewPerStep / modelPerStep;
 }
-BENCHMARK(BM_FrameStep30fpsWithViews)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameStep30fpsWithViews)
+    ->ArgNames({"boards", "pieces_per_board"})
+    ->Args({1, 10})
+    ->Args({4, 10})
+    ->Args({8, 20})
+    ->Args({8, 80})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Link and image markup on any bytes: the rewrite, the quads with their pooled images, the mesh,
 // the link boxes and a click on each box. Every vertex index the text computes lies inside its
-// mesh (or is skipped as outside it), and each box belongs to a link inside the mesh.
+// mesh (or is skipped as outside it), and each box belongs to a link inside the mesh. Inputs go up
+// to 256 KiB, so work that grows faster than the text shows as a slow unit.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
@@ -14,6 +17,23 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_data.h"
 #include "ui/link_image_text.h"
+
+// libFuzzer reads its flags after this; ones given on the command line win.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args(*argv, *argv + *argc);
+    static char maxLen[] = "-max_len=262144", slow[] = "-report_slow_units=5";
+    const auto given = [](const char* flag) {
+        for (char* a : args)
+            if (std::strncmp(a, flag, std::strlen(flag)) == 0) return true;
+        return false;
+    };
+    if (!given("-max_len=")) args.insert(args.begin() + 1, maxLen);
+    if (!given("-report_slow_units=")) args.insert(args.begin() + 1, slow);
+    *argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::Capture quiet;

@@ -14,11 +14,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -95,71 +100,52 @@ std::string randomToken() {
     return t;
 }
 
-// Plays the room server's side, one step per poll of the main loop.
-class Round {
+// The room server's side of one gateway connection, one step per poll of the main loop: each
+// verified connection gets a session of its own, as a room server serves a room.
+class Session {
 public:
-    Round(GatewayPeer& gateway, testsupport::LoginServer& login, Misbehave mode)
-        : gateway_(gateway), login_(login), mode_(mode) {}
+    Session(GatewayPeer& gateway, int connection, Misbehave mode) : gateway_(gateway), connection_(connection), mode_(mode) {}
 
-    void step() {
-        const auto logins = login_.requests();
-        for (; loginsSeen_ < logins.size(); ++loginsSeen_) say(loginOf(logins[loginsSeen_].body));
-        if (const int away = gateway_.turnedAway(); away > turnedAway_) {
-            turnedAway_ = away;
-            say("turned a connection away");
-        }
-        const auto verified = gateway_.vertifyRequests().size();
-        if (verified > verified_) {
-            verified_ = verified;
-            onVerified();
-        }
-        if (state_ == State::InSpace && readyCalled()) playRound();
+    void step(const std::vector<GatewayPeer::Frame>& frames) {
+        if (state_ == State::Waiting) start();
+        if (state_ == State::InSpace && readyCalled(frames)) playRound();
         if (state_ == State::Fought && Clock::now() >= resultsAt_) sendResults();
     }
+    bool outcomeSent() const { return state_ == State::Done; }
 
 private:
     enum class State { Waiting, InSpace, Fought, Done, Gone };
 
-    // Whose login it is; the password itself is never shown.
-    static std::string loginOf(const std::string& body) {
-        const auto json = nlohmann::json::parse(body, nullptr, false);
-        const auto text = [&](const char* key) {
-            return json.is_object() && json.contains(key) && json[key].is_string() ? json[key].get<std::string>() : "";
-        };
-        return text("User") == SampleUser && text("Password") == SamplePassword ? "login with the sample account"
-                                                                                 : "login with another account";
+    void say(const std::string& line) const {
+        ::say(connection_ == 0 ? line : "connection " + std::to_string(connection_ + 1) + ": " + line);
     }
+    void send(int msgId, const Bytes& body) { gateway_.sendFrameTo(connection_, msgId, body); }
+    void call(std::uint64_t id, const std::string& method, const Bytes& args) { send(RPCMsgID, rpcBody(id, method, args)); }
 
-    void call(std::uint64_t id, const std::string& method, const Bytes& args) {
-        gateway_.sendFrame(RPCMsgID, rpcBody(id, method, args));
-    }
-
-    void onVerified() {
+    void start() {
         if (mode_ == Misbehave::Garbage) {
             // A length beyond the largest packet, then noise.
             Bytes bytes{0xFF, 0xFF, 0xFF, 0x00, static_cast<std::uint8_t>(RPCMsgID), 0x00};
             for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(noise_()));
-            gateway_.sendBytes(bytes);
+            gateway_.sendBytesTo(connection_, bytes);
             say("sent a misframed packet");
+            state_ = State::Gone;
             return;
         }
-        if (state_ == State::Gone) return;
-        gateway_.sendFrame(SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
-        gateway_.sendFrame(MainEntityGenerateID, mainEntityGenerateBody(MainID, playerProps(0)));
-        gateway_.sendFrame(EnterSpaceMsgID, enterSpaceBody(500, SampleMapID, 1000));
+        send(SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
+        send(MainEntityGenerateID, mainEntityGenerateBody(MainID, playerProps(0)));
+        send(EnterSpaceMsgID, enterSpaceBody(500, SampleMapID, 1000));
         std::vector<Bytes> chunks;
         for (int b = 0; b < 8; ++b) chunks.push_back(chunk(1, enterAOIBody(playerOn(b), "Player", playerProps(b))));
-        gateway_.sendFrame(EntityAOISMsgID, entityAOISBody(chunks));
-        framesSeen_ = gateway_.frames().size();
-        if (state_ == State::Waiting) state_ = State::InSpace;
+        send(EntityAOISMsgID, entityAOISBody(chunks));
+        state_ = State::InSpace;
     }
 
-    // The client's entity call: srvType, entity id, method name, argument block.
-    bool readyCalled() {
-        const auto frames = gateway_.frames();
+    // The client's entity call on this connection: srvType, entity id, method name, argument block.
+    bool readyCalled(const std::vector<GatewayPeer::Frame>& frames) {
         for (; framesSeen_ < frames.size(); ++framesSeen_) {
             const auto& f = frames[framesSeen_];
-            if (f.msgId != RPCMsgID || f.body.size() < 11) continue;
+            if (f.connection != connection_ || f.msgId != RPCMsgID || f.body.size() < 11) continue;
             const std::size_t len = f.body[9] | (f.body[10] << 8);
             if (f.body.size() >= 11 + len && std::string(f.body.begin() + 11, f.body.begin() + 11 + static_cast<long>(len)) == ReadyMethod)
                 return true;
@@ -178,11 +164,11 @@ private:
             const Bytes args = Args().record(ReplayDataID, framesOf(f));
             if (mode_ == Misbehave::CloseMidFrame) {
                 const Bytes frame = GatewayPeer::encodeFrame(RPCMsgID, rpcBody(MainID, "MatchData", args), false, false);
-                gateway_.sendBytes(Bytes(frame.begin(), frame.begin() + static_cast<long>(frame.size() / 2)));
+                gateway_.sendBytesTo(connection_, Bytes(frame.begin(), frame.begin() + static_cast<long>(frame.size() / 2)));
                 // Give the half frame time to leave before the close.
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 gateway_.stopAccepting();
-                gateway_.closeConnection();
+                gateway_.closeConnection(connection_);
                 say("closed the connection in the middle of a frame");
                 state_ = State::Gone;
                 return;
@@ -201,58 +187,72 @@ private:
     }
 
     GatewayPeer& gateway_;
-    testsupport::LoginServer& login_;
+    int connection_;
     Misbehave mode_;
     State state_ = State::Waiting;
-    std::size_t verified_ = 0;
     std::size_t framesSeen_ = 0;
-    std::size_t loginsSeen_ = 0;
-    int turnedAway_ = 0;
     Clock::time_point resultsAt_;
     std::mt19937 noise_{21};
+};
+
+// The login service's and the gateway's lines, and a session per verified connection.
+class Room {
+public:
+    Room(GatewayPeer& gateway, testsupport::LoginServer& login, Misbehave mode, std::uint64_t uid, std::string token)
+        : gateway_(gateway), login_(login), mode_(mode), uid_(uid), token_(std::move(token)) {}
+
+    void step() {
+        const auto logins = login_.requests();
+        for (; loginsSeen_ < logins.size(); ++loginsSeen_) say(loginOf(logins[loginsSeen_].body));
+        if (const int away = gateway_.turnedAway(); away > turnedAway_) {
+            turnedAway_ = away;
+            say("turned a connection away");
+        }
+        // The frames are read before the requests: a ready call counted here has its session.
+        const auto frames = gateway_.frames();
+        const auto verified = gateway_.vertifyRequests();
+        for (; verifiedSeen_ < verified.size(); ++verifiedSeen_) {
+            const auto& req = verified[verifiedSeen_];
+            if (req.uid != uid_ || req.token != token_) continue;
+            sessions_.emplace_back(gateway_, req.connection, mode_);
+        }
+        for (auto& s : sessions_) s.step(frames);
+    }
+    int outcomes() const {
+        int n = 0;
+        for (const auto& s : sessions_) n += s.outcomeSent();
+        return n;
+    }
+
+private:
+    // Whose login it is; the password itself is never shown.
+    static std::string loginOf(const std::string& body) {
+        const auto json = nlohmann::json::parse(body, nullptr, false);
+        const auto text = [&](const char* key) {
+            return json.is_object() && json.contains(key) && json[key].is_string() ? json[key].get<std::string>() : "";
+        };
+        return text("User") == SampleUser && text("Password") == SamplePassword ? "login with the sample account"
+                                                                                 : "login with another account";
+    }
+
+    GatewayPeer& gateway_;
+    testsupport::LoginServer& login_;
+    Misbehave mode_;
+    std::uint64_t uid_;
+    std::string token_;
+    std::deque<Session> sessions_;
+    std::size_t verifiedSeen_ = 0;
+    std::size_t loginsSeen_ = 0;
+    int turnedAway_ = 0;
 };
 
 struct Options {
     Misbehave mode = Misbehave::None;
     double timeLimit = 120;
     int connections = -1;  // all
+    int clients = 1;
     std::vector<std::string> client;
 };
-
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--") {
-            ++i;
-            break;
-        }
-        if (a == "--misbehave" && i + 1 < argc) {
-            const std::string m = argv[++i];
-            if (m == "close-mid-frame")
-                o.mode = Misbehave::CloseMidFrame;
-            else if (m == "garbage")
-                o.mode = Misbehave::Garbage;
-            else
-                return std::nullopt;
-        } else if (a == "--connections" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 1 || n > 1000000) return std::nullopt;
-            o.connections = static_cast<int>(n);
-        } else if (a == "--time-limit" && i + 1 < argc) {
-            char* end = nullptr;
-            o.timeLimit = std::strtod(argv[++i], &end);
-            if (!end || *end || !(o.timeLimit > 0)) return std::nullopt;
-        } else {
-            return std::nullopt;
-        }
-    }
-    for (; i < argc; ++i) o.client.emplace_back(argv[i]);
-    if (o.client.empty()) return std::nullopt;
-    return o;
-}
 
 int exitCodeOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -274,22 +274,128 @@ int stopClient(pid_t pid) {
     return exitCodeOf(status);
 }
 
+// Exit codes of a usage error and of a client that ended before the round's outcome.
+constexpr int UsageError = 2, NoOutcome = 1;
+
+std::optional<Options> parse(int argc, char** argv, int& code) {
+    Options o;
+    CLI::App cli{"chess-sample-server: a login service and a game gateway on 127.0.0.1 (ports chosen at start) that\n"
+                 "play one round with the client command they run. The client gets the login URL in\n"
+                 "CHESS_SAMPLE_LOGIN_URL and --allow-plain-http (the login is plain http on loopback). Each\n"
+                 "verified gateway connection is served a session of its own: the main entity, the space\n"
+                 "(map 12), seven other players, then, after the client's entity call \"SampleReady\", the\n"
+                 "round: four pairings, each board's fight, the finish and the results.\n\n"
+                 "Exit code: the client's, or 1 when a client ended with 0 before its round's outcome\n"
+                 "(not with --misbehave, where there is none); 2 for a usage error; 124 at the time limit;\n"
+                 "128 + the signal on SIGINT or SIGTERM, which stop the clients first.",
+                 "chess-sample-server"};
+    std::string misbehave;
+    cli.add_option("--misbehave", misbehave,
+                   "close-mid-frame: send half of the first fight's frame, then close and stop listening;\n"
+                   "garbage: answer each verified connection with a misframed packet and seeded noise")
+        ->check(CLI::IsMember({"close-mid-frame", "garbage"}))
+        ->type_name("MODE");
+    cli.add_option("--connections", o.connections,
+                   "serve only the first N gateway connections (1 to 1000000); later ones are closed at once "
+                   "in an orderly way (default: all)")
+        ->check(CLI::Range(1, 1000000))
+        ->type_name("N");
+    cli.add_option("--clients", o.clients,
+                   "start the client command N times (1 to 32), all at once; with N > 1 each gets\n"
+                   "--writable W/client-I (I = 1..N), W being the command's own --writable folder or a\n"
+                   "temporary one removed at the end (default 1: the command runs as given)")
+        ->check(CLI::Range(1, 32))
+        ->type_name("N");
+    cli.add_option("--time-limit", o.timeLimit, "stop the clients after S seconds (above 0, up to 86400; default 120)")
+        ->check(CLI::Range(1e-3, 86400.0))
+        ->type_name("S");
+    cli.add_option("command", o.client, "the client command line, after --")->required()->type_name("CLIENT-COMMAND...");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int r = cli.exit(e);
+        code = r == 0 ? 0 : UsageError;
+        return std::nullopt;
+    }
+    if (misbehave == "close-mid-frame") o.mode = Misbehave::CloseMidFrame;
+    if (misbehave == "garbage") o.mode = Misbehave::Garbage;
+    return o;
+}
+
+// The command line of client i (1-based) of n: with n > 1, its own writable folder below base.
+std::vector<std::string> clientArgs(const Options& o, int i, const std::string& base) {
+    std::vector<std::string> args;
+    const auto& c = o.client;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (o.clients > 1 && c[k] == "--writable" && k + 1 < c.size()) {
+            ++k;
+            continue;
+        }
+        if (o.clients > 1 && c[k].rfind("--writable=", 0) == 0) continue;
+        args.push_back(c[k]);
+    }
+    if (o.clients > 1) {
+        args.emplace_back("--writable");
+        args.push_back(base + "/client-" + std::to_string(i));
+    }
+    args.emplace_back("--allow-plain-http");
+    return args;
+}
+
+// The command's own --writable folder, if it names one.
+std::string writableOf(const std::vector<std::string>& c) {
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (c[k] == "--writable" && k + 1 < c.size()) return c[k + 1];
+        if (c[k].rfind("--writable=", 0) == 0) return c[k].substr(11);
+    }
+    return {};
+}
+
+std::optional<pid_t> spawn(std::vector<std::string> args, const std::string& loginUrl) {
+    std::vector<char*> argvClient;
+    for (auto& a : args) argvClient.push_back(a.data());
+    argvClient.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "CHESS_SAMPLE_LOGIN_URL=", 23) != 0) env.emplace_back(*e);
+    env.push_back("CHESS_SAMPLE_LOGIN_URL=" + loginUrl);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (const int err = posix_spawnp(&pid, argvClient[0], nullptr, nullptr, argvClient.data(), envp.data())) {
+        say("cannot start " + args[0] + ": " + std::strerror(err));
+        return std::nullopt;
+    }
+    return pid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = parse(argc, argv);
-    if (!options) {
-        std::fprintf(stderr, "usage: chess-sample-server [--misbehave close-mid-frame|garbage] [--connections N] "
-                             "[--time-limit SECONDS] -- <client command line>\n");
-        return 2;
-    }
+    int usage = 0;
+    const auto options = parse(argc, argv, usage);
+    if (!options) return usage;
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
-    int code = 1;
+    // With several clients, a writable folder of its own for each.
+    std::string base = writableOf(options->client);
+    bool removeBase = false;
+    if (options->clients > 1 && base.empty()) {
+        char tmpl[] = "/tmp/chess-sample-server.XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            say(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+            return 1;
+        }
+        base = tmpl;
+        removeBase = true;
+    }
+
+    int code = 0;
     {
         testsupport::LoginServer login;
         GatewayPeer gateway;
@@ -300,49 +406,65 @@ int main(int argc, char** argv) {
                              gateway.address() + "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":false}");
         say("login on " + login.url() + ", gateway on " + gateway.address());
 
-        std::vector<std::string> args = options->client;
-        args.emplace_back("--allow-plain-http");
-        std::vector<char*> argvClient;
-        for (auto& a : args) argvClient.push_back(a.data());
-        argvClient.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "CHESS_SAMPLE_LOGIN_URL=", 23) != 0) env.emplace_back(*e);
-        env.push_back("CHESS_SAMPLE_LOGIN_URL=" + login.url());
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        pid_t pid = 0;
-        if (const int err = posix_spawnp(&pid, argvClient[0], nullptr, nullptr, argvClient.data(), envp.data())) {
-            say(std::string("cannot start ") + args[0] + ": " + std::strerror(err));
-            return 127;
-        }
-
-        Round round(gateway, login, options->mode);
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->timeLimit));
-        while (true) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                code = exitCodeOf(status);
-                say("the client exited with " + std::to_string(code));
+        std::vector<pid_t> running;
+        for (int i = 1; i <= options->clients; ++i) {
+            const auto pid = spawn(clientArgs(*options, i, base), login.url());
+            if (!pid) {
+                code = 127;
                 break;
             }
+            running.push_back(*pid);
+        }
+
+        Room room(gateway, login, options->mode, SampleUID, token);
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->timeLimit));
+        int endedWithZero = 0;
+        const auto stopAll = [&] {
+            for (pid_t pid : running) stopClient(pid);
+            running.clear();
+        };
+        while (!running.empty()) {
+            for (auto it = running.begin(); it != running.end();) {
+                int status = 0;
+                if (waitpid(*it, &status, WNOHANG) != *it) {
+                    ++it;
+                    continue;
+                }
+                const int c = exitCodeOf(status);
+                say(options->clients == 1 ? "the client exited with " + std::to_string(c)
+                                          : "a client exited with " + std::to_string(c));
+                if (c != 0 && code == 0) code = c;
+                endedWithZero += c == 0;
+                it = running.erase(it);
+            }
+            if (running.empty()) break;
             if (const int sig = g_signal.load()) {
-                say(std::string("stopping the client on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
-                stopClient(pid);
+                say(std::string("stopping the client") + (running.size() > 1 ? "s" : "") + " on " +
+                    (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+                stopAll();
                 code = 128 + sig;
                 break;
             }
             if (Clock::now() >= deadline) {
-                say("time limit reached: stopping the client");
-                stopClient(pid);
+                say("time limit reached: stopping the client" + std::string(running.size() > 1 ? "s" : ""));
+                stopAll();
                 code = 124;
                 break;
             }
-            round.step();
+            room.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        // A client that quit with 0 without its outcome did not play the round.
+        if (code == 0 && options->mode == Misbehave::None && room.outcomes() < endedWithZero) {
+            say(options->clients == 1 ? "the client ended before the round's outcome"
+                                      : std::to_string(endedWithZero - room.outcomes()) +
+                                            " clients ended before the round's outcome");
+            code = NoOutcome;
+        }
     }  // the peers stop here
+    if (removeBase) {
+        std::error_code ec;
+        std::filesystem::remove_all(base, ec);
+    }
     return code;
 }

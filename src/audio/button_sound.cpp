@@ -1,7 +1,6 @@
 #include "audio/button_sound.h"
 
 #include "audio/audio_fields.h"
-#include "platform/runtime/errors.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 
@@ -20,9 +19,9 @@ std::function<void()> onToggleOff(engine::GameObject* o, std::function<void(bool
 
 void ButtonSound::applyFields(const nlohmann::json& f) {
     Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
+    // A value outside the enumeration is kept; start() then subscribes nothing.
     int t = static_cast<int>(type);
     engine::fields::read(f, "type", t);
-    if (t != 0 && t != 1) throw engine::FormatError("field type must be 0 or 1");
     type = static_cast<ButtonType>(t);
 }
 
@@ -37,7 +36,7 @@ void ButtonSound::PlaySound() {
 void ButtonSound::start() {
     if (type == ButtonType::Toggle) {
         unsubscribe_ = onToggleOff(gameObject(), [this](bool on) { onToggle(on); });
-    } else if (auto* b = getComponent<engine::ui::Button>()) {
+    } else if (auto* b = type == ButtonType::Button ? getComponent<engine::ui::Button>() : nullptr) {
         engine::HandlerId id = b->onClick.addListener([this] { PlaySound(); });
         engine::Ref<engine::ui::Button> ref(b);
         unsubscribe_ = [ref, id] {

@@ -1,6 +1,6 @@
 // ButtonSound and ToggleSound: post their event when the control on their object is clicked, or
 // when its toggle is switched off. Without the control they stay silent. Template fields:
-// "audioEvent" and, for ButtonSound, "type" (0 Button, 1 Toggle).
+// "audioEvent" and, for ButtonSound, "type" (0 Button, 1 Toggle; any other value hooks nothing).
 #pragma once
 
 #include <cstdint>

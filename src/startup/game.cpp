@@ -2,13 +2,11 @@
 
 #include "audio/audio_ctrl.h"
 #include "audio/audio_manager.h"
-#include "audio/character_sound.h"
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "battle/model/player.h"
 #include "battle/model/roundboard_manager.h"
 #include "battle/view/view_audio.h"
-#include "battle/view/view_components.h"
 #include "foundation/http_helper.h"
 #include "foundation/tdebug.h"
 #include "net/stream/events.h"
@@ -24,8 +22,8 @@
 #include "resources/resource_manager.h"
 #include "resources/scene_resource.h"
 #include "script/lua_proxy.h"
+#include "startup/first_scene.h"
 #include "startup/script_host.h"
-#include "ui/ui_components.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -60,9 +58,7 @@ void connectLayers() {
 void Game::onInit() {
     VantorSingleton<Game>::onInit();
     engine::Application::setSleepTimeout(engine::Application::kNeverSleep);
-    GameSceneView::RegisterComponents();
-    RegisterCharacterSounds();
-    UI::registerUIComponents();
+    Startup::registerComponentTypes();
     connectLayers();
 
     engine::GameObject* self = gameObject();

@@ -27,7 +27,7 @@ using engine::ui::UIVertex;
 // steps allowed for all the searches of one text: a text whose markup needs more (many unclosed
 // markups make the searches quadratic) keeps the rest as written.
 constexpr uint32_t kMatchLimit = 1'000'000;
-constexpr uint64_t kStepsBase = 100'000, kStepsPerByte = 64;
+constexpr uint64_t kStepsPerByte = 8;
 
 int countStep(pcre2_callout_block*, void* left) {
     auto* n = static_cast<uint64_t*>(left);
@@ -36,9 +36,53 @@ int countStep(pcre2_callout_block*, void* left) {
     return 0;
 }
 
-// A pattern compiled once, in UTF mode with "." matching line breaks; malformed UTF-8 in the
-// subject never matches. Automatic callouts count the steps. Shared by all threads (each search
-// has its own match data and context).
+// Length of the well-formed UTF-8 character at s[i] (the library's rules: no overlong forms,
+// surrogates or values past U+10FFFF), or 0.
+size_t utf8Char(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned c = b(0);
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < n || b(1) < lo || b(1) > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if ((b(k) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// The maximal runs of well-formed UTF-8 in s, as [begin, end) pairs: a match never spans a
+// malformed byte.
+std::vector<std::pair<size_t, size_t>> validRuns(std::string_view s) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t begin = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (size_t n = utf8Char(s, i)) {
+            i += n;
+            continue;
+        }
+        if (i > begin) runs.emplace_back(begin, i);
+        begin = ++i;
+    }
+    if (s.size() > begin || s.empty()) runs.emplace_back(begin, s.size());
+    return runs;
+}
+
+// A pattern compiled once, in UTF mode with "." matching line breaks. The text is checked once
+// and searched run by run of well-formed UTF-8 with the library's own check off (it would check
+// the rest of the text again at every search). Automatic callouts count the steps. Shared by all
+// threads (each search has its own match data and context).
 class Pattern {
 public:
     using Groups = std::array<std::string_view, 4>;
@@ -47,8 +91,7 @@ public:
         int error = 0;
         PCRE2_SIZE at = 0;
         code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                              PCRE2_UTF | PCRE2_DOTALL | PCRE2_MATCH_INVALID_UTF | PCRE2_AUTO_CALLOUT, &error, &at,
-                              nullptr);
+                              PCRE2_UTF | PCRE2_DOTALL | PCRE2_AUTO_CALLOUT, &error, &at, nullptr);
         if (!code_) throw std::logic_error(std::string("bad pattern: ") + pattern);
     }
     Pattern(const Pattern&) = delete;
@@ -64,26 +107,27 @@ public:
         std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
             pcre2_match_context_create(nullptr), &pcre2_match_context_free);
         if (!md || !context) throw std::bad_alloc();
-        uint64_t steps = kStepsBase + kStepsPerByte * s.size();
+        uint64_t steps = kStepsPerByte * s.size();
         pcre2_set_match_limit(context.get(), kMatchLimit);
         pcre2_set_callout(context.get(), &countStep, &steps);
         const auto* subject = reinterpret_cast<PCRE2_SPTR>(s.data());
-        size_t start = 0;
-        while (start <= s.size()) {
-            int rc = pcre2_match(code_, subject, s.size(), start, 0, md.get(), context.get());
-            if (rc == PCRE2_ERROR_NOMATCH) return;
-            if (rc < 0) {
-                engine::Log::warning("LinkImageText: markup search gave up (pcre2 error " + std::to_string(rc) +
-                                     "); the rest stays as written");
-                return;
+        for (auto [start, end] : validRuns(s)) {
+            while (start <= end) {
+                int rc = pcre2_match(code_, subject, end, start, PCRE2_NO_UTF_CHECK, md.get(), context.get());
+                if (rc == PCRE2_ERROR_NOMATCH) break;
+                if (rc < 0) {
+                    engine::Log::warning("LinkImageText: markup search gave up (pcre2 error " + std::to_string(rc) +
+                                         "); the rest stays as written");
+                    return;
+                }
+                const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+                Groups g;
+                for (size_t i = 0; i < g.size() && i < static_cast<size_t>(rc); ++i)
+                    if (ov[2 * i] != PCRE2_UNSET) g[i] = s.substr(ov[2 * i], ov[2 * i + 1] - ov[2 * i]);
+                f(g, static_cast<size_t>(ov[0]));
+                // Neither pattern matches empty text; step on regardless so a search always ends.
+                start = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
             }
-            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-            Groups g;
-            for (size_t i = 0; i < g.size() && i < static_cast<size_t>(rc); ++i)
-                if (ov[2 * i] != PCRE2_UNSET) g[i] = s.substr(ov[2 * i], ov[2 * i + 1] - ov[2 * i]);
-            f(g, static_cast<size_t>(ov[0]));
-            // Neither pattern matches empty text; step on regardless so a search always ends.
-            start = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
         }
     }
 
@@ -175,10 +219,13 @@ void LinkImageText::UpdateQuadImage() {
         counted = at;
         m_ImagesVertexIndex.push_back(vertexAt(units, 3));
 
-        std::erase_if(m_ImagesPool, [](const engine::Ref<engine::ui::Image>& i) { return !i; });
-        if (m_ImagesPool.empty())
-            for (engine::ui::Image* i : gameObject()->getComponentsInChildren<engine::ui::Image>())
-                if (i->gameObject() != gameObject()) m_ImagesPool.emplace_back(i);
+        // The pool is tidied once a text, not once a quad: a long text of quads stays linear.
+        if (m_ImagesVertexIndex.size() == 1) {
+            std::erase_if(m_ImagesPool, [](const engine::Ref<engine::ui::Image>& i) { return !i; });
+            if (m_ImagesPool.empty())
+                for (engine::ui::Image* i : gameObject()->getComponentsInChildren<engine::ui::Image>())
+                    if (i->gameObject() != gameObject()) m_ImagesPool.emplace_back(i);
+        }
         if (m_ImagesVertexIndex.size() > m_ImagesPool.size()) {
             engine::ui::Image* made = engine::ui::createImage("Image", rectTransform());
             made->gameObject()->setLayer(gameObject()->layer());

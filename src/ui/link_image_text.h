@@ -4,7 +4,7 @@
 //   <a href=TARGET>link text</a>         rendered "<color=blue>link text</color>"; a click on it
 //                                        raises onHrefClick with TARGET (never opened here)
 // Offsets count UTF-16 units of the rendered text, four mesh vertices per unit. The markup comes
-// from scripts and tables: malformed UTF-8 never matches and each scan is bounded by a match
+// from scripts and tables: malformed UTF-8 never matches and each scan is bounded by a step
 // limit. Main thread only.
 #pragma once
 

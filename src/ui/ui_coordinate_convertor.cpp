@@ -6,23 +6,29 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/value.h"
 #include "platform/ui/canvas_scaler.h"
 
 namespace UI {
 
 namespace {
 
-UICoordinateConvertor* ready() {
-    UICoordinateConvertor* c = UICoordinateConvertor::instance.get();
+glm::vec2 screen() { return {float(engine::Application::screenWidth()), float(engine::Application::screenHeight())}; }
+
+}  // namespace
+
+UICoordinateConvertor* UICoordinateConvertor::current() {
+    UICoordinateConvertor* c = instance.get();
+    if (c && c->m_Computed && c->m_ComputedFor != screen()) c->calcScaleFactor();
+    return c;
+}
+
+static UICoordinateConvertor* ready(UICoordinateConvertor* c) {
     if (c && c->canvasTrans) return c;
     engine::Log::error("请配置UICoordinateConvertor");
     engine::Application::debugBreak();
     return nullptr;
 }
-
-glm::vec2 screen() { return {float(engine::Application::screenWidth()), float(engine::Application::screenHeight())}; }
-
-}  // namespace
 
 void UICoordinateConvertor::awake() {
     instance = this;
@@ -34,29 +40,45 @@ void UICoordinateConvertor::onDestroy() {
 }
 
 void UICoordinateConvertor::calcScaleFactor() {
-    scaleFactor = 1;
+    m_Computed = true;
+    m_ComputedFor = screen();
     auto* scaler = gameObject()->getComponent<engine::ui::CanvasScaler>();
-    if (!scaler) return;
-    const glm::vec2 s = screen(), ref = scaler->referenceResolution;
-    const float m = scaler->matchWidthOrHeight;
-    const int mode = scaler->screenMatchMode;
+    const glm::vec2 s = screen(), ref = scaler ? scaler->referenceResolution : glm::vec2(1);
+    const float m = scaler ? scaler->matchWidthOrHeight : 0.f;
+    const int mode = scaler ? scaler->screenMatchMode : -1;
+    // A weight or side that is no number would make every converted position one.
+    if (!std::isfinite(ref.x) || !std::isfinite(ref.y) || (mode == 0 && !std::isfinite(m))) {
+        engine::Log::error("UICoordinateConvertor: the canvas scaler's weight or reference size is not finite, "
+                           "keeps scale factor " + engine::formatFloat(scaleFactor));
+        return;
+    }
+    const float last = scaleFactor;
+    scaleFactor = 1;
     if (mode < 0 || mode > 2) return;
     if (!(s.x > 0 && s.y > 0 && ref.x > 0 && ref.y > 0)) {
         engine::Log::error("UICoordinateConvertor: zero screen or reference size, scale factor 1");
         return;
     }
+    float f;
     if (mode == 0) {
         float a = std::log2(s.x / ref.x), b = std::log2(s.y / ref.y);
-        scaleFactor = std::pow(2.f, a + (b - a) * m);
+        f = std::pow(2.f, a + (b - a) * m);
     } else if (mode == 1) {
-        scaleFactor = std::min(s.x / ref.x, s.y / ref.y);
+        f = std::min(s.x / ref.x, s.y / ref.y);
     } else {
-        scaleFactor = std::max(s.x / ref.x, s.y / ref.y);
+        f = std::max(s.x / ref.x, s.y / ref.y);
     }
+    if (!(f > 0) || !std::isfinite(f)) {
+        scaleFactor = last;
+        engine::Log::error("UICoordinateConvertor: scale factor " + engine::formatFloat(f) + " refused, keeps " +
+                           engine::formatFloat(last));
+        return;
+    }
+    scaleFactor = f;
 }
 
 glm::vec3 UICoordinateConvertor::toUIWorld(glm::vec2 p) {
-    UICoordinateConvertor* c = ready();
+    UICoordinateConvertor* c = ready(current());
     if (!c) return {p.x, p.y, 0};
     const glm::vec2 s = screen();
     glm::vec3 v((p.x - s.x * 0.5f) / c->scaleFactor, (p.y - s.y * 0.5f) / c->scaleFactor, 0);
@@ -64,14 +86,14 @@ glm::vec3 UICoordinateConvertor::toUIWorld(glm::vec2 p) {
 }
 
 glm::vec3 UICoordinateConvertor::toUIWorldDelta(glm::vec2 d) {
-    UICoordinateConvertor* c = ready();
+    UICoordinateConvertor* c = ready(current());
     if (!c) return {d.x, d.y, 0};
     glm::vec4 v(d.x / c->scaleFactor, d.y / c->scaleFactor, 0, 0);
     return glm::vec3(c->canvasTrans->localToWorldMatrix() * v);
 }
 
 float UICoordinateConvertor::getScaleFactor() {
-    UICoordinateConvertor* c = instance.get();
+    UICoordinateConvertor* c = current();
     return c ? c->scaleFactor : 1.f;
 }
 

@@ -1,7 +1,8 @@
 // UI::UICoordinateConvertor: screen positions and deltas (pixels from the lower left) to world
 // positions and vectors of the UI canvas. The panel manager puts it on the UI root; from then on
 // the latest one serves everyone through the static operations. Its scale factor repeats the
-// canvas scaler's match rule once, before its first frame. Main thread only.
+// canvas scaler's match rule before its first frame, and again whenever the screen size differs
+// from the one it was computed for. Main thread only.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -34,6 +35,13 @@ protected:
     void awake() override;
     void start() override { calcScaleFactor(); }
     void onDestroy() override;
+
+private:
+    // The converter, its factor brought up to the current screen size.
+    static UICoordinateConvertor* current();
+
+    bool m_Computed = false;
+    glm::vec2 m_ComputedFor{0, 0};
 };
 
 }  // namespace UI

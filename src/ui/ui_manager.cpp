@@ -113,10 +113,11 @@ void UIManager::open(const std::string& name, LuaCallBack luaCallBack, bool sync
         return;
     }
     opening.push_back(name);
+    const uint64_t request = m_Requests[name] = ++m_LastRequest;
     UIResource* loader = UIResource::instance.get();
     engine::Ref<UIManager> self(this);
-    auto done = [self, name, cb = std::move(luaCallBack), sync](std::shared_ptr<engine::assets::Template> t) {
-        if (UIManager* m = self.get()) m->completed(name, cb, sync, t);
+    auto done = [self, name, request, cb = std::move(luaCallBack), sync](std::shared_ptr<engine::assets::Template> t) {
+        if (UIManager* m = self.get()) m->completed(name, request, cb, sync, t);
     };
     if (!loader) {
         Log::error("UIManager: no UIResource to load panel " + name);
@@ -126,17 +127,19 @@ void UIManager::open(const std::string& name, LuaCallBack luaCallBack, bool sync
     else loader->loadPanel(name, done);
 }
 
-void UIManager::completed(const std::string& name, const LuaCallBack& luaCallBack, bool sync,
+void UIManager::completed(const std::string& name, uint64_t request, const LuaCallBack& luaCallBack, bool sync,
                           const std::shared_ptr<engine::assets::Template>& panel) {
     if (!panel) {
         Log::info("面板并不存在！:" + name);
         return;
     }
     if (get(name)) return;
-    if (!isOpening(name)) {
+    auto current = m_Requests.find(name);
+    if (!isOpening(name) || current == m_Requests.end() || current->second != request) {
         Log::info((sync ? "此面板已经被终结：name:" : "此面板已经被终结:  name:") + name);
         return;
     }
+    m_Requests.erase(current);
     opening.erase(std::find(opening.begin(), opening.end(), name));
     GameObject* instance = panel->instantiate(root.get());
     instance->setName(name);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,9 +66,13 @@ private:
         throw engine::NotSupportedError("2017.10.26-log:该接口已经失效。请更改调用方式  " + name);
     }
     void open(const std::string& name, LuaCallBack luaCallBack, bool sync);
-    void completed(const std::string& name, const LuaCallBack& luaCallBack, bool sync,
+    void completed(const std::string& name, uint64_t request, const LuaCallBack& luaCallBack, bool sync,
                    const std::shared_ptr<engine::assets::Template>& panel);
     bool isOpening(const std::string& name) const;
+
+    // The load each opening name waits for: a completion of an earlier, cancelled one is ended.
+    std::map<std::string, uint64_t> m_Requests;
+    uint64_t m_LastRequest = 0;
 };
 
 }  // namespace UI

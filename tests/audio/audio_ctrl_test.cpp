@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "audio/audio_manager.h"
+#include "audio/default_audio_listener.h"
 #include "audio/global_sound_obj.h"
 #include "audio/listener_manager.h"
 #include "audio/sound_object.h"
@@ -310,6 +311,39 @@ TEST_F(AudioCtrlRunning, UnloadSceneStopsEverythingInOneFrame) {
     EXPECT_FALSE(h.done());
     world.step(0.016);
     EXPECT_TRUE(h.done());
+}
+
+TEST_F(AudioCtrlRunning, WhatTheViewsAndScriptsPostIsPinned) {
+    // The positioned one-shot: position first, then the post, then the object goes.
+    obj->transform()->setPosition({4, 0, -2});
+    std::uint32_t id = ctrl->PlaySoundAtGameObjPositioning("Play_Land", obj);
+    ASSERT_NE(id, 0u);
+    std::vector<std::string> ops;
+    for (const auto& l : engine().calls()) ops.push_back(l.substr(0, l.find('(')));
+    EXPECT_EQ(ops, (std::vector<std::string>{"RegisterGameObj", "SetPosition", "PostEvent", "UnregisterGameObj"}));
+    EXPECT_FALSE(engine().isRegistered(obj));
+    ASSERT_TRUE(engine().findPlaying(id)->position);
+    EXPECT_EQ(engine().findPlaying(id)->position->position, glm::vec3(4, 0, -2));
+
+    // Voices ask for markers, with or without a callback of the caller's.
+    for (std::uint32_t v : {ctrl->PlayVoice("Play_Voice"),
+                            ctrl->PlayVoice("Play_Voice", [](const engine::Value&, sound::CallbackType,
+                                                             const sound::CallbackInfo&) {})}) {
+        ASSERT_NE(v, 0u);
+        EXPECT_EQ(engine().findPlaying(v)->flags, static_cast<std::uint32_t>(sound::Marker));
+        EXPECT_TRUE(engine().findPlaying(v)->cookie.isNil());
+    }
+
+    // The facade adds a listener component each time, even when one is there.
+    ctrl->SetDefaultAudioListener(obj);
+    ctrl->SetDefaultAudioListener(obj);
+    EXPECT_EQ(obj->getComponents<DefaultAudioListener>().size(), 2u);
+
+    // Banks load without decoding.
+    ctrl->LoadBank("A");
+    EXPECT_EQ(engine().bankCount("A"), 1);
+    EXPECT_FALSE(engine().bankDecoded("A"));
+    EXPECT_FALSE(engine().bankSavedDecoded("A"));
 }
 
 TEST_F(AudioCtrlRunning, VoiceMarkersComeInALaterFrame) {

@@ -12,6 +12,8 @@
 #include "platform/assets/object_tree.h"
 #include "platform/engine/log.h"
 #include "platform/sound/sound_components.h"
+#include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
 
 namespace {
 
@@ -60,6 +62,29 @@ TEST_F(AudioTemplatesTest, TemplatesAttachAndFillTheComponents) {
     o->setActive(false);  // end: the effect posts and stops with 1250 ms
     EXPECT_EQ(count("PostEvent(41"), 1u);
     EXPECT_EQ(count("ExecuteActionOnEvent(41, 0, " + std::to_string(engine.objectId(o)) + ", 1250, 4) = 1"), 1u);
+}
+
+TEST_F(AudioTemplatesTest, AButtonSoundOfAnUnknownTypeKeepsItAndHooksNothing) {
+    Sorvane::registerAudioComponents();
+    const char* text = R"({"name": "b", "components": [{"type": "ButtonSound", "fields": {"type": 2,
+        "audioEvent": {"reference": {"id": 44, "name": "Press"}}}}]})";
+    engine::Log::Capture log;
+    auto t = engine::assets::Template::parse("b.prefab", engine::Bytes(text, text + std::strlen(text)));
+    engine::GameObject* o = t->instantiate();
+    EXPECT_EQ(log.count("field type"), 0u);
+    auto* hook = o->getComponent<ButtonSound>();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(static_cast<int>(hook->type), 2);
+    EXPECT_NE(hook->audioEvent, nullptr);
+
+    auto* button = o->addComponent<engine::ui::Button>();
+    auto* toggle = o->addComponent<engine::ui::Toggle>();
+    toggle->setIsOn(true);
+    engine.registerObject(o, "b");
+    world.step(0.016);
+    button->OnPointerClick(nullptr);
+    toggle->setIsOn(false);
+    EXPECT_EQ(count("PostEvent"), 0u);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct GatewayPeer::Connection {
     Bytes pending;   // peer thread only: bytes not yet framed
     Bytes received;  // guarded by the peer's mutex
     bool clientClosed = false;
+    int index = 0;
     std::deque<Bytes> writes;  // peer thread only
 };
 
@@ -131,6 +132,18 @@ GatewayPeer::Bytes GatewayPeer::rawReceived() const {
     return c ? c->received : Bytes{};
 }
 
+std::shared_ptr<GatewayPeer::Connection> GatewayPeer::at(int connection) const {
+    std::lock_guard lock(mu_);
+    if (connection < 0 || static_cast<std::size_t>(connection) >= connections_.size()) return nullptr;
+    return connections_[static_cast<std::size_t>(connection)];
+}
+
+bool GatewayPeer::clientClosed(int connection) const {
+    auto c = at(connection);
+    std::lock_guard lock(mu_);
+    return c && c->clientClosed;
+}
+
 std::shared_ptr<GatewayPeer::Connection> GatewayPeer::latest() const {
     std::lock_guard lock(mu_);
     return connections_.empty() ? nullptr : connections_.back();
@@ -176,6 +189,7 @@ void GatewayPeer::accept() {
             std::lock_guard lock(mu_);
             serve = serveLimit_ < 0 || acceptedCount_ < serveLimit_;
             if (serve) {
+                c->index = static_cast<int>(connections_.size());
                 connections_.push_back(c);
                 ++acceptedCount_;
             } else {
@@ -246,12 +260,14 @@ void GatewayPeer::onFrame(const std::shared_ptr<Connection>& c, Frame f) {
     bool echo, silent;
     {
         std::lock_guard lock(mu_);
+        f.connection = c->index;
         frames_.push_back(f);
         verify = verify_;
         echo = echoPing_;
         silent = silent_;
         if (f.msgId == ClientVertifyReqId && f.body.size() >= 11) {
             VertifyReq req;
+            req.connection = c->index;
             req.source = f.body[0];
             req.uid = getLe(f.body, 1, 8);
             const auto len = static_cast<std::size_t>(getLe(f.body, 9, 2));
@@ -296,8 +312,15 @@ void GatewayPeer::sendFrame(int msgId, const Bytes& body, bool compress, bool sc
     sendBytes(encodeFrame(msgId, body, compress, scramble));
 }
 
-void GatewayPeer::sendBytes(const Bytes& bytes) {
-    auto c = latest();
+void GatewayPeer::sendBytes(const Bytes& bytes) { send(latest(), bytes); }
+
+void GatewayPeer::sendFrameTo(int connection, int msgId, const Bytes& body, bool compress, bool scramble) {
+    send(at(connection), encodeFrame(msgId, body, compress, scramble));
+}
+
+void GatewayPeer::sendBytesTo(int connection, const Bytes& bytes) { send(at(connection), bytes); }
+
+void GatewayPeer::send(const std::shared_ptr<Connection>& c, const Bytes& bytes) {
     if (!c) return;
     {
         std::lock_guard lock(mu_);
@@ -306,8 +329,11 @@ void GatewayPeer::sendBytes(const Bytes& bytes) {
     asio::post(io_, [this, c, bytes] { write(c, bytes); });
 }
 
-void GatewayPeer::closeConnection() {
-    auto c = latest();
+void GatewayPeer::closeConnection() { close(latest()); }
+
+void GatewayPeer::closeConnection(int connection) { close(at(connection)); }
+
+void GatewayPeer::close(const std::shared_ptr<Connection>& c) {
     if (!c) return;
     asio::post(io_, [c] {
         asio::error_code ec;

@@ -30,11 +30,13 @@ public:
         int msgId = 0;
         Bytes body;  // decompressed
         bool compressed = false;
+        int connection = 0;  // index of the served connection, in accept order
     };
     struct VertifyReq {
         std::uint8_t source = 0;
         std::uint64_t uid = 0;
         std::string token;
+        int connection = 0;
     };
 
     // Frame ids of the gateway protocol.
@@ -70,12 +72,18 @@ public:
     int count(int msgId) const;
     bool waitCount(int msgId, int n, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::vector<VertifyReq> vertifyRequests() const;
+    // Whether the client closed served connection i (false for one not yet accepted).
+    bool clientClosed(int connection) const;
     // Raw bytes the latest connection received.
     Bytes rawReceived() const;
 
     // One frame to the latest connection; compress and scramble set its flag bits.
     void sendFrame(int msgId, const Bytes& body, bool compress = false, bool scramble = false);
     void sendBytes(const Bytes& bytes);
+    // The same to served connection i (nothing when there is none).
+    void sendFrameTo(int connection, int msgId, const Bytes& body, bool compress = false, bool scramble = false);
+    void sendBytesTo(int connection, const Bytes& bytes);
+    void closeConnection(int connection);
     static Bytes encodeFrame(int msgId, const Bytes& body, bool compress, bool scramble);
     static Bytes succeedRetBody(std::uint64_t uid);
 
@@ -96,6 +104,9 @@ private:
     void write(const std::shared_ptr<Connection>& c, Bytes bytes);
     void writeNext(const std::shared_ptr<Connection>& c);
     std::shared_ptr<Connection> latest() const;
+    std::shared_ptr<Connection> at(int connection) const;
+    void send(const std::shared_ptr<Connection>& c, const Bytes& bytes);
+    void close(const std::shared_ptr<Connection>& c);
     template <class Pred>
     bool waitFor(std::chrono::milliseconds timeout, Pred pred);
 

@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
     TDebug::currentMode = 15;
     EntityCreator::inst().reg("MainRole", EntityClass::of<MainPlayer>());
     EntityCreator::inst().reg("Player", EntityClass::of<Player>());
-    Space::setRoundboardManagerFactory(&RoundboardManager::create);
     loadTables();
     auto* root = engine::GameObject::create("Game");
     auto* ivrel = root->addComponent<Ivrel>();
@@ -80,7 +79,15 @@ int main(int argc, char** argv) {
     std::uint32_t map = 0;
     std::size_t pairings = 0;
     std::map<int, int> results;
-    RoundboardManager* manager = nullptr;
+    // Followed from its creation: the space and the round may arrive in one step.
+    Space::setRoundboardManagerFactory([&results](Space* space) {
+        auto manager = std::make_shared<RoundboardManager>(space);
+        manager->OnSetupRound += [&results](std::shared_ptr<Roundboard> board) {
+            const int idx = board->boardIndex();
+            board->OnBattleResult += [&results, idx](std::uint8_t r) { results[idx] = r; };
+        };
+        return std::shared_ptr<Morvek::IRoundboardManager>(manager);
+    });
     Events::add("onEnterSpace", &key, [&](std::uint32_t id) {
         map = id;
         LuaRPC::Define(1, "SampleReady", std::nullopt);
@@ -98,12 +105,6 @@ int main(int argc, char** argv) {
     while (std::chrono::steady_clock::now() < end && lost.empty() && results.size() < 4) {
         // Long steps: the reconnection policy's delays pass quickly.
         world.step(0.1);
-        if (!manager && ivrel->getSpace())
-            if ((manager = dynamic_cast<RoundboardManager*>(ivrel->getSpace()->getRoundboardManager().get())))
-                manager->OnSetupRound += [&](std::shared_ptr<Roundboard> board) {
-                    const int idx = board->boardIndex();
-                    board->OnBattleResult += [&results, idx](std::uint8_t r) { results[idx] = r; };
-                };
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const bool round = map == 12 && pairings == 4 && results.size() == 4 && lost.empty();

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The run command's round, black-box: the built server runs the built client; exit code 0, the
-# connection logger's lines, the scripts' milestones in their order and the client's last line;
-# the sample account logs in and stays out of the log.
+# connection logger's lines, the scripts' milestones in their order, the client's last line and
+# no error or warning line; the sample account logs in and stays out of the log.
 # usage: sample_round_run.sh <chess-sample-server> <chess-client>
 server=$1 client=$2
 tmp=$(mktemp -d) || exit 1
@@ -13,18 +13,24 @@ fail() { cat "$tmp/log"; echo "FAIL: $*"; exit 1; }
 for line in "chess-sample-server: login with the sample account" "登录成功 : " "OnConnected" "chess-client: stopped"; do
   grep -qF "$line" "$tmp/log" || fail "no line with \"$line\""
 done
-# The milestones, each after the one before.
+grep -E '^\[(error|warning)\]' "$tmp/log" && fail "an error or warning line: the sample content is incomplete"
+# The milestones, exactly and in their order.
 grep '^sample: ' "$tmp/log" >"$tmp/milestones"
 expected='sample: scripts started
+sample: panel login opened
 sample: verified uid=10001
 sample: entered space map=12
+sample: panel hud opened
 sample: round 1 pairings 4
+sample: board view 0 up, 2 pieces on their cells
 sample: board 0 result 1
 sample: board 2 result 2
 sample: board 4 result 1
 sample: board 6 result 2
-sample: replay outcome 4 fights, 2 won by the defender'
-printf '%s\n' "$expected" | diff - "$tmp/milestones" | grep -q '^<' && fail "milestones missing or out of order"
+sample: replay outcome 4 fights, 2 won by the defender
+sample: panel result opened
+sample: done'
+[ "$(cat "$tmp/milestones")" = "$expected" ] || { printf '%s\n' "$expected" | diff - "$tmp/milestones"; fail "milestones missing, extra or out of order"; }
 # Neither the account nor its password in the client's lines (file paths aside).
 grep -v '^chess-sample-server: ' "$tmp/log" | sed -E 's/^sample: //; s#(^|[ :])/[^/ ,][^ ,]*#\1#g' |
   grep -iwq -e sample -e password && fail "the account or its password in the log"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The sample server as a wrapper: exit codes, what it hands the client, the time limit, signals.
+# The sample server as a wrapper: exit codes, usage, what it hands the client, the time limit, signals.
 # usage: sample_server_wrapper.sh <chess-sample-server> <chess-client>
 server=$1 client=$2
 tmp=$(mktemp -d) || exit 1
@@ -9,14 +9,36 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$server" -- sh -c 'exit 3' >"$tmp/out" 2>&1
 [ $? -eq 3 ] || fail "the client's exit code is not passed on"
 
+# A client that quits with 0 before the round's outcome did not play it.
 "$server" -- sh -c 'case "$CHESS_SAMPLE_LOGIN_URL $0" in
   "http://127.0.0.1:"*"/login --allow-plain-http") exit 0;; esac; exit 9' >"$tmp/out" 2>&1
-[ $? -eq 0 ] || { cat "$tmp/out"; fail "login URL or plain-http option missing"; }
+code=$?
+[ $code -ne 9 ] || { cat "$tmp/out"; fail "login URL or plain-http option missing"; }
+[ $code -eq 1 ] && grep -qF "the client ended before the round's outcome" "$tmp/out" ||
+  { cat "$tmp/out"; fail "a client without the outcome: exit $code"; }
+"$server" -- true >"$tmp/out" 2>&1
+[ $? -eq 1 ] || fail "-- true is not a failure"
 
-"$server" >"$tmp/out" 2>&1
-[ $? -eq 2 ] || fail "no client command line is not a usage error"
-"$server" --misbehave sometimes -- true >"$tmp/out" 2>&1
-[ $? -eq 2 ] || fail "an unknown misbehaviour is not a usage error"
+# Usage: --help explains every option and mode with its range; a wrong argument is named.
+"$server" --help >"$tmp/out" 2>&1
+[ $? -eq 0 ] || fail "--help does not exit 0"
+for text in --misbehave close-mid-frame garbage --connections "1 to 1000000" --clients "1 to 32" --time-limit \
+            "up to 86400" CHESS_SAMPLE_LOGIN_URL "Exit code"; do
+  grep -qF -e "$text" "$tmp/out" || { cat "$tmp/out"; fail "--help does not explain $text"; }
+done
+usage() {  # expected text, then the arguments
+  text=$1; shift
+  "$server" "$@" >"$tmp/out" 2>&1
+  code=$?
+  [ $code -eq 2 ] && grep -qF -e "$text" "$tmp/out" || { cat "$tmp/out"; fail "$* : exit $code, no \"$text\""; }
+}
+usage command
+usage sometimes --misbehave sometimes -- true
+usage --bogus --bogus -- true
+usage "not in range" --clients 0 -- true
+usage "not in range" --connections 0 -- true
+usage "not in range" --time-limit -1 -- true
+usage --time-limit --time-limit soon -- true
 
 start=$(date +%s)
 "$server" --time-limit 1 -- sh -c 'echo $$ >"$0.pid"; exec sleep 30' "$tmp/limit" >"$tmp/out" 2>&1
@@ -35,8 +57,9 @@ code=$?
 [ $code -eq 143 ] || fail "SIGTERM: exit $code"
 kill -0 "$(cat "$tmp/sig.pid")" 2>/dev/null && fail "SIGTERM: the client is still running"
 
+# Twenty frames are too few for the round: the client stops in order, the server says it had no outcome.
 "$server" -- "$client" --frames 20 --writable "$tmp/w" >"$tmp/out" 2>&1
 code=$?
 grep -q "chess-client: stopped" "$tmp/out" || code=99
-[ $code -eq 0 ] || { cat "$tmp/out"; fail "the client did not run to its end under the server: $code"; }
+[ $code -eq 1 ] || { cat "$tmp/out"; fail "the client did not run to its end under the server: $code"; }
 echo "all cases passed"

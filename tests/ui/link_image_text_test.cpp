@@ -69,6 +69,12 @@ TEST_F(LinkImageTextTest, LinksAreRewrittenBlueWithMeshVerticesInUtf16Units) {
         // a malformed byte before a link counts one unit; inside one it stops the match
         {"\xff<a href=w>x</a>", "\xff<color=blue>x</color>", {{52, 55}}, {"w"}},
         {"<a href=w>x\xffy</a>", "<a href=w>x\xffy</a>", {}, {}},
+        // links on both sides of malformed bytes (a cut three-byte form, an overlong, a surrogate)
+        {"<a href=1>a</a>\xe4\xb8<a href=2>b</a>\xc0\xaf\xed\xa0\x80<a href=3>c</a>",
+         "<color=blue>a</color>\xe4\xb8<color=blue>b</color>\xc0\xaf\xed\xa0\x80<color=blue>c</color>",
+         {{48, 51}, {140, 143}, {232, 235}},
+         {"1", "2", "3"}},
+        {"<a href=w>x\xed\xa0\x80</a>", "<a href=w>x\xed\xa0\x80</a>", {}, {}},
         {"<a href=>x</a><a href=a b>y</a>", "<a href=>x</a><a href=a b>y</a>", {}, {}},
     };
     LinkImageText* t = text(1000, 100);
@@ -221,13 +227,17 @@ TEST_F(LinkImageTextTest, TheQuadGlyphCollapsesInTheFirstBuildOnly) {
 }
 
 TEST_F(LinkImageTextTest, UnclosedMarkupPastTheStepLimitGivesUpWithOneLogLine) {
-    std::string markup;
-    for (int i = 0; i < 2000; ++i) markup += "<a href=x>never closed ";
     LinkImageText* t = text(1000, 100);
     engine::Log::Capture log;
-    EXPECT_TRUE(t->GetOutputText(markup) == markup);
-    EXPECT_TRUE(t->hrefInfos().empty());
-    EXPECT_EQ(log.count("markup search gave up"), 1u);
+    // 60 unclosed anchors already need more than 8 steps a byte
+    for (int n : {60, 2000}) {
+        std::string markup;
+        for (int i = 0; i < n; ++i) markup += "<a href=x>never closed ";
+        log.clear();
+        EXPECT_TRUE(t->GetOutputText(markup) == markup);
+        EXPECT_TRUE(t->hrefInfos().empty());
+        EXPECT_EQ(log.count("markup search gave up"), 1u) << n;
+    }
 
     // As long a text of closed markup is rewritten whole.
     log.clear();

@@ -1,11 +1,13 @@
 #include "ui/ui_coordinate_convertor.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 
 using engine::Application;
@@ -83,4 +85,61 @@ TEST(UICoordinateConvertorTest, ScreenPointsAndDeltasBecomeCanvasWorldValues) {
     expectNear(UICoordinateConvertor::toUIWorldDelta({1, 2}), {1, 2, 0});
     EXPECT_EQ(log.count("请配置UICoordinateConvertor"), 2u);
     EXPECT_EQ(UICoordinateConvertor::getScaleFactor(), 1.f);
+}
+
+TEST(UICoordinateConvertorTest, TheFactorFollowsANewScreenSize) {
+    engine::World world;
+    Application::setScreenSize(1920, 1080);
+    GameObject* root = GameObject::createRect("UIRoot");
+    root->addComponent<engine::ui::Canvas>();
+    auto* scaler = root->addComponent<engine::ui::CanvasScaler>();
+    scaler->referenceResolution = {1280, 720};
+    scaler->screenMatchMode = 0;
+    scaler->matchWidthOrHeight = 0.5f;
+    scaler->uiScaleMode = engine::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    root->addComponent<UICoordinateConvertor>();
+    world.step(0.1);
+    EXPECT_NEAR(UICoordinateConvertor::getScaleFactor(), 1.5f, 1e-4);
+    expectNear(UICoordinateConvertor::toUIWorld({0, 0}), {0, 0, 0});
+
+    Application::setScreenSize(1280, 720);
+    world.step(0.1);  // the canvas lays its root out for the new size
+    expectNear(UICoordinateConvertor::toUIWorld({0, 0}), {0, 0, 0});
+    expectNear(UICoordinateConvertor::toUIWorldDelta({100, 0}), {100, 0, 0});
+    EXPECT_NEAR(UICoordinateConvertor::getScaleFactor(), 1.f, 1e-4);
+}
+
+TEST(UICoordinateConvertorTest, AScalerThatIsNoNumberKeepsTheLastFactor) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        glm::vec2 ref;
+        float weight;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{nan, 720}, 0.5f, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, inf}, 0.5f, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, 720}, nan, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, 720}, -inf, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, 720}, 1e30f, "scale factor 0 refused, keeps 1.59"},
+        {{1280, 720}, -1e30f, "scale factor Infinity refused, keeps 1.59"},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        Application::setScreenSize(2160, 1080);
+        GameObject* root = GameObject::createRect("UIRoot");
+        auto* scaler = root->addComponent<engine::ui::CanvasScaler>();
+        scaler->referenceResolution = {1280, 720};
+        scaler->matchWidthOrHeight = 0.5f;
+        auto* conv = root->addComponent<UICoordinateConvertor>();
+        world.step(0.1);
+        ASSERT_NEAR(conv->scaleFactor, 1.591f, 1e-3);
+        engine::Log::Capture log;
+        scaler->referenceResolution = c.ref;
+        scaler->matchWidthOrHeight = c.weight;
+        conv->calcScaleFactor();
+        EXPECT_NEAR(conv->scaleFactor, 1.591f, 1e-3) << c.line;
+        EXPECT_EQ(log.lines().size(), 1u) << c.line;
+        EXPECT_EQ(log.count(c.line), 1u) << c.line;
+    }
 }

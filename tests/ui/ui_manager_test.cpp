@@ -31,7 +31,7 @@ protected:
         host_->anyClass = true;
         UI::UIScriptHost::install(host_);
         ui = loader<UIResource>();
-        for (const char* n : {"main", "shop", "bag", "slow", "other"}) addPanel(n);
+        for (const char* n : {"main", "shop", "bag", "slow", "other", "again"}) addPanel(n);
         install.archive("ui/panel/shop.ab", {{"shop.prefab", panel("shop", "UITop")}});
         install.archive("ui/panel/bag.ab", {{"bag.prefab", panel("bag", "UIBottom")}});
         uiRoot = GameObject::createRect("UIRoot");
@@ -153,6 +153,16 @@ TEST_F(UIManagerTest, CloseCancelsALoadAndCloseAllCancelsEveryOne) {
                                                     "此面板已经被终结:  name:shop"}));
     EXPECT_FALSE(m->isShow("main"));
     EXPECT_EQ(ui->systemBundles().count("ui/panel/main.ab"), 0u) << "templates released";
+
+    // The first load's completion belongs to the cancelled request: one panel, the second callback.
+    std::vector<std::string> order;
+    m->show("again", [&] { order.push_back("first"); });
+    m->close("again");
+    m->show("again", [&] { order.push_back("second"); });
+    frames(4);
+    EXPECT_EQ(order, std::vector<std::string>{"second"});
+    EXPECT_EQ(log.count("此面板已经被终结:  name:again"), 1u);
+    EXPECT_EQ(m->uis[1].size(), 1u);
 }
 
 TEST_F(UIManagerTest, AMissingTemplateBlocksItsNameUntilClosed) {

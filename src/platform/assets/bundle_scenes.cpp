@@ -28,7 +28,7 @@ std::optional<SceneBuilder> find(const std::string& name) {
             auto scene = bundle->LoadAsset<SceneAsset>(asset);
             if (!scene) continue;
             return SceneBuilder([scene](Scene&) {
-                for (const ObjectNode& root : scene->roots()) instantiateNode(root, nullptr);
+                for (const ObjectNode& root : scene->roots()) instantiateNode(root, nullptr, scene->name());
             });
         }
     }

@@ -200,19 +200,27 @@ GameObject* build(const ObjectNode& node, Transform* parent, bool root,
     return o;
 }
 
-GameObject* instantiateTree(const ObjectNode& node, Transform* parent, const std::string& rootName) {
+// Applies one component's fields inside a context that turns bad values into warnings and
+// names the keys nothing read.
+void applyOne(Component* c, const json& f, GameObject* root, const std::string& source) {
+    FieldContext ctx(c->typeName(), source);
+    if (auto* target = dynamic_cast<SerializedFields*>(c)) {
+        try {
+            target->applyFields(f, root);
+        } catch (const std::exception& e) {
+            ctx.warn(e.what());
+        }
+    }
+    for (auto it = f.begin(); it != f.end(); ++it)
+        if (!ctx.wasSeen(it.key())) ctx.warn("unknown field " + it.key());
+}
+
+GameObject* instantiateTree(const ObjectNode& node, Transform* parent, const std::string& rootName,
+                            const std::string& source) {
     std::vector<std::pair<Component*, const nlohmann::json*>> fields;
     GameObject* o = build(node, parent, true, fields);
     o->setName(rootName);
-    for (auto& [c, f] : fields) {
-        auto* target = dynamic_cast<SerializedFields*>(c);
-        if (!target) continue;
-        try {
-            target->applyFields(*f, o);
-        } catch (const std::exception& e) {
-            Log::error("fields of " + c->typeName() + " on " + c->name() + ": " + e.what());
-        }
-    }
+    for (auto& [c, f] : fields) applyOne(c, *f, o, source);
     o->setActive(node.active);
     return o;
 }
@@ -247,7 +255,7 @@ ObjectNode capture(const GameObject& o, const GameObject& root) {
 ObjectNode captureNode(const GameObject& o) { return capture(o, o); }
 
 GameObject* instantiateCopy(const GameObject& original, Transform* parent) {
-    return instantiateTree(captureNode(original), parent, original.name() + "(Clone)");
+    return instantiateTree(captureNode(original), parent, original.name() + "(Clone)", "a copy of " + original.name());
 }
 
 std::optional<std::string> pathFrom(const GameObject* root, const GameObject* o) {
@@ -267,12 +275,12 @@ GameObject* objectAt(GameObject* root, const std::string& path) {
     return t ? t->gameObject() : nullptr;
 }
 
-GameObject* instantiateNode(const ObjectNode& node, Transform* parent) {
-    return instantiateTree(node, parent, node.name);
+GameObject* instantiateNode(const ObjectNode& node, Transform* parent, const std::string& source) {
+    return instantiateTree(node, parent, node.name, source.empty() ? node.name : source);
 }
 
 GameObject* Template::instantiate(Transform* parent) const {
-    return instantiateTree(root_, parent, root_.name + "(Clone)");
+    return instantiateTree(root_, parent, root_.name + "(Clone)", name());
 }
 
 }  // namespace engine::assets

@@ -75,7 +75,9 @@ public:
     const ObjectNode& root() const { return root_; }
     // A new object tree under parent (null: a root of the active scene), its root named as the
     // template's root plus "(Clone)". Components whose type is not registered are logged and
-    // skipped.
+    // skipped. Each component's "fields" are applied before any awake of the tree: a bad value
+    // or a field the component does not know is one warning naming the component, the field
+    // and the template (see SerializedFields), and the rest applies.
     GameObject* instantiate(Transform* parent = nullptr) const;
     std::string typeName() const override { return "GameObject"; }
 
@@ -99,10 +101,12 @@ private:
 };
 
 using engine::SerializedFields;
+using engine::FieldIO;
 
 // Builds one node's object tree under parent (null: a root of the active scene), keeping the
-// node's name. Awake of the new components runs once the tree is complete.
-GameObject* instantiateNode(const ObjectNode& node, Transform* parent);
+// node's name. Awake of the new components runs once the tree is complete. source names the
+// template or scene in field warnings (empty: the node's name).
+GameObject* instantiateNode(const ObjectNode& node, Transform* parent, const std::string& source = {});
 
 // The node of a live object tree: names, active flags, hide flags, layers, tags, transform kind
 // and values, and the components of registered types with the fields they write back. Objects

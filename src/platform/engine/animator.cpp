@@ -1,8 +1,12 @@
 #include "platform/engine/animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_text.h"
+#include "platform/engine/time.h"
 
 namespace engine {
 
@@ -74,14 +78,22 @@ bool Animator::hasState(int layer, std::string_view name) const {
     return false;
 }
 
+void Animator::enter(size_t layer, size_t state, double time) {
+    layers_[layer].current = state;
+    Clock& c = clocks_[layer];
+    c.time = time;
+    c.fresh = true;
+    c.ended = false;
+    ++c.entry;
+}
+
 void Animator::play(std::string_view state, int layer, float normalizedTime) {
     calls_.push_back("play " + std::string(state) + " " + std::to_string(layer) + " " + numberText(normalizedTime));
     for (int l = layer < 0 ? 0 : layer; l < layerCount(); ++l) {
         auto& L = layers_[static_cast<size_t>(l)];
         for (size_t i = 0; i < L.states.size(); ++i)
             if (L.states[i].name == state) {
-                L.current = i;
-                normalized_[static_cast<size_t>(l)] = normalizedTime;
+                enter(static_cast<size_t>(l), i, normalizedTime);
                 return;
             }
         if (layer >= 0) break;
@@ -96,7 +108,7 @@ std::string Animator::currentState(int layer) const {
 }
 
 float Animator::normalizedTime(int layer) const {
-    return layer >= 0 && layer < layerCount() ? normalized_[static_cast<size_t>(layer)] : 0.f;
+    return layer >= 0 && layer < layerCount() ? static_cast<float>(clocks_[static_cast<size_t>(layer)].time) : 0.f;
 }
 
 std::optional<Animator::ClipInfo> Animator::currentClip() const {
@@ -125,9 +137,117 @@ bool Animator::fireEvent(std::string_view method, int arg) {
     return any;
 }
 
-void Animator::addLayer(std::string layerName, std::vector<State> states) {
-    layers_.push_back({std::move(layerName), std::move(states), 0});
-    normalized_.push_back(0);
+// --- the timeline
+
+const Animator::Parameter* Animator::find(std::string_view n) const {
+    for (auto& p : params_)
+        if (p.name == n) return &p;
+    return nullptr;
+}
+
+bool Animator::holds(const Transition& t) {
+    if (!t.trigger.empty()) {
+        auto* p = const_cast<Parameter*>(find(t.trigger));
+        if (!p || p->type != ParameterType::Trigger || p->value == 0) return false;
+        p->value = 0;  // consumed by the transition it starts
+        return true;
+    }
+    if (!t.parameter.empty()) {
+        auto* p = find(t.parameter);
+        return p && p->type != ParameterType::Trigger && p->value == t.equals;
+    }
+    return false;
+}
+
+bool Animator::takeTransition(size_t l) {
+    Layer& L = layers_[l];
+    auto go = [&](const Transition& t) {
+        for (size_t i = 0; i < L.states.size(); ++i)
+            if (L.states[i].name == t.to) {
+                enter(l, i, 0);
+                return;
+            }
+    };
+    for (auto& t : L.anyState)
+        if (t.to != L.states[L.current].name && holds(t)) return go(t), true;
+    for (auto& t : L.states[L.current].transitions)
+        if (holds(t)) return go(t), true;
+    return false;
+}
+
+bool Animator::fireBetween(size_t l, const std::vector<ClipEvent>& events, double lo, double hi, bool inclusive) {
+    Ref<Component> self(this);
+    unsigned entry = clocks_[l].entry;
+    for (const ClipEvent& e : events) {
+        if (e.time > hi || e.time < lo || (e.time == lo && !inclusive)) continue;
+        fireEvent(e.function, e.intParameter);
+        if (!self || !isActiveAndEnabled() || l >= clocks_.size() || clocks_[l].entry != entry) return false;
+    }
+    return true;
+}
+
+bool Animator::advance(size_t l, float dt) {
+    Layer& L = layers_[l];
+    const State& s = L.states[L.current];
+    Clock& c = clocks_[l];
+    double rate = s.speed;
+    if (!s.speedParameter.empty())
+        if (auto* p = find(s.speedParameter); p && p->type == ParameterType::Float) rate *= p->value;
+    rate = std::max(0.0, rate) / s.length;
+    double before = c.time, after = before + dt * rate;
+    bool inclusive = c.fresh;
+    c.fresh = false;
+    // The state may change under its events: keep what this step needs.
+    std::vector<ClipEvent> events = s.events;
+    int wrapMode = s.wrapMode;
+    std::string stateName = s.name, next = s.next;
+    unsigned entry = c.entry;
+    if (wrapMode == 2) {
+        c.time = after;
+        double lo = std::max(before, after - kMaxWrapsPerFrame);
+        for (double cycle = std::floor(lo); cycle <= std::floor(after); ++cycle) {
+            double from = std::max(0.0, lo - cycle), to = std::min(1.0, after - cycle);
+            // Time 0 of a cycle belongs to the frame that wrapped into it.
+            bool withStart = (inclusive && cycle == std::floor(lo)) || cycle > lo;
+            if (!fireBetween(l, events, from, to, withStart)) return false;
+        }
+        return true;
+    }
+    if (c.ended) return true;
+    c.time = std::min(1.0, after);
+    if (!fireBetween(l, events, std::min(before, 1.0), c.time, inclusive)) return false;
+    if (c.time < 1) return true;
+    c.ended = true;
+    Ref<Component> self(this);
+    onClipEnd.raise(static_cast<int>(l), stateName);
+    if (!self || !isActiveAndEnabled() || l >= clocks_.size() || clocks_[l].entry != entry) return false;
+    if (!next.empty())
+        for (size_t i = 0; i < layers_[l].states.size(); ++i)
+            if (layers_[l].states[i].name == next) {
+                enter(l, i, 0);
+                break;
+            }
+    return true;
+}
+
+void Animator::update() {
+    float dt = Time::deltaTime();
+    Ref<Component> self(this);
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        if (layers_[l].states.empty()) continue;
+        takeTransition(l);
+        advance(l, dt);
+        if (!self || !isActiveAndEnabled()) return;
+    }
+}
+
+// --- building
+
+void Animator::addLayer(std::string layerName, std::vector<State> states, std::vector<Transition> anyState) {
+    for (auto& s : states)
+        if (!(s.length > 0) || !std::isfinite(s.length)) s.length = 1;
+    layers_.push_back({std::move(layerName), std::move(states), 0, std::move(anyState)});
+    clocks_.push_back({});
 }
 
 void Animator::addParameter(std::string paramName, ParameterType type, float defaultValue) {
@@ -135,51 +255,197 @@ void Animator::addParameter(std::string paramName, ParameterType type, float def
     params_.push_back({std::move(paramName), type, defaultValue, defaultValue});
 }
 
-void Animator::applyFields(const nlohmann::json& f) {
-    if (auto it = f.find("layers"); it != f.end()) {
-        if (!it->is_array()) throw FormatError("field layers must be an array");
-        for (auto& l : *it) {
-            if (!l.is_object()) throw FormatError("an animator layer must be an object");
-            std::string layerName;
-            fields::read(l, "name", layerName);
-            std::vector<State> states;
-            if (auto s = l.find("states"); s != l.end()) {
-                if (!s->is_array()) throw FormatError("field states must be an array");
-                for (auto& st : *s) {
-                    if (!st.is_object()) throw FormatError("an animator state must be an object");
-                    State state;
-                    fields::read(st, "name", state.name);
-                    state.clip = state.name;
-                    fields::read(st, "clip", state.clip);
-                    fields::read(st, "wrapMode", state.wrapMode);
-                    states.push_back(std::move(state));
-                }
-            }
-            addLayer(std::move(layerName), std::move(states));
-        }
+namespace {
+
+using nlohmann::json;
+
+const json& member(const json& o, const char* key, const char* what) {
+    static const json none;
+    if (!o.is_object()) throw FormatError(std::string(what) + " must be an object");
+    auto it = o.find(key);
+    return it == o.end() ? none : *it;
+}
+
+// Nested values are read strictly: a bad one rejects the whole field it sits in.
+template <class T>
+void strict(const json& o, const char* key, T& out, const char* what) {
+    const json& v = member(o, key, what);
+    if (v.is_null()) return;
+    if constexpr (std::is_same_v<T, float>) out = fields::toFloat(v, key);
+    else if constexpr (std::is_same_v<T, int>) out = fields::toInt(v, key);
+    else {
+        if (!v.is_string()) throw FormatError(std::string("field ") + key + " must be a string");
+        out = v.get<std::string>();
     }
-    if (auto it = f.find("parameters"); it != f.end()) {
-        if (!it->is_array()) throw FormatError("field parameters must be an array");
-        for (auto& p : *it) {
-            if (!p.is_object()) throw FormatError("an animator parameter must be an object");
-            std::string pname, type = "float";
-            float value = 0;
-            fields::read(p, "name", pname);
-            fields::read(p, "type", type);
-            fields::read(p, "value", value);
-            ParameterType t = type == "int" ? ParameterType::Int
-                              : type == "trigger" ? ParameterType::Trigger
-                              : type == "float" ? ParameterType::Float
-                                                : throw FormatError("animator parameter type must be int, float or trigger");
-            addParameter(std::move(pname), t, t == ParameterType::Int ? static_cast<float>(static_cast<int>(value)) : value);
+}
+
+std::vector<Animator::Transition> transitions(const json& v) {
+    std::vector<Animator::Transition> out;
+    if (v.is_null()) return out;
+    if (!v.is_array()) throw FormatError("animator transitions must be an array");
+    for (auto& t : v) {
+        Animator::Transition tr;
+        strict(t, "to", tr.to, "an animator transition");
+        strict(t, "trigger", tr.trigger, "an animator transition");
+        strict(t, "parameter", tr.parameter, "an animator transition");
+        strict(t, "equals", tr.equals, "an animator transition");
+        if (tr.to.empty()) throw FormatError("an animator transition needs \"to\"");
+        if (tr.trigger.empty() == tr.parameter.empty())
+            throw FormatError("an animator transition needs one of \"trigger\" and \"parameter\"");
+        out.push_back(std::move(tr));
+    }
+    return out;
+}
+
+json write(const std::vector<Animator::Transition>& ts) {
+    json a = json::array();
+    for (auto& t : ts) {
+        json j{{"to", t.to}};
+        if (!t.trigger.empty()) j["trigger"] = t.trigger;
+        else j["parameter"] = t.parameter, j["equals"] = t.equals;
+        a.push_back(std::move(j));
+    }
+    return a;
+}
+
+}  // namespace
+
+void Animator::checkNames() const {
+    auto stateIn = [](const Layer& L, const std::string& n) {
+        for (auto& s : L.states)
+            if (s.name == n) return true;
+        return false;
+    };
+    for (auto& L : layers_) {
+        auto check = [&](const Transition& t) {
+            if (!stateIn(L, t.to)) throw FormatError("animator transition to no state '" + t.to + "'");
+            const std::string& p = t.trigger.empty() ? t.parameter : t.trigger;
+            const Parameter* par = find(p);
+            if (!par || (par->type == ParameterType::Trigger) != !t.trigger.empty())
+                throw FormatError("animator transition on no such parameter '" + p + "'");
+        };
+        for (auto& t : L.anyState) check(t);
+        for (auto& s : L.states) {
+            for (auto& t : s.transitions) check(t);
+            if (!s.next.empty() && !stateIn(L, s.next)) throw FormatError("animator state next names no state '" + s.next + "'");
+            if (!s.speedParameter.empty()) {
+                const Parameter* par = find(s.speedParameter);
+                if (!par || par->type != ParameterType::Float)
+                    throw FormatError("animator speedParameter names no float parameter '" + s.speedParameter + "'");
+            }
         }
     }
 }
 
+void Animator::applyFields(const json& f) {
+    // Parameters first: the layers' checks name them.
+    if (const json* v = fields::find(f, "parameters")) try {
+            if (!v->is_array()) throw FormatError("field parameters must be an array");
+            std::vector<Parameter> read;
+            for (auto& p : *v) {
+                std::string pname, type = "float";
+                float value = 0;
+                strict(p, "name", pname, "an animator parameter");
+                strict(p, "type", type, "an animator parameter");
+                strict(p, "value", value, "an animator parameter");
+                ParameterType t = type == "int"       ? ParameterType::Int
+                                  : type == "trigger" ? ParameterType::Trigger
+                                  : type == "float"   ? ParameterType::Float
+                                                      : throw FormatError("animator parameter type must be int, float or trigger");
+                if (t == ParameterType::Int) value = static_cast<float>(static_cast<int>(value));
+                if (t == ParameterType::Trigger) value = 0;
+                read.push_back({std::move(pname), t, value, value});
+            }
+            for (auto& p : read) params_.push_back(std::move(p));
+        } catch (const FormatError& e) {
+            fields::reject("parameters", e.what());
+        }
+    if (const json* v = fields::find(f, "layers")) try {
+            if (!v->is_array()) throw FormatError("field layers must be an array");
+            std::vector<Layer> read;
+            for (auto& l : *v) {
+                Layer layer;
+                strict(l, "name", layer.name, "an animator layer");
+                layer.anyState = transitions(member(l, "anyState", "an animator layer"));
+                const json& states = member(l, "states", "an animator layer");
+                if (!states.is_null() && !states.is_array()) throw FormatError("field states must be an array");
+                if (states.is_array())
+                    for (auto& st : states) {
+                        State s;
+                        strict(st, "name", s.name, "an animator state");
+                        s.clip = s.name;
+                        strict(st, "clip", s.clip, "an animator state");
+                        strict(st, "wrapMode", s.wrapMode, "an animator state");
+                        strict(st, "length", s.length, "an animator state");
+                        strict(st, "speed", s.speed, "an animator state");
+                        strict(st, "speedParameter", s.speedParameter, "an animator state");
+                        strict(st, "next", s.next, "an animator state");
+                        if (!(s.length > 0)) throw FormatError("animator state length must be above 0");
+                        s.transitions = transitions(member(st, "transitions", "an animator state"));
+                        const json& events = member(st, "events", "an animator state");
+                        if (!events.is_null() && !events.is_array()) throw FormatError("animator events must be an array");
+                        if (events.is_array())
+                            for (auto& e : events) {
+                                ClipEvent ev;
+                                strict(e, "time", ev.time, "an animator event");
+                                strict(e, "function", ev.function, "an animator event");
+                                strict(e, "int", ev.intParameter, "an animator event");
+                                if (ev.time < 0 || ev.time > 1) throw FormatError("animator event time must be in [0, 1]");
+                                if (ev.function.empty()) throw FormatError("an animator event needs \"function\"");
+                                s.events.push_back(std::move(ev));
+                            }
+                        layer.states.push_back(std::move(s));
+                    }
+                read.push_back(std::move(layer));
+            }
+            auto saved = std::move(layers_);
+            layers_ = std::move(read);
+            try {
+                checkNames();
+            } catch (...) {
+                layers_ = std::move(saved);
+                throw;
+            }
+            auto built = std::move(layers_);
+            layers_ = std::move(saved);
+            for (auto& L : built) addLayer(std::move(L.name), std::move(L.states), std::move(L.anyState));
+        } catch (const FormatError& e) {
+            fields::reject("layers", e.what());
+        }
+}
+
+json Animator::writeFields(const GameObject*) const {
+    json layers = json::array();
+    for (auto& L : layers_) {
+        json states = json::array();
+        for (auto& s : L.states) {
+            json st{{"name", s.name}, {"clip", s.clip}, {"wrapMode", s.wrapMode}, {"length", s.length}, {"speed", s.speed}};
+            if (!s.speedParameter.empty()) st["speedParameter"] = s.speedParameter;
+            if (!s.next.empty()) st["next"] = s.next;
+            if (!s.transitions.empty()) st["transitions"] = write(s.transitions);
+            if (!s.events.empty()) {
+                json ev = json::array();
+                for (auto& e : s.events) ev.push_back({{"time", e.time}, {"function", e.function}, {"int", e.intParameter}});
+                st["events"] = std::move(ev);
+            }
+            states.push_back(std::move(st));
+        }
+        json layer{{"name", L.name}, {"states", std::move(states)}};
+        if (!L.anyState.empty()) layer["anyState"] = write(L.anyState);
+        layers.push_back(std::move(layer));
+    }
+    json params = json::array();
+    for (auto& p : params_) {
+        json j{{"name", p.name}, {"type", typeText(p.type)}};
+        if (p.type != ParameterType::Trigger) j["value"] = p.defaultValue;
+        params.push_back(std::move(j));
+    }
+    return {{"layers", std::move(layers)}, {"parameters", std::move(params)}};
+}
+
 void Animator::rebind() {
     for (auto& p : params_) p.value = p.defaultValue;
-    for (auto& l : layers_) l.current = 0;
-    for (auto& n : normalized_) n = 0;
+    for (size_t l = 0; l < layers_.size(); ++l) enter(l, 0, 0);
 }
 
 void Animator::onEnable() {

@@ -1,16 +1,35 @@
 // engine::Animator: an animation state machine as state plus a record. Its layers hold named
-// states, each with a clip (name, wrap mode 1 once or 2 loop); the first state of a layer is where
-// it starts. Parameters are int, float or trigger. There are no transitions: only play() changes
-// a layer's state. Re-enabling after a disable starts over (parameters at their defaults,
-// triggers cleared, each layer in its first state). Every call, and each enable and disable, is
-// recorded in calls() as one line ("setTrigger hit", "setFloat attackSpeed 1", "play idle 0 0").
+// states; the first state of a layer is where it starts. Parameters are int, float or trigger.
+// Every call, and each enable and disable, is recorded in calls() as one line ("setTrigger hit",
+// "setFloat attackSpeed 1", "play idle 0 0"). Re-enabling after a disable starts over
+// (parameters at their defaults, triggers cleared, each layer in its first state at time 0).
 //
-// Fields from templates:
-//   {"layers": [{"name": "Base", "states": [{"name": "idle", "clip": "idle", "wrapMode": 2}]}],
+// The timeline, advanced in the animator's frame step on the scaled clock:
+// - each state plays a clip of `length` seconds; its normalised time grows by
+//   deltaTime * speed * (the float parameter `speedParameter`, when named) / length each frame
+//   (a rate below 0 holds the clip);
+// - a loop clip (wrapMode 2) wraps; a once clip (wrapMode 1) stops at 1, raises onClipEnd once
+//   and then enters its `next` state, if it names one;
+// - before advancing, each layer takes the first transition whose condition holds: those of
+//   "anyState" (never into the state it is in), then those of its state. A trigger condition
+//   consumes the trigger; an int or float condition compares the parameter for equality. A
+//   trigger that starts no transition stays set. One transition per layer and frame;
+// - clip events (time in [0, 1], function, int) call the function by name with the int on every
+//   component of the animator's object (fireEvent), in the frame whose advance crosses their
+//   time: time in (before, after], and time 0 on the frame a state is entered. A loop clip fires
+//   its events once per wrap (at most kMaxWrapsPerFrame wraps a frame).
+//
+// Fields from templates (every key optional; a state's clip defaults to its name):
+//   {"layers": [{"name": "Base",
+//       "anyState": [{"trigger": "death", "to": "death"}],
+//       "states": [
+//         {"name": "idle", "clip": "idle01", "wrapMode": 2, "length": 1.5,
+//          "transitions": [{"trigger": "attack", "to": "attack"}, {"parameter": "move", "equals": 1, "to": "jump"}]},
+//         {"name": "attack", "wrapMode": 1, "length": 0.8, "speed": 1, "speedParameter": "attackSpeed",
+//          "events": [{"time": 0.4, "function": "Attack", "int": 7}], "next": "idle"}]}],
 //    "parameters": [{"name": "move", "type": "int", "value": 0}, {"name": "hit", "type": "trigger"}]}
-//
-// fireEvent is a clip event: it calls the named method (by name, with the int) on every component
-// of the animator's object.
+// Defaults: wrapMode 1, length 1, speed 1. A transition, `next` or speedParameter naming no
+// state or parameter of its kind is a bad value.
 #pragma once
 
 #include <optional>
@@ -20,21 +39,42 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/serialized_fields.h"
+#include "platform/runtime/event.h"
 
 namespace engine {
 
 class Animator : public Component, public SerializedFields {
 public:
     enum class ParameterType { Int, Float, Trigger };
+    struct ClipEvent {
+        float time = 0;  // normalised, 0..1
+        std::string function;
+        int intParameter = 0;
+    };
+    struct Transition {
+        std::string to;
+        std::string trigger;    // a trigger condition, or
+        std::string parameter;  // an int or float parameter equal to `equals`
+        float equals = 0;
+    };
     struct State {
+        State() = default;
+        State(std::string n, std::string c, int wrap = 1) : name(std::move(n)), clip(std::move(c)), wrapMode(wrap) {}
         std::string name;
         std::string clip;
         int wrapMode = 1;
+        float length = 1;
+        float speed = 1;
+        std::string speedParameter;
+        std::vector<ClipEvent> events;
+        std::vector<Transition> transitions;
+        std::string next;
     };
     struct Layer {
         std::string name;
         std::vector<State> states;
         size_t current = 0;
+        std::vector<Transition> anyState;
     };
     struct Parameter {
         std::string name;
@@ -46,6 +86,7 @@ public:
         std::string name;
         int wrapMode = 1;
     };
+    static constexpr int kMaxWrapsPerFrame = 8;
 
     // Setting or reading a parameter that is missing or of another type logs a warning and
     // changes nothing (reads give 0).
@@ -63,6 +104,7 @@ public:
     void play(std::string_view state, int layer = -1, float normalizedTime = 0);
     // The state of a layer, empty when there is none.
     std::string currentState(int layer) const;
+    // Grows past 1 as a loop clip wraps; a once clip stays at 1 once ended.
     float normalizedTime(int layer) const;
     // The clip of layer 0's state.
     std::optional<ClipInfo> currentClip() const;
@@ -71,27 +113,47 @@ public:
 
     // A clip event: method by name with arg on this object's components; false when none has it.
     bool fireEvent(std::string_view method, int arg);
+    // A once clip reached its end: layer and state.
+    Event<int, const std::string&> onClipEnd;
 
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
 
     // Content and tests build the machine with these, or through fields.
-    void addLayer(std::string name, std::vector<State> states);
+    void addLayer(std::string name, std::vector<State> states, std::vector<Transition> anyState = {});
     void addParameter(std::string name, ParameterType type, float defaultValue = 0);
+    const std::vector<Layer>& layers() const { return layers_; }
+    const std::vector<Parameter>& parameters() const { return params_; }
     void applyFields(const nlohmann::json& fields) override;
+    nlohmann::json writeFields(const GameObject* root) const override;
 
 protected:
     void onEnable() override;
     void onDisable() override;
+    void update() override;
 
 private:
+    struct Clock {
+        double time = 0;     // normalised
+        bool fresh = true;   // entered and not yet advanced
+        bool ended = false;  // a once clip raised its end
+        unsigned entry = 0;  // counts state changes, so events can tell one was made under them
+    };
     Parameter* param(std::string_view name, ParameterType type, const char* op);
     const Parameter* param(std::string_view name, ParameterType type, const char* op) const;
+    const Parameter* find(std::string_view name) const;
     void rebind();
+    void enter(size_t layer, size_t state, double time);
+    bool takeTransition(size_t layer);
+    bool holds(const Transition& t);
+    // false when the object, this animator or the layer's state changed under its events
+    bool advance(size_t layer, float dt);
+    bool fireBetween(size_t layer, const std::vector<ClipEvent>& events, double lo, double hi, bool inclusive);
+    void checkNames() const;
 
     std::vector<Layer> layers_;
     std::vector<Parameter> params_;
-    std::vector<float> normalized_;
+    std::vector<Clock> clocks_;
     std::vector<std::string> calls_;
     bool everEnabled_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/engine/component_registry.h"
 
 #include "platform/engine/animator.h"
+#include "platform/engine/camera.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/legacy_clip_player.h"
@@ -21,6 +22,7 @@ ComponentRegistry& ComponentRegistry::instance() {
         reg.add<ParticleSystem>();
         reg.add<TrailRenderer>();
         reg.add<Projector>();
+        reg.add<Camera>();
         return &reg;
     }();
     return r;

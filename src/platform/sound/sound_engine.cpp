@@ -61,6 +61,17 @@ SoundEngine::SoundEngine() {
 
 SoundEngine::~SoundEngine() = default;
 
+void SoundEngine::log(std::string line) {
+    calls_.push_back(std::move(line));
+    while (calls_.size() > logLimit_) calls_.pop_front();
+}
+
+void SoundEngine::setLogLimit(std::size_t n) {
+    logLimit_ = n;
+    while (calls_.size() > logLimit_) calls_.pop_front();
+    trimPlaying();
+}
+
 bool SoundEngine::ready(const char* op, const std::string& args) {
     if (initialized_) return true;
     log(std::string(op) + "(" + args + ") refused: not initialized");
@@ -85,6 +96,7 @@ void SoundEngine::term() {
     banks_.clear();
     objects_.clear();
     playing_.clear();
+    finished_ = 0;
     pending_.clear();
     defaultListeners_.clear();
     states_.clear();
@@ -150,7 +162,7 @@ Result SoundEngine::loadBank(std::string_view name, bool decode, bool saveDecode
         log("LoadBank(" + n + ") = 2");
         return Fail;
     }
-    banks_[n] = Bank{1, file};
+    banks_[n] = Bank{1, file, decode, saveDecoded};
     log("LoadBank(" + n + ") = 1 (read " + file + ")");
     return Success;
 }
@@ -180,6 +192,16 @@ int SoundEngine::bankCount(std::string_view name) const {
     return it == banks_.end() ? 0 : it->second.count;
 }
 
+bool SoundEngine::bankDecoded(std::string_view name) const {
+    auto it = banks_.find(name);
+    return it != banks_.end() && it->second.decode;
+}
+
+bool SoundEngine::bankSavedDecoded(std::string_view name) const {
+    auto it = banks_.find(name);
+    return it != banks_.end() && it->second.saveDecoded;
+}
+
 std::string SoundEngine::bankFile(std::string_view name) const {
     auto it = banks_.find(name);
     return it == banks_.end() ? std::string() : it->second.file;
@@ -191,6 +213,11 @@ GameObjectId SoundEngine::objectId(const GameObject* o) {
     if (it != ids_.end()) {
         auto t = it->second.token.lock();
         if (t && t == o->lifeToken()) return it->second.id;
+    }
+    if (ids_.size() >= idsPruneAt_) {
+        // Slots of destroyed objects go, so a long run does not grow.
+        std::erase_if(ids_, [](const auto& kv) { return kv.second.token.expired(); });
+        idsPruneAt_ = std::max<std::size_t>(256, 2 * ids_.size());
     }
     GameObjectId id = nextObjectId_++;
     ids_[o] = ObjectSlot{o->lifeToken(), id};
@@ -288,32 +315,78 @@ PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t
         log("PostEvent(" + shown + ", " + std::to_string(obj) + ") refused: no event");
         return 0;
     }
-    if (!o || !objects_.count(obj)) {
+    auto registered = objects_.find(obj);
+    if (!o || registered == objects_.end()) {
         log("PostEvent(" + shown + ", " + std::to_string(obj) + ") refused: object not registered");
         return 0;
     }
     PlayingId pid = nextPlaying_++;
     auto nameIt = names_.find(eventId);
-    playing_.push_back(Playing{pid, eventId, nameIt == names_.end() ? "" : nameIt->second, obj});
+    Playing rec;
+    rec.id = pid;
+    rec.eventId = eventId;
+    rec.eventName = nameIt == names_.end() ? "" : nameIt->second;
+    rec.object = obj;
+    rec.flags = flags;
+    rec.cookie = cookie;
+    rec.position = registered->second.position;
+    playing_.push_back(std::move(rec));
     log("PostEvent(" + shown + ", " + std::to_string(obj) + ", flags " + std::to_string(flags) + ") = " +
         std::to_string(pid));
-    if (cb) {
-        Timing t;
-        if (auto ti = timings_.find(eventId); ti != timings_.end()) t = ti->second;
-        auto shared = std::make_shared<EventCallback>(std::move(cb));
-        auto sharedCookie = std::make_shared<Value>(std::move(cookie));
-        if (flags & Marker) {
-            for (std::uint32_t i = 0; i < t.markers.size(); ++i) {
-                CallbackInfo info{pid, eventId, obj, i, "Marker" + std::to_string(i)};
-                schedule(t.markers[i], pid, [shared, sharedCookie, info] { (*shared)(*sharedCookie, Marker, info); });
-            }
-        }
-        if (flags & EndOfEvent) {
-            CallbackInfo info{pid, eventId, obj, 0, ""};
-            schedule(t.end, 0, [shared, sharedCookie, info] { (*shared)(*sharedCookie, EndOfEvent, info); });
+    Timing t;
+    if (auto ti = timings_.find(eventId); ti != timings_.end()) t = ti->second;
+    auto shared = cb ? std::make_shared<EventCallback>(std::move(cb)) : nullptr;
+    auto sharedCookie = std::make_shared<Value>(std::move(cookie));
+    if (shared && (flags & Marker)) {
+        for (std::uint32_t i = 0; i < t.markers.size(); ++i) {
+            CallbackInfo info{pid, eventId, obj, i, "Marker" + std::to_string(i)};
+            schedule(t.markers[i], pid, [shared, sharedCookie, info] { (*shared)(*sharedCookie, Marker, info); });
         }
     }
+    // Every post ends, stopped or not; the end callback comes only when asked for.
+    bool tell = shared && (flags & EndOfEvent);
+    CallbackInfo info{pid, eventId, obj, 0, ""};
+    schedule(t.end, 0, [this, tell, shared, sharedCookie, info] {
+        endPlaying(info.playingId);
+        if (tell) (*shared)(*sharedCookie, EndOfEvent, info);
+    });
     return pid;
+}
+
+SoundEngine::Playing* SoundEngine::record(PlayingId id) {
+    // Records stay in the order of their ids.
+    auto it = std::lower_bound(playing_.begin(), playing_.end(), id,
+                               [](const Playing& p, PlayingId v) { return p.id < v; });
+    return it != playing_.end() && it->id == id ? &*it : nullptr;
+}
+
+const SoundEngine::Playing* SoundEngine::findPlaying(PlayingId id) const {
+    return const_cast<SoundEngine*>(this)->record(id);
+}
+
+void SoundEngine::endPlaying(PlayingId id) {
+    Playing* p = record(id);
+    if (!p || p->ended) return;
+    if (!p->stopped) ++finished_;
+    p->ended = true;
+    trimPlaying();
+}
+
+void SoundEngine::trimPlaying() {
+    if (finished_ <= logLimit_) return;
+    while (finished_ > logLimit_ && !playing_.empty() && (playing_.front().ended || playing_.front().stopped)) {
+        playing_.pop_front();
+        --finished_;
+    }
+    if (finished_ <= logLimit_) return;
+    // Something still plays at the front: drop the oldest finished ones, with slack, in one pass.
+    std::size_t drop = finished_ - logLimit_ + logLimit_ / 8;
+    std::erase_if(playing_, [&](const Playing& p) {
+        if (!drop || !(p.ended || p.stopped)) return false;
+        --drop;
+        --finished_;
+        return true;
+    });
 }
 
 Result SoundEngine::executeActionOnEvent(std::string_view name, ActionOnEvent a, const GameObject* o, int fadeMs,
@@ -339,11 +412,13 @@ Result SoundEngine::action(UniqueId eventId, ActionOnEvent a, const GameObject* 
     if (a == ActionOnEvent::Stop)
         for (Playing& p : playing_)
             if (p.eventId == eventId && p.object == obj && !p.stopped) stop(p, fadeMs, curve);
+    trimPlaying();
     log("ExecuteActionOnEvent(" + args + ") = 1");
     return Success;
 }
 
 void SoundEngine::stop(Playing& p, int fadeMs, Curve curve) {
+    if (!p.ended) ++finished_;
     p.stopped = true;
     p.stopFadeMs = fadeMs;
     p.stopCurve = curve;
@@ -355,6 +430,7 @@ void SoundEngine::stopPlayingID(PlayingId id, int fadeMs, Curve curve) {
     if (!ready("StopPlayingID", std::to_string(id))) return;
     for (Playing& p : playing_)
         if (p.id == id && !p.stopped) stop(p, fadeMs, curve);
+    trimPlaying();
     log("StopPlayingID(" + std::to_string(id) + ", " + std::to_string(fadeMs) + ", " +
         std::to_string(static_cast<int>(curve)) + ")");
 }
@@ -364,6 +440,7 @@ void SoundEngine::stopAll(const GameObject* o) {
     GameObjectId obj = objectId(o);
     for (Playing& p : playing_)
         if (p.object == obj && !p.stopped) stop(p, 0, Curve::Linear);
+    trimPlaying();
     log("StopAll(" + std::to_string(obj) + ")");
 }
 
@@ -371,6 +448,7 @@ void SoundEngine::stopAll() {
     if (!ready("StopAll", "")) return;
     for (Playing& p : playing_)
         if (!p.stopped) stop(p, 0, Curve::Linear);
+    trimPlaying();
     log("StopAll()");
 }
 

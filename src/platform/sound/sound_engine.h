@@ -2,9 +2,13 @@
 // call log that tests read; it plays no samples. Every call made before init or after term
 // returns Fail (or 0) and is logged as refused. Callbacks and asynchronous bank completions are
 // delivered by the frame-loop driver (AfterLateUpdate) in a later frame than the call that asked
-// for them, never inside it. Main thread only.
+// for them, never inside it. Every post ends (its end callback fires) at its event's timing. The
+// call log and the finished posts are rings of the last logLimit() entries; what a post carried
+// (flags, cookie, the object's position) stays in its record after the object is unregistered.
+// Main thread only.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +68,9 @@ public:
     Result loadBankAsync(std::string_view name, BankCallback callback);
     Result unloadBank(std::string_view name);
     int bankCount(std::string_view name) const;
+    // The flags of the load that read the bank; false when not loaded.
+    bool bankDecoded(std::string_view name) const;
+    bool bankSavedDecoded(std::string_view name) const;
     // The file a loaded bank was read from, "" when not loaded.
     std::string bankFile(std::string_view name) const;
 
@@ -123,14 +130,23 @@ public:
         UniqueId eventId = 0;
         std::string eventName;  // "" when posted by an id whose name the engine never saw
         GameObjectId object = 0;
+        std::uint32_t flags = 0;
+        Value cookie;
+        std::optional<Position> position;  // the object's, when the post was made
+        bool ended = false;                // its end came (its end callback fired, if asked)
         bool stopped = false;
         int stopFadeMs = 0;
         Curve stopCurve = Curve::Linear;
     };
-    const std::vector<Playing>& playing() const { return playing_; }
+    // Posts in order: all that still play, and the last logLimit() that ended or were stopped.
+    const std::deque<Playing>& playing() const { return playing_; }
+    const Playing* findPlaying(PlayingId id) const;
     // One line per call, "Op(args) = result"; refusals read "Op(args) refused: why".
-    const std::vector<std::string>& calls() const { return calls_; }
+    std::vector<std::string> calls() const { return {calls_.begin(), calls_.end()}; }
     void clearCalls() { calls_.clear(); }
+    static constexpr std::size_t kDefaultLogLimit = 4096;
+    std::size_t logLimit() const { return logLimit_; }
+    void setLogLimit(std::size_t n);
     std::optional<float> rtpc(std::string_view name, const GameObject* o = nullptr) const;
     std::optional<UniqueId> state(std::string_view group) const;
     std::optional<UniqueId> switchValue(std::string_view group, const GameObject* o) const;
@@ -154,7 +170,10 @@ private:
     };
 
     bool ready(const char* op, const std::string& args);
-    void log(std::string line) { calls_.push_back(std::move(line)); }
+    void log(std::string line);
+    Playing* record(PlayingId id);
+    void trimPlaying();
+    void endPlaying(PlayingId id);
     std::string nameOf(UniqueId id) const;
     UniqueId learn(std::string_view name);
     PlayingId post(UniqueId eventId, const GameObject* o, std::uint32_t flags, EventCallback cb, Value cookie,
@@ -173,6 +192,8 @@ private:
     struct Bank {
         int count = 0;
         std::string file;
+        bool decode = false;
+        bool saveDecoded = false;
     };
     std::map<std::string, Bank, std::less<>> banks_;
 
@@ -181,6 +202,7 @@ private:
         GameObjectId id;
     };
     std::map<const GameObject*, ObjectSlot> ids_;
+    std::size_t idsPruneAt_ = 256;
     GameObjectId nextObjectId_ = 1;
     struct Registered {
         std::string name;
@@ -196,12 +218,14 @@ private:
     std::map<UniqueId, UniqueId> states_;
     std::map<UniqueId, float> globalRtpcs_;
     std::vector<GameObjectId> defaultListeners_;
-    std::vector<Playing> playing_;
+    std::deque<Playing> playing_;
+    std::size_t finished_ = 0;  // records in playing_ that ended or were stopped
     PlayingId nextPlaying_ = 1;
     std::map<UniqueId, Timing> timings_;
     std::vector<Pending> pending_;
     std::uint64_t seq_ = 0;
-    std::vector<std::string> calls_;
+    std::deque<std::string> calls_;
+    std::size_t logLimit_ = kDefaultLogLimit;
     bool suspended_ = false;
     bool bgmMuted_ = false;
     int suspendCount_ = 0;

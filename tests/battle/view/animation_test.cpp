@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "battle/view/animation_event_listener.h"
+#include "battle/view/view_components.h"
+#include "platform/assets/object_tree.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 
@@ -90,6 +93,39 @@ TEST(AnimationEventListenerTest, ClipEventsWithPositiveIdsOncePerSubscriber) {
     a->fireEvent("PlaySkillEffect", 0);
     a->fireEvent("PlaySkillEffect", 12);
     EXPECT_THAT(got, ElementsAre("first 7", "second 7", "effect 12"));
+}
+
+// A model as content carries it: the clips' events reach the listener in the frames that cross
+// their times, and the cast trigger is used up by the transition it starts.
+TEST(AnimationEventListenerTest, ModelTemplateClipEventsArriveOnTheirFrames) {
+    engine::World world;
+    GameSceneView::RegisterComponents();
+    const std::string model = R"({"name": "hero", "components": [
+        {"type": "GameSceneView.AnimationComponent"}], "children": [{"name": "body", "components": [
+        {"type": "engine.Animator", "fields": {
+            "layers": [{"name": "Base", "states": [
+                {"name": "idle", "wrapMode": 2, "transitions": [{"trigger": "skill1", "to": "skill1"}]},
+                {"name": "skill1", "length": 1, "speedParameter": "attackSpeed", "next": "idle", "events": [
+                    {"time": 0.25, "function": "PlaySkillEffect", "int": 12}, {"time": 0.75, "function": "Attack", "int": 7}]}]}],
+            "parameters": [{"name": "attackSpeed", "type": "float", "value": 1}, {"name": "skill1", "type": "trigger"}]}},
+        {"type": "GameSceneView.AnimationEventListener"}]}]})";
+    engine::Log::Capture log;
+    auto t = engine::assets::Template::parse("hero.prefab", engine::Bytes(model.begin(), model.end()));
+    GameObject* hero = t->instantiate();
+    auto* anim = hero->getComponent<GameSceneView::AnimationComponent>();
+    auto* l = hero->getComponentInChildren<GameSceneView::AnimationEventListener>();
+    ASSERT_TRUE(anim && l && anim->animator);
+    std::vector<std::string> got;
+    l->OnPlaySkillEffect.add([&](int id) { got.push_back(std::to_string(engine::Time::frameCount()) + " effect " + std::to_string(id)); });
+    l->OnAttack.add([&](int id) { got.push_back(std::to_string(engine::Time::frameCount()) + " attack " + std::to_string(id)); });
+    world.step(0.1);
+    anim->SetAttackSpeed(2);
+    anim->Play("skill1");
+    for (int i = 0; i < 6; ++i) world.step(0.1);  // frame 2 enters skill1: 0.2, 0.4, 0.6 (crosses 0.25), 0.8 (0.75)
+    EXPECT_THAT(got, ElementsAre("3 effect 12", "5 attack 7"));
+    EXPECT_FALSE(anim->animator->isTriggerSet("skill1"));
+    EXPECT_EQ(anim->animator->currentState(0), "idle");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

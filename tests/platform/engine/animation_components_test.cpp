@@ -1,5 +1,7 @@
 #include "platform/engine/animator.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include "platform/engine/legacy_clip_player.h"
 #include "platform/engine/log.h"
 #include "platform/engine/particle_system.h"
+#include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
 using ::testing::ElementsAre;
@@ -82,6 +85,154 @@ TEST(AnimatorTest, ClipEventsCallMethodsByNameOnTheObject) {
     EXPECT_THAT(l1->got, ElementsAre(7));
     EXPECT_THAT(l2->got, ElementsAre(7));
     EXPECT_TRUE(elsewhere->got.empty());
+}
+
+// A piece's machine: idle loops, attack plays once at attackSpeed and returns to idle, hit is
+// reachable from any state.
+Animator* timeline(GameObject* o) {
+    auto* a = o->addComponent<Animator>();
+    a->applyFields(nlohmann::json::parse(R"({
+        "layers": [{"name": "Base", "anyState": [{"trigger": "hit", "to": "hit"}],
+            "states": [
+              {"name": "idle", "wrapMode": 2, "length": 0.5, "events": [{"time": 0, "function": "Hit", "int": 100}],
+               "transitions": [{"trigger": "attack", "to": "attack"}, {"parameter": "move", "equals": 1, "to": "jump"}]},
+              {"name": "attack", "length": 1, "speedParameter": "attackSpeed", "next": "idle",
+               "events": [{"time": 0.4, "function": "Hit", "int": 7}, {"time": 1, "function": "Hit", "int": 8}]},
+              {"name": "hit", "length": 0.25, "next": "idle"},
+              {"name": "jump", "wrapMode": 2, "transitions": [{"parameter": "move", "equals": 0, "to": "idle"}]}]}],
+        "parameters": [{"name": "move", "type": "int"}, {"name": "attackSpeed", "type": "float", "value": 1},
+                       {"name": "attack", "type": "trigger"}, {"name": "hit", "type": "trigger"}]})"));
+    return a;
+}
+
+struct TimelineTest : ::testing::Test {
+    World world;
+    GameObject* o = GameObject::create("m");
+    Animator* a = timeline(o);
+    Listener* l = o->addComponent<Listener>();
+    std::vector<std::string> ended;
+    void SetUp() override {
+        a->onClipEnd.add([this](int layer, const std::string& s) { ended.push_back(std::to_string(layer) + " " + s); });
+        world.step(0.125);  // idle entered: its event at 0 fires once
+        l->got.clear();
+    }
+    // The frame (1-based) in which the event with this int fires, stepping dt; 0 when none in n.
+    int frameOf(int arg, double dt, int n) {
+        for (int f = 1; f <= n; ++f) {
+            world.step(dt);
+            if (std::find(l->got.begin(), l->got.end(), arg) != l->got.end()) return f;
+        }
+        return 0;
+    }
+};
+
+TEST_F(TimelineTest, EventFiresInTheFrameThatCrossesItsTimeOnTheScaledClock) {
+    struct Case {
+        float speed, timeScale;
+        double dt;
+        int frame;  // crossing 0.4 s of clip time
+    } cases[] = {
+        {1, 1, 0.125, 4},     // 0.375 s -> 0.5 s
+        {2, 1, 0.125, 2},     // at speed 2, 0.2 s of scaled time: 0.125 -> 0.25
+        {1, 0.5f, 0.125, 7},  // half time scale: 0.375 s -> 0.4375 s of scaled time
+        {1, 1, 0.4, 1},       // landing exactly on it counts
+    };
+    for (const Case& c : cases) {
+        a->play("idle", 0, 0);
+        world.step(0);
+        Time::setTimeScale(c.timeScale);
+        a->setFloat("attackSpeed", c.speed);
+        a->setTrigger("attack");
+        l->got.clear();
+        EXPECT_EQ(frameOf(7, c.dt, 20), c.frame) << c.speed << " " << c.timeScale << " " << c.dt;
+        EXPECT_EQ(std::count(l->got.begin(), l->got.end(), 7), 1);
+        Time::setTimeScale(1);
+    }
+}
+
+TEST_F(TimelineTest, OnceClipEndsFiresItsEndAndGoesOn) {
+    a->setTrigger("attack");
+    world.step(0.5);
+    EXPECT_EQ(a->currentState(0), "attack");
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 0.5f);
+    world.step(0.5);  // reaches 1: the event at 1, the end, then idle
+    EXPECT_THAT(l->got, ElementsAre(7, 8));
+    EXPECT_THAT(ended, ElementsAre("0 attack"));
+    EXPECT_EQ(a->currentState(0), "idle");
+    world.step(0.25);
+    EXPECT_THAT(l->got, ElementsAre(7, 8, 100));  // idle entered fresh: its event at 0
+    EXPECT_THAT(ended, ElementsAre("0 attack"));  // loops never end
+
+    // Without a next state a once clip holds at its end, and ends once.
+    a->play("attack", 0, 0.9f);
+    auto& state = const_cast<Animator::State&>(a->layers()[0].states[1]);
+    state.next.clear();
+    world.step(1);
+    world.step(1);
+    EXPECT_EQ(a->currentState(0), "attack");
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 1);
+    EXPECT_THAT(ended, ElementsAre("0 attack", "0 attack"));
+}
+
+TEST_F(TimelineTest, TriggersAreConsumedByTheTransitionTheyStart) {
+    a->setTrigger("hit");
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "hit");
+    EXPECT_FALSE(a->isTriggerSet("hit"));
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 0.5f);
+    world.step(0.125);  // not started again: hit runs to its end
+    EXPECT_EQ(a->currentState(0), "idle");
+    EXPECT_THAT(ended, ElementsAre("0 hit"));
+
+    // A trigger no transition of the state takes stays set; so does any-state into itself.
+    a->setInteger("move", 1);
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "jump");
+    a->setTrigger("attack");
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "jump");
+    EXPECT_TRUE(a->isTriggerSet("attack"));
+    a->setInteger("move", 0);
+    world.step(0.125);
+    world.step(0.125);  // idle, then attack on the pending trigger
+    EXPECT_EQ(a->currentState(0), "attack");
+    EXPECT_FALSE(a->isTriggerSet("attack"));
+}
+
+TEST_F(TimelineTest, LoopEventsFireOncePerWrapAndHandlersMayChangeTheMachine) {
+    world.step(0.5);  // one wrap of idle: its event at 0 once
+    world.step(0.25);
+    EXPECT_THAT(l->got, ElementsAre(100));
+    world.step(100);  // a long frame fires a bounded number of wraps
+    EXPECT_EQ(l->got.size(), 1u + Animator::kMaxWrapsPerFrame);
+
+    // A handler that destroys the object mid-event stops the step cleanly.
+    struct Killer : Component {
+        void Hit(int) { World::current().destroyNow(gameObject()); }
+        const MethodTable& methods() const override {
+            static const MethodTable t = MethodTable(Component::methods()).add("Hit", &Killer::Hit);
+            return t;
+        }
+    };
+    o->addComponent<Killer>();
+    Ref<GameObject> model(o);
+    a->setTrigger("attack");
+    world.step(1);
+    EXPECT_FALSE(model);
+}
+
+TEST(AnimatorFieldsTest, BadTimelineValuesAreRefused) {
+    World world;
+    for (const char* bad : {R"({"layers": [{"states": [{"name": "a", "length": 0}]}]})",
+                            R"({"layers": [{"states": [{"name": "a", "next": "b"}]}]})",
+                            R"({"layers": [{"states": [{"name": "a", "speedParameter": "nope"}]}]})",
+                            R"({"layers": [{"states": [{"name": "a", "events": [{"time": 1.5, "function": "F"}]}]}]})",
+                            R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a"}]}]}]})",
+                            R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a", "trigger": "t"}]}]}]})"}) {
+        auto* a = GameObject::create("m")->addComponent<Animator>();
+        EXPECT_THROW(a->applyFields(nlohmann::json::parse(bad)), FormatError) << bad;
+        EXPECT_EQ(a->layerCount(), 0) << bad;
+    }
 }
 
 TEST(ParticleSystemTest, PlayStopClearWithChildrenAndDuration) {

@@ -150,3 +150,32 @@ TEST(LayerMaskTest, NamesAndMasks) {
 }
 
 }  // namespace
+
+TEST(PhysicsTest, RaycastSeesCollidersAsTheyComeAndGo) {
+    World world;
+    GameObject* late = GameObject::create("late");
+    late->transform()->setPosition({0, 0, 3});
+    box("a", {0, 0, 5});
+    box("b", {0, 0, 5});  // as near as a: the older one is hit
+    GameObject* parent = GameObject::create("parent");
+    parent->setActive(false);
+    BoxCollider* hidden = box("hidden", {0, 0, 1});
+    hidden->gameObject()->transform()->setParent(parent->transform());
+    auto hit = [] { return hitName({0, 0, 0}, {0, 0, 1}, 50); };
+    EXPECT_EQ(hit(), "a");
+    auto* added = late->addComponent<BoxCollider>();
+    EXPECT_EQ(hit(), "late");
+    destroyNow(added);
+    EXPECT_EQ(hit(), "a");
+    parent->setActive(true);
+    EXPECT_EQ(hit(), "hidden");
+    hidden->gameObject()->transform()->setParent(nullptr);
+    hidden->gameObject()->transform()->setPosition({0, 0, 30});
+    destroy(world.find("a"));
+    EXPECT_EQ(hit(), "a");  // until the end of the frame
+    world.step(0.01);
+    EXPECT_EQ(hit(), "b");
+    destroyNow(world.find("b"));
+    world.step(0.01);
+    EXPECT_EQ(hit(), "hidden");
+}

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <string>
 
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/world.h"
 
 namespace {
@@ -94,3 +97,62 @@ TEST(TransformTest, InstanceIdsAreUniqueAndNeverReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world matrix built afresh from the local values up the chain.
+glm::mat4 chain(const engine::Transform* t) {
+    glm::mat4 m(1);
+    for (; t; t = t->parent()) {
+        glm::mat4 local = glm::translate(glm::mat4(1), t->localPosition()) * glm::mat4_cast(t->localRotation());
+        m = glm::scale(local, t->localScale()) * m;
+    }
+    return m;
+}
+
+void expectPose(const engine::Transform* t, const std::string& what) {
+    const glm::mat4 want = chain(t);
+    expectNear(t->position(), glm::vec3(want[3]), 1e-4f, what + ": position");
+    expectNear(t->transformPoint({1, 2, 3}), glm::vec3(want * glm::vec4(1, 2, 3, 1)), 1e-4f, what + ": point");
+    expectNear(t->inverseTransformPoint({1, 2, 3}), glm::vec3(glm::inverse(want) * glm::vec4(1, 2, 3, 1)), 1e-3f,
+               what + ": inverse point");
+    glm::quat turn(1, 0, 0, 0);
+    for (const engine::Transform* p = t; p; p = p->parent()) turn = p->localRotation() * turn;
+    expectNear(t->forward(), turn * glm::vec3(0, 0, 1), 1e-4f, what + ": forward");
+}
+
+}  // namespace
+
+TEST(TransformTest, WorldPoseFollowsEveryChangeUpTheChain) {
+    engine::World world;
+    auto* top = GameObject::create("top")->transform();
+    auto* mid = GameObject::create("mid")->transform();
+    auto* leaf = GameObject::create("leaf")->transform();
+    auto* other = GameObject::createRect("other")->transform();
+    mid->setParent(top, false);
+    leaf->setParent(mid, false);
+    leaf->setLocalPosition({1, 0, 0});
+    expectPose(leaf, "start");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"top moves", [&] { top->setPosition({5, 0, 0}); }},
+        {"mid turns", [&] { mid->setLocalEulerAngles({0, 90, 0}); }},
+        {"top scales", [&] { top->setLocalScale({2, 1, 3}); }},
+        {"leaf's world position set", [&] { leaf->setPosition({0, 1, 0}); }},
+        {"leaf's world rotation set", [&] { leaf->setEulerAngles({10, 20, 30}); }},
+        {"mid turns again", [&] { mid->setRotation(engine::eulerToQuat({0, 0, 45})); }},
+        {"mid moves under a rect, pose kept", [&] { mid->setParent(other, true); }},
+        {"the rect moves", [&] { other->setLocalPosition({0, 0, 7}); }},
+        {"the rect's anchored position", [&] { static_cast<engine::RectTransform*>(other)->setAnchoredPosition({3, 4}); }},
+        {"leaf to the root, local kept", [&] { leaf->setParent(nullptr, false); }},
+        {"leaf under top again", [&] { leaf->setParent(top, false); }},
+    };
+    for (auto& s : steps) {
+        expectPose(leaf, std::string(s.what) + " (read before)");
+        s.change();
+        expectPose(leaf, s.what);
+        expectPose(mid, s.what);
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
@@ -318,6 +319,135 @@ TEST_F(WorldTest, TransformComposesParentPose) {
     EXPECT_EQ(c->transform()->localScale(), glm::vec3(2, 2, 2));
 }
 
+
+// A recorder whose steps may also act on the world, for the phase-order tests.
+struct Actor : Recorder {
+    std::function<void(const char*)> act;
+    void step(const char* s) {
+        rec(s);
+        if (act) act(s);
+    }
+    void start() override { step("start"); }
+    void fixedUpdate() override { step("fixedUpdate"); }
+    void update() override { step("update"); }
+    void lateUpdate() override { step("lateUpdate"); }
+};
+
+Actor* actor(GameObject* o, const char* tag) {
+    auto* a = o->addComponent<Actor>();
+    a->tag = tag;
+    return a;
+}
+
+TEST_F(WorldTest, PhasesVisitObjectsInCreationOrderAndComponentsInAddOrder) {
+    GameObject* first = GameObject::create("first");
+    GameObject* second = GameObject::create("second");
+    actor(second, "s1");
+    actor(first, "f1");
+    GameObject* child = GameObject::create("child");
+    child->transform()->setParent(first->transform());  // keeps its place after second
+    actor(child, "c1");
+    actor(second, "s2");
+    trace.clear();
+    world.step(0.02);
+    auto phase = [&](const char* s) {
+        std::vector<std::string> out;
+        for (auto& t : trace)
+            if (t.substr(t.find(':') + 1) == s) out.push_back(t.substr(0, t.find(':')));
+        return out;
+    };
+    for (const char* s : {"start", "fixedUpdate", "update", "lateUpdate"})
+        EXPECT_THAT(phase(s), ElementsAre("f1", "s1", "s2", "c1")) << s;
+    ASSERT_EQ(trace.size(), 16u);
+    EXPECT_EQ(trace[3], "c1:start");
+    EXPECT_EQ(trace[4], "f1:fixedUpdate");  // every start before the first fixed step
+    trace.clear();
+    world.step(0.05);  // two fixed steps, each over every component
+    EXPECT_THAT(phase("fixedUpdate"), ElementsAre("f1", "s1", "s2", "c1", "f1", "s1", "s2", "c1"));
+}
+
+TEST_F(WorldTest, ComponentsAddedDuringAPhaseStartOnTheirFirstFrame) {
+    GameObject* o = GameObject::create("o");
+    Actor* a = actor(o, "a");
+    a->act = [&](const char* s) {
+        if (std::string(s) == "start") actor(GameObject::create("fromStart"), "bs");
+        if (std::string(s) == "update") actor(o, "bu");
+        if (std::string(s) == "lateUpdate" && Time::frameCount() == 1) actor(GameObject::create("fromLate"), "bl");
+    };
+    trace.clear();
+    world.step(0.001);
+    // (the tag is set after the add, so awake and onEnable read "r")
+    EXPECT_THAT(trace, ElementsAre("a:start", "r:awake", "r:onEnable", "bs:start", "a:update", "r:awake",
+                                   "r:onEnable", "bs:update", "a:lateUpdate", "r:awake", "r:onEnable",
+                                   "bs:lateUpdate"));
+    a->act = nullptr;
+    trace.clear();
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("bu:start", "bl:start", "a:update", "bu:update", "bs:update",
+                                   "bl:update", "a:lateUpdate", "bu:lateUpdate", "bs:lateUpdate", "bl:lateUpdate"));
+}
+
+TEST_F(WorldTest, ChangesDuringAPhaseReachLaterComponentsOfThatPhase) {
+    GameObject* killer = GameObject::create("killer");
+    Actor* k = actor(killer, "k");
+    GameObject* now = GameObject::create("now");
+    actor(now, "n");
+    GameObject* later = GameObject::create("later");
+    actor(later, "l");
+    GameObject* sleeper = GameObject::create("sleeper");
+    actor(sleeper, "z");
+    Actor* woken = actor(GameObject::create("woken"), "w");
+    world.step(0.001);
+    woken->setEnabled(false);
+    Ref<GameObject> rn(now), rl(later);
+    k->act = [&](const char* s) {
+        if (std::string(s) != "update") return;
+        destroyNow(now);           // gone at once: no further step
+        destroy(later);            // gone at the end of the frame: its steps of this frame still run
+        sleeper->setActive(false);  // skipped from now on
+        woken->setEnabled(true);    // not in this update (it was off when the phase began), in the late step
+    };
+    trace.clear();
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("k:update", "n:onDisable", "n:onDestroy", "z:onDisable", "w:onEnable", "l:update",
+                                   "k:lateUpdate", "l:lateUpdate", "w:lateUpdate", "l:onDisable", "l:onDestroy"));
+    EXPECT_FALSE(rn);
+    EXPECT_FALSE(rl);
+    k->act = nullptr;
+    trace.clear();
+    sleeper->setActive(true);
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("z:onEnable", "k:update", "z:update", "w:update", "k:lateUpdate", "z:lateUpdate",
+                                   "w:lateUpdate"));
+}
+
+TEST_F(WorldTest, ActiveInHierarchyFollowsParentsAndReparenting) {
+    GameObject* off = GameObject::create("off");
+    GameObject* on = GameObject::create("on");
+    GameObject* mid = GameObject::create("mid");
+    GameObject* leaf = GameObject::create("leaf");
+    mid->transform()->setParent(on->transform());
+    leaf->transform()->setParent(mid->transform());
+    actor(leaf, "x");
+    off->setActive(false);
+    trace.clear();
+    mid->transform()->setParent(off->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_THAT(trace, ElementsAre("x:onDisable"));
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("x:onDisable"));  // no start while inactive
+    leaf->transform()->setParent(on->transform());
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_FALSE(mid->activeInHierarchy());
+    off->setActive(true);
+    EXPECT_TRUE(mid->activeInHierarchy());
+    mid->setActive(false);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_TRUE(off->activeInHierarchy());
+    trace.clear();
+    world.step(0.001);
+    EXPECT_THAT(trace, ElementsAre("x:start", "x:update", "x:lateUpdate"));
+}
 }  // namespace
 
 TEST_F(WorldTest, DriversRunInTheirPhasesByOrderThenAdding) {

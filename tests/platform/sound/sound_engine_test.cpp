@@ -1,6 +1,7 @@
 #include "platform/sound/sound_engine.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,93 @@ TEST_F(SoundEngineTest, CallbacksComeInALaterFrameNeverInsideThePost) {
     e.stopPlayingID(stopped, 0, Curve::Linear);
     for (int i = 0; i < 5; ++i) world.step(0.02);
     EXPECT_TRUE(got.empty());
+}
+
+TEST_F(SoundEngineTest, BankRecordsTheFlagsOfTheLoadThatReadIt) {
+    bank(root / "base", "A.bnk");
+    bank(root / "base", "B.bnk");
+    e.setBasePath((root / "base").string());
+    ASSERT_EQ(e.loadBank("A", true, true), Success);
+    ASSERT_EQ(e.loadBank("A"), Success);  // only counts
+    ASSERT_EQ(e.loadBank("B", true, false), Success);
+    EXPECT_TRUE(e.bankDecoded("A"));
+    EXPECT_TRUE(e.bankSavedDecoded("A"));
+    EXPECT_TRUE(e.bankDecoded("B"));
+    EXPECT_FALSE(e.bankSavedDecoded("B"));
+    e.unloadBank("B");
+    EXPECT_FALSE(e.bankDecoded("B"));
+}
+
+TEST_F(SoundEngineTest, PostRecordKeepsFlagsCookieAndPositionAfterUnregistering) {
+    GameObject* o = GameObject::create("Piece");
+    o->transform()->setPosition({1, 2, 3});
+    e.registerObject(o, "Piece");
+    e.setPosition(o, SoundEngine::positionOf(*o));
+    PlayingId id = e.postEvent("Play_Land", o, Marker, [](const Value&, CallbackType, const CallbackInfo&) {},
+                               Value(std::string("c")));
+    e.unregisterObject(o);
+    o->transform()->setPosition({9, 9, 9});
+
+    const SoundEngine::Playing* p = e.findPlaying(id);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->flags, static_cast<std::uint32_t>(Marker));
+    EXPECT_EQ(p->cookie.toString(), "c");
+    ASSERT_TRUE(p->position);
+    EXPECT_EQ(p->position->position, glm::vec3(1, 2, 3));
+    EXPECT_EQ(e.position(o), std::nullopt);
+
+    // Never positioned: the record has no position.
+    GameObject* flat = GameObject::create("Flat");
+    e.registerObject(flat, "Flat");
+    EXPECT_FALSE(e.findPlaying(e.postEvent("Play_A", flat))->position);
+}
+
+TEST_F(SoundEngineTest, PostsEndWhenTheirEndCallbackFires) {
+    GameObject* o = GameObject::create("Voice");
+    e.registerObject(o, "Voice");
+    e.setEventTiming("Play_Long", 0.05);
+    PlayingId plain = e.postEvent("Play_A", o);
+    bool endedInCallback = false;
+    PlayingId timed = e.postEvent("Play_Long", o, EndOfEvent, [&](const Value&, CallbackType, const CallbackInfo& i) {
+        endedInCallback = e.findPlaying(i.playingId)->ended;
+    });
+    EXPECT_FALSE(e.findPlaying(plain)->ended);
+
+    world.step(0.01);
+    EXPECT_TRUE(e.findPlaying(plain)->ended);  // unset timing: one frame later
+    EXPECT_FALSE(e.findPlaying(timed)->ended);
+    world.step(0.05);
+    EXPECT_TRUE(e.findPlaying(timed)->ended);
+    EXPECT_TRUE(endedInCallback);
+}
+
+TEST_F(SoundEngineTest, LogsAreRingsOfTheLastCalls) {
+    GameObject* o = GameObject::create("Piece");
+    e.registerObject(o, "Piece");
+    e.setLogLimit(8);
+    e.setEventTiming("Play_Music", 1000);
+    PlayingId music = e.postEvent("Play_Music", o);
+    PlayingId last = 0;
+    for (int i = 0; i < 100; ++i) {
+        last = e.postEvent("Play_A", o);
+        if (i % 10 == 0) world.step(0.01);
+    }
+    world.step(0.01);
+
+    auto calls = e.calls();
+    ASSERT_EQ(calls.size(), 8u);
+    EXPECT_EQ(calls.back(), "PostEvent(Play_A, " + std::to_string(e.objectId(o)) + ", flags 0) = " +
+                                std::to_string(last));
+    // What still plays stays; of the ended ones the newest are kept, in order.
+    ASSERT_NE(e.findPlaying(music), nullptr);
+    EXPECT_FALSE(e.findPlaying(music)->ended);
+    EXPECT_LE(e.playing().size(), 9u);
+    EXPECT_EQ(e.playing().back().id, last);
+    EXPECT_TRUE(std::is_sorted(e.playing().begin(), e.playing().end(),
+                               [](const auto& a, const auto& b) { return a.id < b.id; }));
+    e.stopPlayingID(music, 0, Curve::Linear);
+    EXPECT_LE(e.playing().size(), 8u);
+    EXPECT_EQ(e.playing().back().id, last);
 }
 
 TEST_F(SoundEngineTest, StoppedEngineRefusesEverything) {
