@@ -48,7 +48,7 @@ protected:
     ~DownLoaderTest() override {
         WiseDownload::AllowPlainHttp = false;
         WiseDownload::TimeoutMs = 10000;
-        WiseDownload::MaxDownloadBytes = 4ll << 30;
+        WiseDownload::MaxDownloadBytes = 1ll << 30;
     }
     static void SetUpTestSuite() {
         if (NginxServer::available()) nginx = new NginxServer();
