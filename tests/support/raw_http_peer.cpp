@@ -10,6 +10,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/runtime/text.h"
+
 namespace testsupport {
 
 namespace {
@@ -19,12 +21,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return std::string(engine::text::trim(s, " \t\r\n")); }
 
 }  // namespace
 
