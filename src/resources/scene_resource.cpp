@@ -9,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/renderer.h"
+#include "platform/runtime/text.h"
 #include "resources/prefab_lightmap_data.h"
 #include "resources/resource_manager.h"
 
@@ -30,10 +31,7 @@ void registerMapComponents() {
     r.add<engine::Terrain>();
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using engine::text::asciiLower;
 
 }  // namespace
 
@@ -100,7 +98,7 @@ engine::Routine SceneResource::_loadSceneAsync(std::string sceneName) {
     }
 
     TDebug::logDebug("begin to load scene dependencies:{0}", sceneName);
-    const std::string s = lower(sceneName);
+    const std::string s = asciiLower(sceneName);
     const std::string ab = s + "/" + s + ".ab";
     for (const std::string& d : manifest->GetAllDependencies(ab)) {
         if (endsWith(d, "shaders.ab")) continue;

@@ -16,10 +16,7 @@ namespace testsupport {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using engine::text::asciiLower;
 
 std::string trim(const std::string& s) { return std::string(engine::text::trim(s, " \t\r\n")); }
 
@@ -27,7 +24,7 @@ std::string trim(const std::string& s) { return std::string(engine::text::trim(s
 
 std::optional<std::string> RawHttpPeer::Request::header(const std::string& name) const {
     for (const auto& [k, v] : headers)
-        if (lower(k) == lower(name)) return v;
+        if (asciiLower(k) == asciiLower(name)) return v;
     return std::nullopt;
 }
 
