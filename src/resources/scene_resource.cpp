@@ -19,10 +19,6 @@ namespace {
 
 void fireProgress(int value) { LogicEvent::fire2Lua("loadMapProgress", {engine::Value(std::int32_t{value})}); }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The component types that map scenes and their templates carry.
 void registerMapComponents() {
     auto& r = engine::ComponentRegistry::instance();
@@ -101,7 +97,7 @@ engine::Routine SceneResource::_loadSceneAsync(std::string sceneName) {
     const std::string s = asciiLower(sceneName);
     const std::string ab = s + "/" + s + ".ab";
     for (const std::string& d : manifest->GetAllDependencies(ab)) {
-        if (endsWith(d, "shaders.ab")) continue;
+        if (d.ends_with("shaders.ab")) continue;
         if (!getAssetbundle("Map/" + d)) TDebug::logError("can not find dependenicyAB:{0}", "Map/" + d);
     }
     fireProgress(2);
@@ -176,7 +172,7 @@ void SceneResource::LoadGameObjectAsync(const std::string& path, engine::Transfo
         TDebug::logError("LoadGameObjectAsync callback is null:{0}", path);
         return;
     }
-    std::string p = endsWith(path, ".prefab") ? path : path + ".prefab";
+    std::string p = path.ends_with(".prefab") ? path : path + ".prefab";
     engine::Ref<engine::Transform> under(parent);
     loadPrefabAsync("Map/" + p, [under, callback](std::shared_ptr<engine::assets::Template> t) {
         if (!t) {
