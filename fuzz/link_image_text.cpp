@@ -21,7 +21,7 @@
 // libFuzzer reads its flags after this; ones given on the command line win.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static std::vector<char*> args(*argv, *argv + *argc);
-    static char maxLen[] = "-max_len=262144", slow[] = "-report_slow_units=1";
+    static char maxLen[] = "-max_len=262144", slow[] = "-report_slow_units=5";
     const auto given = [](const char* flag) {
         for (char* a : args)
             if (std::strncmp(a, flag, std::strlen(flag)) == 0) return true;

@@ -1,10 +1,14 @@
 // chess-client: creates the first scene with Main and runs the frame loop at 30 steps a second
-// until the given time or frame count is over, or SIGINT/SIGTERM arrives; then shuts down.
+// until the given time or frame count is over, a script quits, or SIGINT/SIGTERM arrives; then
+// shuts down. Exit status: the code of the script's quit (0 otherwise), 1 when it cannot start or
+// fails, 2 for a usage error.
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +28,74 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void onSignal(int) { g_stop.store(true); }
+void onSignal(int) {
+    g_stop.store(true);
+    engine::Application::requestStop();  // also ends a script that is running now
+}
+
+constexpr int kUsageError = 2;
+constexpr double kMaxSeconds = 86400;
+constexpr long long kMaxFrames = 2592000;  // a day at 30 frames a second
+
+namespace fs = std::filesystem;
+
+// The bundled sample content, found from the executable: installed under the prefix's share
+// folder, or in the build tree.
+std::string defaultInstall() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return CHESS_SAMPLES_DIR;
+    const fs::path dir = exe.parent_path();
+    for (const char* rel : {CHESS_INSTALLED_CONTENT, CHESS_BUILD_CONTENT}) {
+        const fs::path p = (dir / rel).lexically_normal();
+        if (fs::is_regular_file(p / "lua" / "lua", ec)) return p.string();
+    }
+    return (dir / CHESS_INSTALLED_CONTENT).lexically_normal().string();
+}
+
+// The reason the folder cannot be played, or "" when it holds the script manifest.
+std::string installProblem(const std::string& install) {
+    std::error_code ec;
+    if (!fs::exists(install, ec)) return "does not exist";
+    if (!fs::is_directory(install, ec)) return "is not a folder";
+    if (!fs::is_regular_file(fs::path(install) / "lua" / "lua", ec))
+        return "holds no content to play (no script manifest lua/lua)";
+    return "";
+}
+
+// Validators that name the range, and say "not a number" for text.
+CLI::Validator secondsRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            errno = 0;
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || std::isnan(v))
+                return "\"" + text + "\" is not a number (seconds from 0 to 86400)";
+            if (!(v >= 0 && v <= kMaxSeconds)) return text + " is out of range (seconds from 0 to 86400)";
+            return "";
+        },
+        "0..86400");
+}
+
+CLI::Validator framesRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            errno = 0;
+            char* end = nullptr;
+            const long long v = std::strtoll(text.c_str(), &end, 10);
+            if (text.empty() || end != text.c_str() + text.size()) {
+                std::strtod(text.c_str(), &end);
+                if (!text.empty() && end == text.c_str() + text.size())
+                    return text + " is not a whole number (frames from 0 to 2592000)";
+                return "\"" + text + "\" is not a number (frames from 0 to 2592000)";
+            }
+            if (errno == ERANGE || v < 0 || v > kMaxFrames)
+                return text + " is out of range (frames from 0 to 2592000)";
+            return "";
+        },
+        "0..2592000");
+}
 
 std::string defaultWritable() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/chess-client";
@@ -116,31 +187,58 @@ int run(const std::string& install, const std::string& writable, double seconds,
         engine::Log::error(std::string("settings not saved: ") + e.what());
     }
     engine::Log::info("chess-client: stopped");
-    return 0;
+    return engine::Application::quitRequested() ? engine::Application::exitCode() : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"chess-client: the auto-chess client on its headless engine stand-in"};
-    std::string install = CHESS_SAMPLES_DIR;
+    CLI::App cli{"chess-client " CHESS_VERSION ": the auto-chess client on its headless engine stand-in"};
+    std::string install;
     std::string writable;
     double seconds = 3;
     long long frames = -1;
     bool allowPlainHttp = false;
-    cli.add_option("--install", install, "read-only content folder (default: the bundled samples)")
-        ->check(CLI::ExistingDirectory);
-    cli.add_option("--writable", writable, "writable data folder (default: $XDG_DATA_HOME/chess-client)");
-    auto* s = cli.add_option("--seconds", seconds, "run this long on the wall clock (default 3)")
-                  ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frames", frames, "run this many frames of 1/30 s, without waiting")
-        ->check(CLI::NonNegativeNumber)
+    cli.set_version_flag("--version", "chess-client " CHESS_VERSION);
+    auto* installOption = cli.add_option("--install", install,
+                   "read-only content folder (default: the bundled sample content beside the executable, "
+                   "../share/chess-client when installed)")
+        ->type_name("DIR");
+    cli.add_option("--writable", writable,
+                   "writable data folder (default: $XDG_DATA_HOME/chess-client, else "
+                   "~/.local/share/chess-client, else chess-client in the temporary folder)")
+        ->type_name("DIR");
+    auto* s = cli.add_option("--seconds", seconds, "run this long on the wall clock, 0 to 86400 (default 3)")
+                  ->type_name("SECONDS")
+                  ->check(secondsRange());
+    cli.add_option("--frames", frames, "run this many frames of 1/30 s without waiting, 0 to 2592000")
+        ->type_name("N")
+        ->check(framesRange())
         ->excludes(s);
     cli.add_flag("--allow-plain-http", allowPlainHttp,
-                 "let the login go over plain http (local development on loopback; off by default)");
-    CLI11_PARSE(cli, argc, argv);
+                 "let the login go over plain http (local development on loopback, as with "
+                 "chess-sample-server; off by default)");
+    cli.footer(
+        "Environment:\n"
+        "  CHESS_SAMPLE_LOGIN_URL  the login URL of the sample scripts (chess-sample-server sets it,\n"
+        "                          with --allow-plain-http)\n"
+        "  XDG_DATA_HOME, HOME     where the writable folder goes by default\n"
+        "\n"
+        "Exit status: 0 at the end of the run, the code a script passes to Application.Quit,\n"
+        "1 when the client cannot start or fails, 2 for a usage error.\n");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : kUsageError;
+    }
     Morvek::BelunWWW::AllowPlainHttp = allowPlainHttp;
 
+    if (installOption->count() == 0) install = defaultInstall();
+    if (const std::string problem = installProblem(install); !problem.empty()) {
+        engine::Log::error("chess-client: the install folder \"" + install + "\" " + problem);
+        return 1;
+    }
     if (writable.empty()) writable = defaultWritable();
     std::error_code ec;
     std::filesystem::create_directories(writable, ec);

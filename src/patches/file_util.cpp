@@ -18,6 +18,14 @@ namespace Patches {
 namespace {
 
 fs::path confined(const std::string& path) { return confinedPath(path, engine::Application::writablePath()); }
+fs::path confinedLink(const std::string& path) { return confinedName(path, engine::Application::writablePath()); }
+
+// A file or a link, not a folder: what deleteFile and renameFile act on.
+bool isFileOrLink(const fs::path& p) {
+    std::error_code ec;
+    auto t = fs::symlink_status(p, ec).type();
+    return !ec && t != fs::file_type::not_found && t != fs::file_type::directory;
+}
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, const std::error_code& ec) {
     throw engine::IOError(what + " '" + path + "': " + ec.message());
@@ -38,20 +46,19 @@ bool FileUtil::isDirectoryExist(const std::string& dirPath) const {
 }
 
 void FileUtil::deleteFile(const std::string& filePath) {
-    fs::path p = confined(filePath);
+    fs::path p = confinedLink(filePath);
+    if (!isFileOrLink(p)) return;
     std::error_code ec;
-    auto st = fs::symlink_status(p, ec);
-    if (ec || st.type() == fs::file_type::not_found || st.type() == fs::file_type::directory) return;
     if (!fs::remove(p, ec) && ec) fail("Could not delete file", filePath, ec);
 }
 
 void FileUtil::renameFile(const std::string& filePath, const std::string& newFilePath) {
-    fs::path from = confined(filePath), to = confined(newFilePath);
+    fs::path from = confinedLink(filePath), to = confinedLink(newFilePath);
     std::error_code ec;
-    if (fs::is_regular_file(to, ec)) {
+    if (isFileOrLink(to)) {
         if (!fs::remove(to, ec) && ec) fail("Could not delete file", newFilePath, ec);
     }
-    if (!fs::is_regular_file(from, ec)) return;
+    if (!isFileOrLink(from)) return;
     TDebug::logDebug("Patch FileUitl renameFile; filePath == {0}  newFilePath=={1}", filePath, newFilePath);
     fs::rename(from, to, ec);
     if (ec) fail("Could not move file", filePath, ec);

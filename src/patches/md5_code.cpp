@@ -22,12 +22,15 @@ constexpr std::size_t kBlock = 64 * 1024;
 std::string digestOf(const std::string& fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string::npos)
         throw engine::ArgumentError("The path is not of a legal form.");
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a FIFO must not wait for a writer.
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw engine::IOError("Could not open file '" + fileName + "': " + std::strerror(errno));
     std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
         throw engine::UnauthorizedAccessError("Access to the path '" + fileName + "' is denied.");
+    if (!S_ISREG(st.st_mode)) throw engine::IOError("'" + fileName + "' is not a regular file");
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)

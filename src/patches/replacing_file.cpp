@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cctype>
+#include <filesystem>
 #include <random>
 
 #include "platform/runtime/errors.h"
@@ -48,11 +50,41 @@ void ReplacingFile::write(std::span<const std::uint8_t> data) {
 void ReplacingFile::commit() {
     int fd = fd_;
     fd_ = -1;
+    // Synced before the rename: after a crash the target is the old file or the whole new one.
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        throw engine::IOError("Could not replace file '" + target_ + "': " + std::strerror(err));
+    }
     if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
         int err = errno;
         ::unlink(temp_.c_str());
         throw engine::IOError("Could not replace file '" + target_ + "': " + std::strerror(err));
     }
+}
+
+bool ReplacingFile::isTemporaryName(const std::string& name) {
+    // "<target>.<16 hex digits>~"
+    if (name.size() < 19 || name.back() != '~' || name[name.size() - 18] != '.') return false;
+    for (std::size_t i = name.size() - 17; i < name.size() - 1; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int ReplacingFile::removeLeftovers(const std::string& folder) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    // Links are not followed: only what lies in the folder itself goes.
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        auto type = it->symlink_status(typeEc).type();
+        if (typeEc || type == fs::file_type::directory || !isTemporaryName(it->path().filename().string())) continue;
+        std::error_code rmEc;
+        if (fs::remove(it->path(), rmEc)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace Patches

@@ -19,8 +19,13 @@ public:
 
     // IOError on a write failure.
     void write(std::span<const std::uint8_t> data);
-    // Closes the temporary file and renames it over the target; IOError on failure.
+    // Syncs and closes the temporary file and renames it over the target; IOError on failure.
     void commit();
+
+    // Whether a file name is that of a temporary file of this class.
+    static bool isTemporaryName(const std::string& name);
+    // Removes the temporary files that a killed run left below folder; returns their count.
+    static int removeLeftovers(const std::string& folder);
 
 private:
     std::string target_, temp_;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace Patches {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::uint64_t kRatioFloor = 1u << 20;
 
 // An entry that fails on its own; the extraction goes on with the next one.
 class EntryError : public engine::Error {
@@ -35,23 +38,42 @@ public:
 
 struct Cancelled {};
 
-// Creates the folders of rel below dest one by one, refusing to pass through a link.
-fs::path makeFolders(const fs::path& dest, const fs::path& rel, const std::string& name) {
+// What the file system says of a name it will not take.
+bool nameRefused(const std::error_code& ec) {
+    return ec == std::errc::filename_too_long || ec == std::errc::invalid_argument ||
+           ec == std::errc::illegal_byte_sequence;
+}
+
+// Creates the folders of rel below dest one by one, refusing to pass through a link; `made`
+// collects the folders created, for removal when the entry fails.
+fs::path makeFolders(const fs::path& dest, const fs::path& rel, const std::string& name, std::vector<fs::path>& made) {
     fs::path at = dest;
     for (const auto& part : rel) {
         if (part.empty()) continue;
         at /= part;
         std::error_code ec;
         auto st = fs::symlink_status(at, ec);
+        if (ec && nameRefused(ec)) throw EntryError("entry " + name.substr(0, 200) + " is refused: " + ec.message());
         if (st.type() == fs::file_type::symlink) throw EntryError("entry " + name + " leads through a link");
         if (st.type() == fs::file_type::not_found) {
-            fs::create_directory(at, ec);
-            if (ec && !fs::is_directory(fs::symlink_status(at))) throw FatalError("cannot create folder " + at.string() + ": " + ec.message());
+            if (fs::create_directory(at, ec)) made.push_back(at);
+            std::error_code again;
+            if (ec && nameRefused(ec)) throw EntryError("entry " + name.substr(0, 200) + " is refused: " + ec.message());
+            if (ec && !fs::is_directory(fs::symlink_status(at, again)))
+                throw FatalError("cannot create folder " + at.string() + ": " + ec.message());
         } else if (st.type() != fs::file_type::directory) {
             throw FatalError("cannot create folder " + at.string() + ": a file is in the way");
         }
     }
     return at;
+}
+
+void removeMade(std::vector<fs::path>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        std::error_code ec;
+        fs::remove(*it, ec);  // only empty ones go
+    }
+    made.clear();
 }
 
 }  // namespace
@@ -88,10 +110,11 @@ std::string unzipFile::errorMsg() const {
 
 void unzipFile::unzip(const std::shared_ptr<State>& s) {
     try {
-        fs::path dest = confinedPath(s->dest, s->writableRoot);
+        fs::path dest = confinedPath(s->dest, s->writableRoot, true);
         std::error_code ec;
         fs::create_directories(dest, ec);
         if (ec) throw engine::IOError("cannot create folder " + s->dest + ": " + ec.message());
+        ReplacingFile::removeLeftovers(dest.string());
         auto zip = engine::assets::ZipEntryStream::openFile(s->src);
         s->unzipByte.store(0);
         s->totalByte.store(static_cast<std::int64_t>(zip->fileSize()));
@@ -100,6 +123,7 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
         while (base.size() > 1 && base.back() == '/') base.pop_back();
         std::vector<std::uint8_t> buf(kBlock);
 
+        std::vector<fs::path> made;
         while (auto e = zip->next()) {
             if (s->cancel.load()) throw Cancelled{};
             try {
@@ -109,15 +133,28 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
                 if (!joined) throw EntryError("entry " + name + " leads outside the target folder");
                 if (e->isLink) throw EntryError("entry " + name + " is a link");
                 fs::path rel(joined->string().substr(base.size() + 1));  // inside, so below base + "/"
+                if (std::distance(rel.begin(), rel.end()) > kMaxDepth)
+                    throw EntryError("entry " + name.substr(0, 200) + "... is nested deeper than " +
+                                     std::to_string(kMaxDepth) + " folders");
 
+                made.clear();
                 fs::path folderRel = e->isFolder ? rel : rel.parent_path();
-                fs::path folder = makeFolders(dest, folderRel, name);
+                fs::path folder = makeFolders(dest, folderRel, name, made);
                 if (e->isFolder) continue;
                 if (!e->supported) throw EntryError("entry " + name + " is encrypted or of an unknown method");
                 if (e->size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
                     throw EntryError("entry " + name + " is too large");
+                const auto ratio = static_cast<std::uint64_t>(std::max<std::int64_t>(1, MaxCompressionRatio.load()));
+                // Small entries cannot bomb; a run of one byte packs far past the ratio.
+                if (e->size > kRatioFloor && (e->compressedSize == 0 || e->size / ratio > e->compressedSize ||
+                                    (e->size / ratio == e->compressedSize && e->size % ratio > 0)))
+                    throw EntryError("entry " + name + " unpacks to more than " + std::to_string(ratio) +
+                                     " times its packed size");
                 fs::path target = folder / rel.filename();
-                auto st = fs::symlink_status(target);
+                std::error_code stEc;
+                auto st = fs::symlink_status(target, stEc);
+                if (stEc && nameRefused(stEc))
+                    throw EntryError("entry " + name.substr(0, 200) + " is refused: " + stEc.message());
                 if (st.type() == fs::file_type::directory) throw EntryError("entry " + name + " is a folder on disk");
                 ReplacingFile out(target.string());
                 std::size_t n;
@@ -135,6 +172,11 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
             } catch (const engine::Error& err) {
                 // Refused, damaged or unwritable entry; the next header is still found from
                 // the declared size.
+                removeMade(made);
+                s->fail(err.what());
+                TDebug::logError("unzip read errorMsg==={0}", std::string(err.what()));
+            } catch (const fs::filesystem_error& err) {
+                removeMade(made);
                 s->fail(err.what());
                 TDebug::logError("unzip read errorMsg==={0}", std::string(err.what()));
             }

@@ -2,10 +2,12 @@
 // own that starts in the constructor. The thread owns the task's state; destroying the handle
 // cancels the extraction and waits for the thread.
 //
-// The target folder must lie inside the writable folder (taken when the task is made). Entries
+// The target folder must lie inside the writable folder or be it (taken when the task is made);
+// temporaries that a killed extraction left in it are removed first. Entries
 // are written only inside it: absolute names, names that climb out, link entries and paths
 // through links are refused as failed entries. Each file is written beside its target and
-// renamed over it once complete, so a failed entry leaves an existing file as it was.
+// renamed over it once complete, so a failed entry leaves an existing file as it was. A name the
+// file system refuses is a failed entry, and the folders made for it are removed.
 // Published fields: the counts and flags are atomics; errorMsg() is written before isDone is
 // set (release), so a reader that saw isDone (acquire) sees the final text.
 #pragma once
@@ -22,7 +24,12 @@ namespace Patches {
 class unzipFile {
 public:
     // Cap on the uncompressed bytes of one extraction; more ends it with a failure.
-    static inline std::atomic<std::int64_t> MaxTotalBytes{4ll << 30};
+    static inline std::atomic<std::int64_t> MaxTotalBytes{2ll << 30};
+    // An entry above 1 MiB whose declared size passes its compressed size this many times is
+    // refused.
+    static inline std::atomic<std::int64_t> MaxCompressionRatio{200};
+    // An entry nested deeper than this many folders is refused.
+    static constexpr int kMaxDepth = 128;
 
     unzipFile(std::string srcFilePath, std::string desStoragePath);
     ~unzipFile();

@@ -27,7 +27,6 @@ namespace Patches {
 
 namespace {
 
-constexpr std::size_t kBlock = 8192;
 
 // The targets being written and the validators of the replies that began their partial files,
 // process-wide: one task per target, and a resume asks If-Range of the reply that began it.
@@ -326,16 +325,15 @@ Next WiseDownload::State::attempt(std::string& location) {
 }
 
 bool WiseDownload::State::readBody(Target& target, std::span<const std::uint8_t> data) {
-    const std::int64_t cap = MaxDownloadBytes.load();
-    for (std::size_t at = 0; at < data.size(); at += kBlock) {
-        const std::size_t n = std::min(kBlock, data.size() - at);
-        if (downloadByte.load() - resumeFrom > cap - static_cast<std::int64_t>(n)) {
-            overCap = true;
-            return false;
-        }
-        target.write(data.data() + at, n);
-        downloadByte.fetch_add(static_cast<std::int64_t>(n), std::memory_order_relaxed);
+    // What curl hands over goes to the file in one write: the same bytes on disk as block by
+    // block, with fewer calls.
+    const auto n = static_cast<std::int64_t>(data.size());
+    if (downloadByte.load() - resumeFrom > MaxDownloadBytes.load() - n) {
+        overCap = true;
+        return false;
     }
+    target.write(data.data(), data.size());
+    downloadByte.fetch_add(n, std::memory_order_relaxed);
     return true;
 }
 

@@ -24,7 +24,7 @@ bool isInside(const fs::path& child, const fs::path& dir) {
     return c.compare(0, d.size(), d) == 0 && c[d.size()] == '/';
 }
 
-fs::path confinedPath(const std::string& path, const std::string& root) {
+fs::path confinedPath(const std::string& path, const std::string& root, bool orRoot) {
     auto refuse = [&] {
         return engine::UnauthorizedAccessError("Access to the path \"" + path + "\" is denied.");
     };
@@ -37,8 +37,27 @@ fs::path confinedPath(const std::string& path, const std::string& root) {
     fs::path canon = fs::weakly_canonical(p, ec);
     if (ec) throw refuse();
     canon = stripTrailing(canon);
-    if (!isInside(canon, canonRoot)) throw refuse();
+    if (!isInside(canon, canonRoot) && !(orRoot && canon == stripTrailing(canonRoot))) throw refuse();
     return canon;
+}
+
+fs::path confinedName(const std::string& path, const std::string& root) {
+    auto refuse = [&] {
+        return engine::UnauthorizedAccessError("Access to the path \"" + path + "\" is denied.");
+    };
+    if (path.empty() || path.find('\0') != std::string::npos || root.empty()) throw refuse();
+    fs::path p = stripTrailing(fs::path(path));
+    if (!p.is_absolute()) throw refuse();
+    const fs::path name = p.filename();
+    if (name.empty() || name == "." || name == "..") throw refuse();
+    std::error_code ec;
+    fs::path canonRoot = fs::weakly_canonical(fs::path(root), ec);
+    if (ec) throw refuse();
+    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec) throw refuse();
+    fs::path named = stripTrailing(folder) / name;
+    if (!isInside(named, canonRoot)) throw refuse();
+    return named;
 }
 
 std::optional<fs::path> entryPath(const std::string& dest, const std::string& name) {

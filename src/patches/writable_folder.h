@@ -10,8 +10,13 @@
 
 namespace Patches {
 
-// The canonical form of path when it lies inside root; UnauthorizedAccessError otherwise.
-std::filesystem::path confinedPath(const std::string& path, const std::string& root);
+// The canonical form of path when it lies inside root (or is root, with orRoot);
+// UnauthorizedAccessError otherwise.
+std::filesystem::path confinedPath(const std::string& path, const std::string& root, bool orRoot = false);
+
+// The path as named, for acting on a link itself: its folder part canonical, its last part
+// kept (not resolved); inside root or UnauthorizedAccessError.
+std::filesystem::path confinedName(const std::string& path, const std::string& root);
 
 // Whether the lexically normalised child stays strictly inside the lexically normalised dir.
 bool isInside(const std::filesystem::path& child, const std::filesystem::path& dir);

@@ -102,9 +102,36 @@ void ResourceLoader::clearCache() { fileExistCache.clear(); }
 
 std::string ResourceLoader::getFullPath(const std::string& relativePath) {
     std::string p = archive_path::lower(relativePath);
-    std::string patched = WriteablePath() + "Patch/" + p;
+    std::string patched = patchedPath(p);
     if (checkFileExist(patched)) return patched;
     return StreamingAssetsPath() + p;
+}
+
+std::string ResourceLoader::patchedPath(const std::string& p) { return WriteablePath() + "Patch/" + p; }
+
+void ResourceLoader::forgetPatched(const std::string& p, const std::string& why) {
+    std::string patched = patchedPath(p);
+    TDebug::logWarning("patched archive {0} {1}: using the installed copy", patched, why);
+    // Until the path memo is cleared (a new patch), opens take the installed copy.
+    fileExistCache[patched] = false;
+}
+
+ResourceLoader::BundlePtr ResourceLoader::useInstalledCopy(const std::string& p, const std::string& why) {
+    if (auto it = _SystemBundles.find(p);
+        it != _SystemBundles.end() && it->second && it->second->path() != patchedPath(p))
+        return it->second;
+    forgetPatched(p, why);
+    BundlePtr bundle = AssetBundle::LoadFromFile(StreamingAssetsPath() + p);
+    _SystemBundles[p] = bundle;
+    return bundle;
+}
+
+std::shared_ptr<ResourceLoader::Asset> ResourceLoader::loadFromArchive(const std::string& p, BundlePtr& bundle,
+                                                                       const std::string& name) {
+    std::shared_ptr<Asset> asset = bundle ? bundle->LoadAsset(name) : nullptr;
+    if (asset || !bundle || bundle->unloaded() || bundle->path() != patchedPath(p)) return asset;
+    bundle = useInstalledCopy(p, "lacks " + name);
+    return bundle ? bundle->LoadAsset(name) : nullptr;
 }
 
 // ---- archives ----
@@ -122,6 +149,7 @@ ResourceLoader::BundlePtr ResourceLoader::getOrCreateAssetbundle(const std::stri
                                                                  const std::string& fullPath) {
     if (auto it = _SystemBundles.find(relativePath); it != _SystemBundles.end()) return it->second;
     BundlePtr bundle = AssetBundle::LoadFromFile(fullPath);
+    if (!bundle && fullPath == patchedPath(relativePath)) return useInstalledCopy(relativePath, "cannot be opened");
     _SystemBundles[relativePath] = bundle;
     return bundle;
 }
@@ -150,17 +178,30 @@ Routine ResourceLoader::getOrCreateAssetbundleAsync(std::string p, std::string f
         status = std::make_shared<AssetBundleCreateRequestStatus>();
         abCreateList[p] = status;
         status->request = AssetBundle::LoadFromFileAsync(full);
-        std::shared_ptr<engine::AsyncOperation> request = status->request;
-        co_await request;
+        if (full == patchedPath(p)) status->fallbackPath = StreamingAssetsPath() + p;
+        while (true) {
+            std::shared_ptr<engine::AsyncOperation> request = status->request;
+            co_await request;
+            // A waiter may have started the installed copy's open already.
+            if (!fallBack(p, *status) && status->request->isDone()) break;
+        }
         status->loadingOk = true;
         status->assetBundle = status->request->assetBundle();
     }
     // Completion comes from the request itself, so waiters never hang on an open whose own
     // routine was stopped before it could record the result.
-    while (!status->loadingOk && !(status->request && status->request->isDone()))
+    while (!status->loadingOk && !(status->request && status->request->isDone() && !fallBack(p, *status)))
         co_await engine::NextFrame{};
     BundlePtr bundle = settle(p, *status);
     if (callBack) callBack(bundle);
+}
+
+bool ResourceLoader::fallBack(const std::string& p, AssetBundleCreateRequestStatus& status) {
+    if (status.fallbackPath.empty() || !status.request->isDone() || status.request->assetBundle()) return false;
+    forgetPatched(p, "cannot be opened");
+    status.request = AssetBundle::LoadFromFileAsync(status.fallbackPath);
+    status.fallbackPath.clear();
+    return true;
 }
 
 ResourceLoader::BundlePtr ResourceLoader::settle(const std::string& p, AssetBundleCreateRequestStatus& status) {
@@ -200,7 +241,7 @@ std::shared_ptr<ResourceLoader::Asset> ResourceLoader::loadResourceOf(const std:
     }
     BundlePtr bundle = getAssetbundle(archivePath);
     removeDependency(archivePath);
-    std::shared_ptr<Asset> asset = bundle ? bundle->LoadAsset(name) : nullptr;
+    std::shared_ptr<Asset> asset = loadFromArchive(archive_path::lower(archivePath), bundle, name);
     if (asset && !isT(*asset)) asset = nullptr;
     if (!asset) TDebug::logWarning("？？？？？加载资源 LoadAsset失败，问题文件路径：{0}", resPath);
     return asset;
@@ -269,6 +310,7 @@ Routine ResourceLoader::loadAssetAsyncOf(std::string objectPath, AnyCallback cal
     auto request = bundle->LoadAssetAsync(name);
     while (!request->isDone()) co_await engine::NextFrame{};
     std::shared_ptr<Asset> asset = request->asset();
+    if (!asset) asset = loadFromArchive(archive_path::lower(archivePath), bundle, name);
     if (asset && isT && !isT(*asset)) asset = nullptr;
     if (callBack) callBack(asset);
 }
@@ -311,7 +353,8 @@ std::shared_ptr<AssetBundleManifest> ResourceLoader::getABManifest() {
     std::string mp = getRoot() + "/" + getRoot();
     BundlePtr bundle = getAssetbundle(mp);
     if (!bundle) return nullptr;
-    auto manifest = bundle->LoadAsset<AssetBundleManifest>("AssetBundleManifest");
+    auto manifest =
+        std::dynamic_pointer_cast<AssetBundleManifest>(loadFromArchive(archive_path::lower(mp), bundle, "AssetBundleManifest"));
     unloadAssetBundle(mp, false);
     return manifest;
 }
@@ -320,7 +363,8 @@ void ResourceLoader::loadDependenciesAB(const std::string& name) {
     std::string mp = name + "/" + name;
     BundlePtr bundle = getAssetbundle(mp);
     if (!bundle) return;
-    _resourceDependencies = bundle->LoadAsset<AssetBundleManifest>("AssetBundleManifest");
+    _resourceDependencies =
+        std::dynamic_pointer_cast<AssetBundleManifest>(loadFromArchive(archive_path::lower(mp), bundle, "AssetBundleManifest"));
     unloadAssetBundle(mp, false);
     if (!_resourceDependencies) return;
     auto manifest = _resourceDependencies;

@@ -30,6 +30,7 @@ public:
         std::shared_ptr<engine::assets::AssetBundleCreateRequest> request;
         bool loadingOk = false;
         BundlePtr assetBundle;
+        std::string fallbackPath;  // the installed copy, while a patched copy's open may fail
     };
 
     // Steps that the resource manager drives, and the naming hooks, in slot order.
@@ -57,8 +58,13 @@ public:
     static std::string WriteablePath();
     static std::string StreamingAssetsPath();
     // The patched copy when the memo says it exists, else the installed one. Call only with a
-    // path that archive_path::isSafe accepts.
+    // path that archive_path::isSafe accepts. A patched copy that cannot be opened, or lacks an
+    // asset asked of it, is logged once and the installed copy is used until clearCache().
     std::string getFullPath(const std::string& relativePath);
+    // The asset `name` of the archive at lower-case path p, whose open gave bundle; a patched
+    // copy that lacks it gives way to the installed copy, and bundle then names that.
+    std::shared_ptr<engine::assets::Asset> loadFromArchive(const std::string& p, BundlePtr& bundle,
+                                                           const std::string& name);
 
     // Archives.
     BundlePtr getAssetbundle(const std::string& relativePath);
@@ -142,6 +148,11 @@ private:
     }
     // Settles a finished asynchronous open of p: one live archive per path stays.
     BundlePtr settle(const std::string& p, AssetBundleCreateRequestStatus& status);
+    // A failed open of a patched copy: starts the installed copy's open in its place.
+    bool fallBack(const std::string& p, AssetBundleCreateRequestStatus& status);
+    static std::string patchedPath(const std::string& p);
+    void forgetPatched(const std::string& p, const std::string& why);
+    BundlePtr useInstalledCopy(const std::string& p, const std::string& why);
 
     std::vector<std::string> _systemDependenciesPaths;  // beside _systemDependenciesAB
 };

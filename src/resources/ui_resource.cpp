@@ -2,6 +2,7 @@
 
 #include "resources/magic_number_util.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/assets/frame_operation.h"
@@ -15,6 +16,38 @@ using engine::ui::Image;
 using engine::ui::Texture2D;
 
 engine::Ref<UIResource> UIResource::instance;
+
+// Shared with the download routines, so a stopped one still leaves its place.
+struct UIResource::PicturePool {
+    struct Running {
+        std::uint64_t ticket;
+        std::shared_ptr<engine::web::WebRequest> request;
+        bool overCap = false;
+    };
+    std::deque<std::uint64_t> waiting;
+    std::vector<std::shared_ptr<Running>> running;
+    // Aborted requests, kept until their transfer ends: a request's end waits for its thread.
+    std::vector<std::shared_ptr<engine::web::WebRequest>> draining;
+    std::uint64_t nextTicket = 0;
+
+    void leave(std::uint64_t ticket) {
+        std::erase(waiting, ticket);
+        std::erase_if(running, [&](const auto& r) { return r->ticket == ticket; });
+    }
+    // Fails the newest downloads until what the others hold fits the cap.
+    void enforce(std::uint64_t cap) {
+        std::erase_if(draining, [](const auto& r) { return r->isDone(); });
+        std::uint64_t held = 0;
+        for (const auto& r : running)
+            if (!r->overCap) held += r->request->downloadedBytes();
+        for (auto it = running.rbegin(); held > cap && it != running.rend(); ++it) {
+            if ((*it)->overCap) continue;
+            (*it)->overCap = true;
+            (*it)->request->abort();
+            held -= std::min(held, (*it)->request->downloadedBytes());
+        }
+    }
+};
 
 namespace {
 
@@ -388,11 +421,36 @@ Routine UIResource::loadSpriteFromUrl(std::string url, engine::Ref<Image> image)
         Log::warning("dowload icon error:only http and https are fetched");
         co_return;
     }
+    if (!pictures_) pictures_ = std::make_shared<PicturePool>();
+    std::shared_ptr<PicturePool> pool = pictures_;
+    const std::uint64_t ticket = pool->nextTicket++;
+    pool->waiting.push_back(ticket);
+    struct Leave {
+        std::shared_ptr<PicturePool> pool;
+        std::uint64_t ticket;
+        ~Leave() { pool->leave(ticket); }
+    } leave{pool, ticket};
+    while (pool->waiting.front() != ticket || pool->running.size() >= std::max<size_t>(1, maxPictureDownloads))
+        co_await engine::NextFrame{};
+    pool->waiting.pop_front();
+    if (!image) co_return;
+
     auto request = engine::web::WebRequest::get(url);
+    auto slot = std::make_shared<PicturePool::Running>(PicturePool::Running{ticket, request});
+    pool->running.push_back(slot);
     // Capped as the bytes arrive, not once a frame.
-    request->setMaxBodyBytes(kMaxPictureBytes);
+    request->setMaxBodyBytes(std::min<std::uint64_t>(kMaxPictureBytes, maxPictureBytesHeld));
     request->send();
-    while (!request->isDone()) co_await engine::NextFrame{};
+    while (!request->isDone() && !slot->overCap) {
+        co_await engine::NextFrame{};
+        pool->enforce(maxPictureBytesHeld);
+    }
+    pool->enforce(maxPictureBytesHeld);
+    if (slot->overCap) {
+        if (!request->isDone()) pool->draining.push_back(request);
+        Log::warning("dowload icon error:pictures held past " + std::to_string(maxPictureBytesHeld) + " bytes");
+        co_return;
+    }
     if (!image) co_return;
     if (!request->error().empty() || request->responseHeaders().empty()) {
         Log::warning("dowload icon error:" + request->error());

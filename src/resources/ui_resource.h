@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,10 @@ public:
 
     // Largest picture setSpriteFromUrl accepts.
     static constexpr size_t kMaxPictureBytes = 8u << 20;
+    // Picture downloads run at most this many at a time, the rest waiting in order; the bytes
+    // their bodies hold together stay within the cap, past which the newest fails.
+    size_t maxPictureDownloads = 4;
+    std::uint64_t maxPictureBytesHeld = 32u << 20;
 
     void load() override;
     void unload(bool flag) override;
@@ -108,6 +113,8 @@ protected:
     void awake() override;
 
 private:
+    struct PicturePool;
+    std::shared_ptr<PicturePool> pictures_;
     // Counts unloads: an atlas build that outlives one records nothing.
     std::uint64_t unloads_ = 0;
     engine::Routine lookUpInAtlasABs(std::optional<RecorderSprite> record, SpriteCallback callback);

@@ -55,8 +55,11 @@ void LuaBridge::unsubscribe() {
 void LuaBridge::initLuaBridge() {
     lua::Vm* vm = lua::ScriptClient::mainState();
     if (!vm) return;
-    lua::Table bridge = vm->table("EventBridge");
-    if (!bridge.valid()) return;
+    lua::Table bridge = vm->hostTable("EventBridge");
+    if (!bridge.valid()) {
+        TDebug::logError("lua table EventBridge does not exist");
+        return;
+    }
     luaProtoMsgParseFun = bridge.function("onProtoMsgParse");
     luaBinaryMsgParseFun = bridge.function("onBinMsgParse");
     luaHttpMsgParseFun = bridge.function("onHttpMsgParse");

@@ -44,7 +44,9 @@ lua::Table LuaProxy::getLuaTable(const std::string& name) {
         TDebug::logError("there is no contruct function in luaTable=={0}", name);
         return {};
     }
-    return ctor.call<lua::Table>(cls);
+    lua::Table object = ctor.call<lua::Table>(cls);
+    if (object.empty()) throw lua::ScriptError("new of luaTable " + name + " returned no table");
+    return object;
 }
 
 void LuaProxy::removeLuaTable(const std::string& name) {

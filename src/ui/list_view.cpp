@@ -130,7 +130,10 @@ bool ListViewBase::glide() {
     // A long frame lands on the target instead of overshooting it.
     float t = std::clamp(speed * engine::Time::deltaTime(), 0.f, 1.f);
     glm::vec3 p = strip->localPosition();
-    strip->setLocalPosition(p + (targetPosition - p) * t);
+    glm::vec3 next = p + (targetPosition - p) * t;
+    // Far from the origin a step can round to nothing short of the target: land on it.
+    if (t > 0 && next.x == p.x && next.x != targetPosition.x) next.x = targetPosition.x;
+    strip->setLocalPosition(next);
     return std::fabs(strip->localPosition().x - targetPosition.x) < 0.001f;
 }
 
@@ -177,7 +180,7 @@ void ListView::start() {
 }
 
 void ListView::refresh(int count) {
-    dataCount = count;
+    dataCount = std::max(0, count);
     const int a = std::max(0, std::min(dataCount, maxDisplayedCount));
     const float templateWidth = widthOf(elementTemplate());
     if (!strip || !rectTransform || !(templateWidth > 0) || !std::isfinite(templateWidth)) {
@@ -189,6 +192,8 @@ void ListView::refresh(int count) {
     const int b = static_cast<int>(std::floor(rectTransform->rect().width / templateWidth));
     maxTargetIndex = dataCount - b;
     if (firstIndex > maxTargetIndex) firstIndex = maxTargetIndex;
+    // Slots before the first item are never asked for.
+    if (firstIndex < 0) firstIndex = 0;
     canDrag = dataCount > maxDisplayedCount;
     keepElements(std::max(0, std::min(dataCount, a + 1)));
     int slot = firstIndex;

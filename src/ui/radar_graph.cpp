@@ -2,11 +2,19 @@
 
 #include <cmath>
 
+#include "platform/engine/log.h"
+
 void RadarGraph::clear() {
     for (engine::Transform* c : transform()->children()) c->setLocalPosition({0, 0, 0});
 }
 
 void RadarGraph::setValue(const std::vector<float>& values, float r) {
+    bool finite = std::isfinite(r);
+    for (float v : values) finite = finite && std::isfinite(v) && std::isfinite(v * r);
+    if (!finite) {
+        engine::Log::warning("RadarGraph " + name() + ": values and radius must be finite, keeps its last shape");
+        return;
+    }
     clear();
     if (values.empty()) return;
     const auto& kids = transform()->children();

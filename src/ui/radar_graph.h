@@ -9,7 +9,7 @@
 class RadarGraph : public engine::ui::Graphic {
 public:
     // Places the tips (axis 0 up, then clockwise) at values[i] * r; stops without a rebuild when
-    // there are more values than tips.
+    // there are more values than tips. A value or radius that is not finite changes nothing.
     void setValue(const std::vector<float>& values, float r);
     // Every child back to the local origin.
     void clear();

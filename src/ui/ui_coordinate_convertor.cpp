@@ -6,6 +6,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/value.h"
 #include "platform/ui/canvas_scaler.h"
 
 namespace UI {
@@ -39,27 +40,41 @@ void UICoordinateConvertor::onDestroy() {
 }
 
 void UICoordinateConvertor::calcScaleFactor() {
-    scaleFactor = 1;
     m_Computed = true;
     m_ComputedFor = screen();
     auto* scaler = gameObject()->getComponent<engine::ui::CanvasScaler>();
-    if (!scaler) return;
-    const glm::vec2 s = screen(), ref = scaler->referenceResolution;
-    const float m = scaler->matchWidthOrHeight;
-    const int mode = scaler->screenMatchMode;
+    const glm::vec2 s = screen(), ref = scaler ? scaler->referenceResolution : glm::vec2(1);
+    const float m = scaler ? scaler->matchWidthOrHeight : 0.f;
+    const int mode = scaler ? scaler->screenMatchMode : -1;
+    // A weight or side that is no number would make every converted position one.
+    if (!std::isfinite(ref.x) || !std::isfinite(ref.y) || (mode == 0 && !std::isfinite(m))) {
+        engine::Log::error("UICoordinateConvertor: the canvas scaler's weight or reference size is not finite, "
+                           "keeps scale factor " + engine::formatFloat(scaleFactor));
+        return;
+    }
+    const float last = scaleFactor;
+    scaleFactor = 1;
     if (mode < 0 || mode > 2) return;
     if (!(s.x > 0 && s.y > 0 && ref.x > 0 && ref.y > 0)) {
         engine::Log::error("UICoordinateConvertor: zero screen or reference size, scale factor 1");
         return;
     }
+    float f;
     if (mode == 0) {
         float a = std::log2(s.x / ref.x), b = std::log2(s.y / ref.y);
-        scaleFactor = std::pow(2.f, a + (b - a) * m);
+        f = std::pow(2.f, a + (b - a) * m);
     } else if (mode == 1) {
-        scaleFactor = std::min(s.x / ref.x, s.y / ref.y);
+        f = std::min(s.x / ref.x, s.y / ref.y);
     } else {
-        scaleFactor = std::max(s.x / ref.x, s.y / ref.y);
+        f = std::max(s.x / ref.x, s.y / ref.y);
     }
+    if (!(f > 0) || !std::isfinite(f)) {
+        scaleFactor = last;
+        engine::Log::error("UICoordinateConvertor: scale factor " + engine::formatFloat(f) + " refused, keeps " +
+                           engine::formatFloat(last));
+        return;
+    }
+    scaleFactor = f;
 }
 
 glm::vec3 UICoordinateConvertor::toUIWorld(glm::vec2 p) {

@@ -6,6 +6,7 @@
 
 #include "platform/assets/object_tree.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -101,7 +102,13 @@ void UIGallery::applyFields(const nlohmann::json& f, engine::GameObject* root) {
         engine::GameObject* o = objectAtField(root, *it, "Rect");
         Rect = o ? dynamic_cast<engine::RectTransform*>(o->transform()) : nullptr;
     }
-    engine::fields::read(f, "Width", Width);
+    float width = Width;
+    engine::fields::read(f, "Width", width);
+    if (width == 0 || !std::isfinite(width))
+        engine::Log::warning("UIGallery " + name() + ": Width " + engine::formatFloat(width) +
+                             " refused, keeps " + engine::formatFloat(Width));
+    else
+        Width = width;
     engine::fields::read(f, "MaxScale", MaxScale);
     engine::fields::read(f, "StartValue", StartValue);
     engine::fields::read(f, "AddValue", AddValue);
@@ -109,6 +116,10 @@ void UIGallery::applyFields(const nlohmann::json& f, engine::GameObject* root) {
     readCurve(f, "ScaleCurve", ScaleCurve);
     readCurve(f, "ApaCurve", ApaCurve);
     readCurve(f, "SpeedCurve", SpeedCurve);
+    if (SpeedCurve.keys().empty()) {
+        engine::Log::warning("UIGallery " + name() + ": no SpeedCurve, settles at speed 1");
+        SpeedCurve = engine::AnimationCurve({{0, 1, 0, 0}, {1, 1, 0, 0}});
+    }
 }
 
 void UIGallery::prune() {
@@ -202,10 +213,18 @@ void UIGallery::ToLaster(UIGalleryItem* item) {
 void UIGallery::Check(float step) {
     prune();
     if (Items.size() <= 4) return;
+    // A long shift takes more than one wrap; each round moves every out-of-range item once.
+    for (size_t round = 0; round <= Items.size() && wrap(step); ++round) {
+    }
+}
+
+bool UIGallery::wrap(float step) {
+    const size_t before = wraps_;
     if (step < 0) {
         for (const auto& item : Items)
             if (item->v < VMin - AddValue / 2) GotoLaserItems.push_back(item);
         for (const auto& item : GotoLaserItems) ToLaster(item.get());
+        wraps_ += GotoLaserItems.size();
         GotoLaserItems.clear();
     } else if (step > 0) {
         for (size_t i = Items.size() - 1; i >= 1; --i)
@@ -216,8 +235,10 @@ void UIGallery::Check(float step) {
             std::erase_if(Items, [&](const engine::Ref<UIGalleryItem>& i) { return i.get() == item; });
             Items.insert(Items.begin(), ref);
         }
+        wraps_ += GotoFirstItems.size();
         GotoFirstItems.clear();
     }
+    return wraps_ != before;
 }
 
 void UIGallery::SetMoveEndActiong(CallBack<UIGalleryItem*> fn) {
@@ -234,6 +255,9 @@ void UIGallery::OnDrag(const engine::ui::PointerEventPtr& e) {
     prune();
     add_vect = positionOf(e) - start_point;
     v = (e ? e->delta.x : 0.f) / Width;
+    // A wrapping gallery is a circle of Items.size() places: whole turns change nothing.
+    if (const float turn = AddValue * static_cast<float>(Items.size()); Items.size() > 4 && turn > 0)
+        v = std::fmod(v, turn);
     for (const auto& item : Items) item->Drag(v);
     Check(v);
 }

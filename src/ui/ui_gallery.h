@@ -113,8 +113,12 @@ protected:
     void lateUpdate() override;
 
 private:
+    // One wrap round of Check; true when an item moved.
+    bool wrap(float step);
     void startAnim(float x);
     void centre(UIGalleryItem* item);
     void prune();
     void sortDepth();
+
+    size_t wraps_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,34 @@ TEST_F(FileUtilTest, Md5OfMissingFileLogsAndGivesEmpty) {
     EXPECT_EQ(MD5Code::GetMD5HashFromFile(w("nope")), "");
     EXPECT_TRUE(log.contains("GetMD5HashFromFile() fail,error:"));
     EXPECT_TRUE(log.contains("nope"));
+}
+
+TEST_F(FileUtilTest, Md5RefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo(w("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(MD5Code::GetMD5HashFromFile(w("fifo")), "");  // returns at once: no writer needed
+    EXPECT_TRUE(log.contains("is not a regular file"));
+}
+
+// Links are deleted and renamed as links; what they point at stays.
+TEST_F(FileUtilTest, LinksAreActedOnThemselves) {
+    writable.write("target.txt", "keep");
+    fs::create_symlink(w("target.txt"), w("del"));
+    util->deleteFile(w("del"));
+    EXPECT_FALSE(exists(w("del")));
+    EXPECT_EQ(read(w("target.txt")), "keep");
+
+    fs::create_symlink(w("target.txt"), w("from"));
+    util->renameFile(w("from"), w("to"));
+    EXPECT_FALSE(exists(w("from")));
+    EXPECT_TRUE(fs::is_symlink(w("to")));
+    EXPECT_EQ(read(w("target.txt")), "keep");
+
+    // Onto a link: the link is replaced, not its target.
+    writable.write("new.txt", "new");
+    util->renameFile(w("new.txt"), w("to"));
+    EXPECT_FALSE(fs::is_symlink(w("to")));
+    EXPECT_EQ(read(w("to")), "new");
+    EXPECT_EQ(read(w("target.txt")), "keep");
 }
 
 TEST_F(FileUtilTest, SaveWritesByteOrderMarkAndReadsBack) {

@@ -28,7 +28,10 @@ std::string noise(std::size_t n, unsigned seed) {
 
 class PatcherTest : public PatchesFixture {
 protected:
-    ~PatcherTest() override { Patches::unzipFile::MaxTotalBytes = 4ll << 30; }
+    ~PatcherTest() override {
+        Patches::unzipFile::MaxTotalBytes = 2ll << 30;
+        Patches::unzipFile::MaxCompressionRatio = 200;
+    }
 
     // Steps frames until a final event (error or success) arrived.
     void runToEnd() {
@@ -155,6 +158,7 @@ TEST_F(PatcherTest, CorruptEntryLeavesTheOldFile) {
 
 TEST_F(PatcherTest, ZipBombStopsAtTheCap) {
     Patches::unzipFile::MaxTotalBytes = 1 << 20;
+    Patches::unzipFile::MaxCompressionRatio = 1 << 20;
     engine::assets::ZipWriter w;
     w.add("bomb", std::string(16 << 20, '\0'));
     patcher->decompressFile(archive("b.zip", w), dest());
@@ -163,6 +167,57 @@ TEST_F(PatcherTest, ZipBombStopsAtTheCap) {
     EXPECT_TRUE(tempFiles().empty());
     EXPECT_EQ(events.except("onDecompressProgress").back(),
               "onDecompressError(archive unpacks to more than 1048576 bytes)");
+}
+
+// Zeros pack about 1000:1: refused on their own, the others written.
+TEST_F(PatcherTest, EntryPastTheCompressionRatioIsRefused) {
+    engine::assets::ZipWriter w;
+    w.add("zeros", std::string(4 << 20, '\0')).add("ok.txt", noise(4000, 3));
+    patcher->decompressFile(archive("r.zip", w), dest());
+    runToEnd();
+    EXPECT_FALSE(exists(dest() + "zeros"));
+    EXPECT_EQ(read(dest() + "ok.txt"), noise(4000, 3));
+    EXPECT_EQ(events.except("onDecompressProgress").back(),
+              "onDecompressError(entry zeros unpacks to more than 200 times its packed size)");
+}
+
+// Names the file system refuses, and nesting past the depth limit, are failed entries like
+// any other: one line each, nothing left of them, the rest written.
+TEST_F(PatcherTest, OverLongNamesAndDeepNestingAreRefusedEntries) {
+    std::string deep;
+    for (int i = 0; i < 2500; ++i) deep += "d/";
+    std::string longFolder;
+    for (int i = 0; i < 30; ++i) longFolder += std::string(200, 'f') + "/";
+    engine::assets::ZipWriter w;
+    w.add(std::string(65000, 'n'), "long name")
+        .add(deep + "f.txt", "deep")
+        .add(longFolder + "f.txt", "long path")
+        .add("after.txt", "after");
+    patcher->decompressFile(archive("n.zip", w), dest());
+    runToEnd();
+    EXPECT_EQ(read(dest() + "after.txt"), "after");
+    EXPECT_EQ(log.count("unzip read errorMsg==="), 3u);
+    EXPECT_FALSE(log.contains("unzip errorMsg==="));
+    EXPECT_FALSE(exists(dest() + "d"));
+    EXPECT_FALSE(exists(dest() + std::string(200, 'f')));
+    EXPECT_EQ(events.except("onDecompressProgress").size(), 1u);
+    EXPECT_EQ(events.except("onDecompressProgress").back().rfind("onDecompressError(", 0), 0u);
+}
+
+TEST_F(PatcherTest, IntoTheWritableFolderItselfAndLeftoversGo) {
+    writable.write("a.txt.0123456789abcdef~", "left by a killed run");
+    writable.write("sub/b.txt.fedcba9876543210~", "also");
+    writable.write("keep~", "not ours");
+    engine::assets::ZipWriter zip;
+    zip.add("a.txt", "a").add("../out.txt", "x");
+    patcher->decompressFile(archive("w.zip", zip), writable.str() + "/");
+    runToEnd();
+    EXPECT_EQ(read(writable / "a.txt"), "a");
+    EXPECT_FALSE(exists(writable.str() + "/../out.txt"));
+    EXPECT_EQ(events.except("onDecompressProgress").back().rfind("onDecompressError(entry ../out.txt", 0), 0u);
+    EXPECT_FALSE(exists(writable / "a.txt.0123456789abcdef~"));
+    EXPECT_FALSE(exists(writable / "sub/b.txt.fedcba9876543210~"));
+    EXPECT_TRUE(exists(writable / "keep~"));
 }
 
 TEST_F(PatcherTest, FailuresBeforeTheArchiveOpens) {

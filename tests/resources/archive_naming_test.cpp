@@ -95,11 +95,14 @@ TEST_F(ArchiveNaming, PatchedCopyWinsAndTheMemoHoldsUntilCleared) {
     EXPECT_EQ(ui->loadPrefab("ui/panel/login")->root().name, "patched");
     EXPECT_EQ(ui->fileExistMemo().at(patched), true);
 
-    // Deleted after the first test: still believed present until the memo is emptied.
+    // Deleted after the first test: believed present until the memo is emptied, so the open of
+    // the patched copy fails and the installed copy takes its place.
     std::filesystem::remove(patched);
     ui->unloadAssetBundle("ui/panel/login.ab");
-    EXPECT_FALSE(ui->getAssetbundle("ui/panel/login.ab"));
-    EXPECT_TRUE(log.contains("想加载AB包？不存在的！:" + patched));
+    auto fallback = ui->getAssetbundle("ui/panel/login.ab");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->path(), install / "ui/panel/login.ab");
+    EXPECT_TRUE(log.contains("patched archive " + patched + " cannot be opened: using the installed copy"));
 
     other->checkFileExist(patched);
     other->clearCache();  // another loader's memo is its own

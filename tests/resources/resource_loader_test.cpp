@@ -1,5 +1,9 @@
 #include "resources/resource_loader.h"
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "resources/common_resource.h"
@@ -195,6 +199,69 @@ TEST_F(ResourceLoaderTest, LoadInFlightOnAnUnloadedArchiveYieldsNothing) {
     frames(2);
     EXPECT_EQ(got.calls, 1);
     EXPECT_FALSE(got.value);
+}
+
+TEST_F(ResourceLoaderTest, ADamagedPatchedCopyGivesWayToTheInstalledOne) {
+    const std::string patched = writable / "Patch/ui/icons.ab";
+    auto goodPatch = [&] { writable.archive("Patch/ui/icons.ab", {{"a.txt", std::string(4000, 'P')}}); };
+    auto bytes = [&] {
+        std::ifstream in(patched, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Row {
+        const char* what;
+        bool opens;  // the damage shows only when an asset is read
+        std::function<void()> damage;
+    } rows[] = {
+        {"corrupt", false, [&] { writable.write("Patch/ui/icons.ab", std::string(600, 'x')); }},
+        {"truncated", false,
+         [&] {
+             goodPatch();
+             std::string b = bytes();
+             writable.write("Patch/ui/icons.ab", b.substr(0, b.size() / 2));
+         }},
+        {"empty", false, [&] { writable.write("Patch/ui/icons.ab", ""); }},
+        {"one flipped byte", true,
+         [&] {
+             goodPatch();
+             std::string b = bytes();
+             b[40] ^= 0x55;
+             writable.write("Patch/ui/icons.ab", b);
+         }},
+        {"lacking the asset", true, [&] { writable.archive("Patch/ui/icons.ab", {{"other.txt", "o"}}); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.damage();
+        ui->removeAllAssetbundles(true);
+        log.clear();
+        auto sync = ui->loadResource<TextAsset>("ui/icons/a.txt");
+        ASSERT_TRUE(sync);
+        EXPECT_EQ(sync->text(), "alpha");
+        EXPECT_EQ(ui->loadResource<TextAsset>("ui/icons/b.txt")->text(), "beta");
+        EXPECT_EQ(log.count("patched archive " + patched), 1u);
+        EXPECT_EQ(ui->getFullPath("ui/icons.ab"), icons());
+
+        ui->removeAllAssetbundles(true);
+        log.clear();
+        Received<TextAsset> got;
+        std::vector<BundlePtr> opened;
+        ui->loadResourceAsync<TextAsset>("ui/icons/a.txt", got.callback());
+        openAsync("ui/icons.ab", opened);
+        openAsync("ui/icons.ab", opened);
+        frames(4);
+        ASSERT_TRUE(got.value);
+        EXPECT_EQ(got.value->text(), "alpha");
+        ASSERT_EQ(opened.size(), 2u);
+        for (const BundlePtr& b : opened) EXPECT_TRUE(b && b->path() == (r.opens ? patched : icons()));
+        EXPECT_EQ(ui->systemBundles().at("ui/icons.ab")->path(), icons());
+        EXPECT_EQ(log.count("patched archive " + patched), 1u);
+    }
+
+    // A mended patch is taken again once the path memo is cleared.
+    goodPatch();
+    ui->removeAllAssetbundles(true);
+    EXPECT_EQ(ui->loadResource<TextAsset>("ui/icons/a.txt")->text(), std::string(4000, 'P'));
 }
 
 TEST_F(ResourceLoaderTest, UnloadFlags) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -128,6 +130,76 @@ TEST_F(UISpriteUrlTest, FailuresAndChecks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_NE(image->sprite(), nullptr);
+}
+
+TEST_F(UISpriteUrlTest, DownloadsRunAFewAtATimeAndTheRestWait) {
+    auto now = std::make_shared<std::atomic<int>>(0);
+    auto most = std::make_shared<std::atomic<int>>(0);
+    http.server().Get("/slow", [now, most](const httplib::Request&, httplib::Response& rs) {
+        int n = ++*now;
+        for (int m = *most; n > m && !most->compare_exchange_weak(m, n);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        --*now;
+        rs.set_content(png(4, 4), "image/png");
+    });
+    http.start();
+    for (size_t pool : {size_t{4}, size_t{2}}) {
+        ui->maxPictureDownloads = pool;
+        *most = 0;
+        std::vector<Image*> images;
+        for (int i = 0; i < 12; ++i) {
+            images.push_back(engine::GameObject::create("img")->addComponent<Image>());
+            ui->setSpriteFromUrl(url("/slow"), images.back());
+        }
+        auto allSet = [&] {
+            return std::all_of(images.begin(), images.end(), [](Image* i) { return i->sprite() != nullptr; });
+        };
+        for (int i = 0; i < 3000 && !allSet(); ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(allSet()) << pool;
+        EXPECT_LE(*most, static_cast<int>(pool));
+    }
+}
+
+TEST_F(UISpriteUrlTest, BytesHeldTogetherAreCapped) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    std::string head = png(4, 4) + std::string(800 - png(4, 4).size(), '\0');
+    http.server().Get("/held", [release, head](const httplib::Request&, httplib::Response& rs) {
+        rs.set_content_provider(900, "image/png", [release, head](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(head.data(), head.size());
+            for (int i = 0; i < 5000 && !*release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return sink.write(std::string(100, '\0').data(), 100);
+        });
+    });
+    serve("/big", "Content-Type", "image/png", png(4, 4) + std::string(1200, '\0'));
+    http.start();
+    ui->maxPictureBytesHeld = 1000;
+
+    Image* first = image;
+    Image* second = engine::GameObject::create("second")->addComponent<Image>();
+    ui->setSpriteFromUrl(url("/held"), first);
+    ui->setSpriteFromUrl(url("/held"), second);
+    for (int i = 0; i < 3000 && !log.contains("past 1000 bytes"); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    *release = true;
+    EXPECT_EQ(log.count("dowload icon error:pictures held past 1000 bytes"), 1u);
+    for (int i = 0; i < 3000 && !first->sprite(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(first->sprite(), nullptr);  // the older one goes on
+    EXPECT_EQ(second->sprite(), nullptr);
+
+    // One picture alone past the cap fails as its bytes arrive.
+    log.clear();
+    download(url("/big"), second);
+    EXPECT_EQ(second->sprite(), nullptr);
+    EXPECT_TRUE(log.contains("dowload icon error:Response body exceeds 1000 bytes"));
 }
 
 }  // namespace

@@ -138,10 +138,27 @@ void RawHttpPeer::answer(int fd) {
     Reply r = h(req);
     pause(r.stallBeforeHead);
     std::string head = r.head + "\r\nConnection: close\r\n\r\n";
-    if (!sendAll(fd, head.data(), head.size())) return;
+    if (r.headLineGap.count() > 0) {
+        for (std::size_t at = 0; at < head.size() && !stop_.load();) {
+            std::size_t end = head.find("\r\n", at);
+            end = end == std::string::npos ? head.size() : end + 2;
+            pause(r.headLineGap);
+            if (!sendAll(fd, head.data() + at, end - at)) return;
+            at = end;
+        }
+    } else if (!sendAll(fd, head.data(), head.size())) {
+        return;
+    }
     pause(r.stall);
     std::size_t n = std::min(r.body.size(), r.closeAt.value_or(r.body.size()));
-    sendAll(fd, r.body.data(), n);
+    if (r.bodyChunk > 0 && r.bodyGap.count() > 0) {
+        for (std::size_t at = 0; at < n && !stop_.load(); at += r.bodyChunk) {
+            pause(r.bodyGap);
+            if (!sendAll(fd, r.body.data() + at, std::min(r.bodyChunk, n - at))) return;
+        }
+    } else {
+        sendAll(fd, r.body.data(), n);
+    }
     ::shutdown(fd, SHUT_WR);
 }
 

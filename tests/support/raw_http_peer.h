@@ -1,6 +1,7 @@
 // testsupport::RawHttpPeer: an HTTP/1.1 peer on 127.0.0.1 that answers each connection with
 // exactly the bytes a test scripts, for what a real server will not do: a wrong or missing
-// Content-Length, a close at a chosen offset, a range ignored, odd redirects, a stall. One
+// Content-Length, a close at a chosen offset, a range ignored, odd redirects, a stall, a head or
+// body dribbled out. One
 // connection at a time, each closed after its reply; run by its own thread.
 #pragma once
 
@@ -29,6 +30,9 @@ public:
         std::optional<std::size_t> closeAt;            // close after this many body bytes
         std::chrono::milliseconds stall{0};            // silence after the head
         std::chrono::milliseconds stallBeforeHead{0};  // silence before the head
+        std::chrono::milliseconds headLineGap{0};      // silence before each head line
+        std::size_t bodyChunk = 0;                     // with bodyGap: the body in pieces this large
+        std::chrono::milliseconds bodyGap{0};          // silence before each piece
     };
     using Handler = std::function<Reply(const Request&)>;
 

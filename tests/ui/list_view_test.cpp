@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -277,5 +278,28 @@ TEST(MirrorCheckerTest, FlipsWhileOnTheOtherSideOfZero) {
         o->transform()->setPosition({c.x, 0, 0});
         world.step(0.02);
         EXPECT_EQ(o->transform()->localScale(), glm::vec3(c.scaleX, 2, 3)) << c.x;
+    }
+}
+
+TEST_F(ListFixture, NegativeCountsAreEmptyAndTheGlideEndsFarFromTheOrigin) {
+    auto* l = build<ListView>();
+    frames(1);
+    l->maxDisplayedCount = 3;
+    l->refresh(-4);
+    EXPECT_EQ(l->dataCount, 0);
+    EXPECT_TRUE(l->elements.empty());
+    l->refresh(10);
+    EXPECT_EQ(showing(l), (std::vector<int>{0, 1, 2, 3}));
+    for (auto& [e, i] : shown) EXPECT_GE(i, 0);
+
+    // One float step from the target, where a step of the glide rounds to nothing.
+    for (float x : {16384.5f, 20000.25f, -54321.f, 1e6f}) {
+        l->whereToFocusOn->setLocalPosition({x, 0, 0});
+        l->refresh(10);
+        l->strip->setLocalPosition({std::nextafter(l->targetPosition.x, 1e9f), 0, 0});
+        int n = 0;
+        while (l->closeToTarget && n < 1000) world.step(0.02), ++n;
+        EXPECT_FALSE(l->closeToTarget) << x;
+        EXPECT_EQ(stripX(), l->targetPosition.x) << x;
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace {
@@ -71,4 +74,21 @@ TEST_F(RadarGraphTest, AShortChartDrawsOnlyTrianglesOverExistingVertices) {
     RadarGraph* none = chart(0);
     none->rebuild();
     EXPECT_TRUE(none->mesh().vertices.empty());
+}
+
+TEST_F(RadarGraphTest, ValuesOrARadiusThatAreNotFiniteKeepTheLastShape) {
+    RadarGraph* g = chart(6);
+    g->setValue({1, 1, 1, 1, 1}, 100);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<std::vector<float>, float> cases[] = {
+        {{1, nan, 1, 1, 1}, 100}, {{1, 1, 1, 1, -inf}, 100}, {{1, 1, 1, 1, 1}, nan}, {{1, 1, 1, 1, 1}, inf},
+        {{1e30f, 1, 1, 1, 1}, 1e30f}};
+    for (const auto& [values, r] : cases) {
+        engine::Log::Capture log;
+        g->setValue(values, r);
+        EXPECT_EQ(log.count("RadarGraph radar: values and radius must be finite, keeps its last shape"), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
+        expectNear(at(g, 1), {0, 100});
+        expectNear(at(g, 3), {58.8f, -80.9f});
+    }
 }

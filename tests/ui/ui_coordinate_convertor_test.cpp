@@ -1,6 +1,7 @@
 #include "ui/ui_coordinate_convertor.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
@@ -106,4 +107,39 @@ TEST(UICoordinateConvertorTest, TheFactorFollowsANewScreenSize) {
     expectNear(UICoordinateConvertor::toUIWorld({0, 0}), {0, 0, 0});
     expectNear(UICoordinateConvertor::toUIWorldDelta({100, 0}), {100, 0, 0});
     EXPECT_NEAR(UICoordinateConvertor::getScaleFactor(), 1.f, 1e-4);
+}
+
+TEST(UICoordinateConvertorTest, AScalerThatIsNoNumberKeepsTheLastFactor) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        glm::vec2 ref;
+        float weight;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{nan, 720}, 0.5f, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, inf}, 0.5f, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, 720}, nan, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, 720}, -inf, "weight or reference size is not finite, keeps scale factor 1.59"},
+        {{1280, 720}, 1e30f, "scale factor 0 refused, keeps 1.59"},
+        {{1280, 720}, -1e30f, "scale factor Infinity refused, keeps 1.59"},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        Application::setScreenSize(2160, 1080);
+        GameObject* root = GameObject::createRect("UIRoot");
+        auto* scaler = root->addComponent<engine::ui::CanvasScaler>();
+        scaler->referenceResolution = {1280, 720};
+        scaler->matchWidthOrHeight = 0.5f;
+        auto* conv = root->addComponent<UICoordinateConvertor>();
+        world.step(0.1);
+        ASSERT_NEAR(conv->scaleFactor, 1.591f, 1e-3);
+        engine::Log::Capture log;
+        scaler->referenceResolution = c.ref;
+        scaler->matchWidthOrHeight = c.weight;
+        conv->calcScaleFactor();
+        EXPECT_NEAR(conv->scaleFactor, 1.591f, 1e-3) << c.line;
+        EXPECT_EQ(log.lines().size(), 1u) << c.line;
+        EXPECT_EQ(log.count(c.line), 1u) << c.line;
+    }
 }

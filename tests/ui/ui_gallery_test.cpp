@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/assets/object_tree.h"
+#include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/event_system.h"
 #include "platform/lua/callback.h"
+#include "ui/ui_components.h"
 #include "ui/ui_scripts.h"
 
 using engine::GameObject;
@@ -390,4 +393,50 @@ TEST_F(GalleryFixture, AScriptFunctionHearsMoveEnd) {
     gallery->AnimToEnd(0.2f);
     settle();  // the script's handler is inert once its VM has closed
     EXPECT_EQ(moveEnds.size(), 3u);
+}
+
+TEST_F(GalleryFixture, OneDragOfAnyLengthLeavesTheItemsOnTheGrid) {
+    items(6);
+    gallery->Refresh();
+    for (float dx : {10000.f, -10000.f, 599.f, -599.f, 3 * 600.f + 1, -1e7f}) {
+        gallery->OnBeginDrag(pointer({0, 0}));
+        gallery->OnDrag(pointer({dx, 0}, dx));
+        const std::vector<float> v = vs();
+        // the window a run of short drags keeps them in
+        EXPECT_GE(v.front(), gallery->VMin - 1.5f * gallery->AddValue - 1e-3) << dx;
+        EXPECT_LE(v.back(), gallery->VMax + gallery->AddValue + 1e-3) << dx;
+        for (size_t k = 1; k < v.size(); ++k) EXPECT_NEAR(v[k] - v[k - 1], gallery->AddValue, 1e-3) << dx;
+        gallery->OnEndDrag(pointer({dx, 0}));
+        settle();
+    }
+}
+
+TEST(GalleryTemplateTest, NoSpeedCurveSettlesAndAZeroWidthIsRefused) {
+    engine::World world;
+    UI::registerUIComponents();
+    engine::Log::Capture log;
+    std::string items;
+    for (int k = 0; k < 6; ++k)
+        items += std::string(k ? "," : "") + R"({"name": "i)" + std::to_string(k) +
+                 R"(", "rect": {}, "components": [{"type": "UIGalleryItem"}]})";
+    const std::string linear = R"({"keys": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                                            {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}]})";
+    const std::string tree = R"({"name": "gallery", "rect": {}, "components": [{"type": "UIGallery", "fields": {
+        "Rect": "content", "Width": 0, "PositionCurve": )" + linear + R"(, "ScaleCurve": )" + linear +
+                             R"(, "ApaCurve": )" + linear + R"(}}],
+        "children": [{"name": "content", "rect": {}, "children": [)" + items + "]}]}";
+    auto t = engine::assets::Template::parse("gallery.prefab", engine::Bytes(tree.begin(), tree.end()));
+    auto* gallery = t->instantiate(nullptr)->getComponent<UIGallery>();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->Width, 500.f);
+    EXPECT_EQ(log.count("UIGallery gallery(Clone): Width 0 refused, keeps 500"), 1u);
+    EXPECT_EQ(log.count("UIGallery gallery(Clone): no SpeedCurve, settles at speed 1"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u);
+
+    gallery->Refresh();
+    gallery->ToNext();
+    int frames = 0;
+    for (; gallery->_anim && frames < 100; ++frames) world.step(0.05);
+    EXPECT_FALSE(gallery->_anim) << "settled";
+    EXPECT_EQ(frames, 4);  // 0.2 at speed 1
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include <glm/geometric.hpp>
 
@@ -29,6 +28,7 @@
 #include "net/space/space.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/value.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "resources/table_resource.h"
@@ -41,13 +41,9 @@ namespace {
 std::string str(std::uint64_t v) { return std::to_string(v); }
 std::string istr(std::int64_t v) { return std::to_string(v); }
 
-std::string num(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
+std::string num(float v) { return engine::formatFloat(v); }
 
-std::string vec(const glm::vec3& v) { return "(" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + ")"; }
+std::string vec(const glm::vec3& v) { return engine::Value(v).toString(); }
 
 // Every round state but the battle: a board view showing a running battle stays as it is.
 bool reinitState(RoundStatus s) {
@@ -152,7 +148,7 @@ void GameSceneView::OnCreateRoundScene(std::shared_ptr<Player> player, RoundStat
     if (!player) return TDebug::logError("OnCreateRoundScene player is null");
     const auto& board = player->checkboard();
     std::uint8_t idx = board ? board->boardIndex() : player->GetRoundboardIndex();
-    IRoundScene* scene = idx < roundSceneCount ? slot(idx) : nullptr;
+    IRoundScene* scene = GetRoundSceneByIdx(idx);
     if (!scene) {
         scene = CreateRoundScene(player->id, board);
         if (!scene) return;
@@ -494,7 +490,7 @@ void GameSceneView::TestSetGrid() {
     glm::vec3 base = origin ? origin->position() : transform()->position();
     testGameObject->transform()->setPosition(
         base + Grid2Offset(XY2Grid(static_cast<std::uint8_t>(testGrid.x), static_cast<std::uint8_t>(testGrid.y))));
-    engine::destroy(points);
+    engine::destroyNow(points);
 }
 
 // Player operations: the self board view changes at once, the room server answers.

@@ -21,6 +21,7 @@
 #include "net/space/space.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/value.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "resources/model_resource.h"
@@ -435,7 +436,7 @@ void PlayerCard::OnDead() {
 
 void PlayerCard::OnReset(std::uint8_t g, float angle) {
     if (!gameObject() || gameObject()->destroyPending()) {
-        std::string a = std::to_string(angle);
+        std::string a = engine::formatFloat(angle);
         return engine::Log::error("OnReset gameObject == null :" + str(g) + "  angle:" + a);
     }
     Show();

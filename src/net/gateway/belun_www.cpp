@@ -84,7 +84,7 @@ engine::Routine PostState::Run(std::shared_ptr<PostState> self) {
 
 }  // namespace
 
-std::string BelunWWW::UrlForLog(const std::string& url) {
+std::string BelunWWW::UrlForLog(const std::string& url, bool keepPort) {
     const auto schemeEnd = url.find("://");
     if (schemeEnd == std::string::npos) return "<no scheme>";
     const auto authStart = schemeEnd + 3;
@@ -93,7 +93,8 @@ std::string BelunWWW::UrlForLog(const std::string& url) {
     std::string authority = url.substr(authStart, authEnd - authStart);
     if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
     // Drop the port, keeping a bracketed IPv6 host whole.
-    if (!authority.empty() && authority[0] == '[') {
+    if (keepPort) {
+    } else if (!authority.empty() && authority[0] == '[') {
         if (auto close = authority.find(']'); close != std::string::npos) authority = authority.substr(0, close + 1);
     } else if (auto colon = authority.find(':'); colon != std::string::npos) {
         authority = authority.substr(0, colon);
@@ -111,7 +112,8 @@ engine::RoutineHandle BelunWWW::Post(const std::string& url, const Headers& head
     engine::Log::info("登录地址url:" + UrlForLog(url));
     const std::string scheme = schemeOf(url);
     if (scheme != "https" && !(scheme == "http" && AllowPlainHttp.load()))
-        throw engine::ArgumentError("Login URL must use https: " + UrlForLog(url));
+        throw engine::ArgumentError("Login URL must use https: " + UrlForLog(url, true) +
+                                    " (for local development on loopback, start the client with --allow-plain-http)");
     engine::Component* host = RoutineHost.get();
     if (!host) throw engine::InvalidOperationError("No component runs the login request");
 

@@ -41,8 +41,8 @@ public:
     static engine::RoutineHandle Post(const std::string& url, const Headers& headers,
                                       engine::Bytes postBytes, Success success, Faild faild, float timeout);
 
-    // "scheme://host/path" of a URL: no user, port, query or fragment.
-    static std::string UrlForLog(const std::string& url);
+    // "scheme://host/path" of a URL: no user, port (unless keepPort), query or fragment.
+    static std::string UrlForLog(const std::string& url, bool keepPort = false);
 };
 
 }  // namespace Morvek

@@ -38,7 +38,19 @@ void LuaRPC::Call(std::uint8_t serverType, const std::string& funcName, const en
     Ivrel* ivrel = Ivrel::inst.get();
     if (!ivrel) throw engine::InvalidOperationError("LuaRPC.Call: no session manager");
     static const engine::ValueList none;
-    ivrel->rpc(serverType, funcName, *def, args ? *args : none);
+    if (!args) {
+        ivrel->rpc(serverType, funcName, *def, none);
+        return;
+    }
+    // Scripts hold a uint64 of 2^63 or more as a negative integer: it goes back as the same bits.
+    std::optional<engine::ValueList> bits;
+    for (std::size_t i = 0; i < def->size(); ++i) {
+        const engine::Value& v = (*args)[i];
+        if ((*def)[i] != ArgType::typeUint64 || !v.is<std::int64_t>() || v.as<std::int64_t>() >= 0) continue;
+        if (!bits) bits = *args;
+        (*bits)[i] = engine::Value(static_cast<std::uint64_t>(v.as<std::int64_t>()));
+    }
+    ivrel->rpc(serverType, funcName, *def, bits ? *bits : *args);
 }
 
 }  // namespace Morvek

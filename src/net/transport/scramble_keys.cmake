@@ -5,13 +5,12 @@ set(CHESS_NET_ENCRYPT_KEY "3A5F0C91E7246DB8" CACHE STRING "Outbound scrambler ke
 set(CHESS_NET_DECRYPT_KEY "3A5F0C91E7246DB8" CACHE STRING "Inbound scrambler key table (the server's), 16 hex digits")
 mark_as_advanced(CHESS_NET_ENCRYPT_KEY CHESS_NET_DECRYPT_KEY)
 
-function(chess_scramble_key_bytes VAR HEX)
-  if(NOT HEX MATCHES "^[0-9A-Fa-f]+$")
-    message(FATAL_ERROR "${VAR}: a scrambler key must be 16 hex digits")
-  endif()
+# VAR: the bytes of the setting SETTING's key, for the generated header.
+function(chess_scramble_key_bytes VAR SETTING)
+  set(HEX "${${SETTING}}")
   string(LENGTH "${HEX}" len)
-  if(NOT len EQUAL 16)
-    message(FATAL_ERROR "${VAR}: a scrambler key must be 16 hex digits")
+  if(NOT HEX MATCHES "^[0-9A-Fa-f]+$" OR NOT len EQUAL 16)
+    message(FATAL_ERROR "${SETTING}: a scrambler key must be 16 hex digits (-D${SETTING}=<16 hex digits>)")
   endif()
   set(out "")
   foreach(i RANGE 0 14 2)
@@ -27,6 +26,6 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND (CHESS_NET_ENCRYPT_KEY STREQUAL "3A5F
   message(FATAL_ERROR "A release build needs the server's scrambler key tables: pass "
                       "-DCHESS_NET_ENCRYPT_KEY=<16 hex digits> and -DCHESS_NET_DECRYPT_KEY=<16 hex digits>")
 endif()
-chess_scramble_key_bytes(CHESS_NET_ENCRYPT_KEY_BYTES "${CHESS_NET_ENCRYPT_KEY}")
-chess_scramble_key_bytes(CHESS_NET_DECRYPT_KEY_BYTES "${CHESS_NET_DECRYPT_KEY}")
+chess_scramble_key_bytes(CHESS_NET_ENCRYPT_KEY_BYTES CHESS_NET_ENCRYPT_KEY)
+chess_scramble_key_bytes(CHESS_NET_DECRYPT_KEY_BYTES CHESS_NET_DECRYPT_KEY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/scramble_keys.h.in ${PROJECT_BINARY_DIR}/src/net/transport/scramble_keys.h @ONLY)

@@ -1,5 +1,9 @@
 #include "platform/engine/application.h"
 
+#include <atomic>
+#include <string>
+
+#include "platform/runtime/errors.h"
 #include "platform/engine/world.h"
 #include "platform/engine/world_ops.h"
 
@@ -61,8 +65,24 @@ void Application::setFocus(bool focus) {
 }
 
 bool Application::isFocused() { return state().focused; }
-void Application::quit() { state().quitRequested = true; }
+void Application::quit(int exitCode) {
+    if (exitCode < 0 || exitCode > 255)
+        throw ArgumentOutOfRangeError("Application.Quit: the exit code must be 0 to 255, not " +
+                                      std::to_string(exitCode));
+    state().quitRequested = true;
+    state().exitCode = exitCode;
+}
+
+namespace {
+std::atomic<bool> stopFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void Application::requestStop() { stopFlag.store(true, std::memory_order_relaxed); }
+bool Application::stopRequested() { return stopFlag.load(std::memory_order_relaxed); }
+void Application::clearStopRequest() { stopFlag.store(false, std::memory_order_relaxed); }
 bool Application::quitRequested() { return state().quitRequested; }
+int Application::exitCode() { return state().exitCode; }
 
 void Application::notifyQuitting() {
     eachActive([&](Component* c) { WorldOps::guard("onApplicationQuit", c, [&] { WorldOps::callQuit(c); }); });

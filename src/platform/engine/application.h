@@ -27,6 +27,7 @@ struct ApplicationState {
     bool isPlaying = true;
     bool focused = true;
     bool quitRequested = false;
+    int exitCode = 0;  // of the last quit request
     int screenWidth = 1280;
     int screenHeight = 720;
     int sleepTimeout = -2;  // Application::kSystemSetting
@@ -79,11 +80,18 @@ public:
     // Calls onApplicationFocus of active components, then raises focusChanged.
     static void setFocus(bool focus);
     static bool isFocused();
-    // Asks the frame loop to end (quitRequested()); the loop calls notifyQuitting once.
-    static void quit();
+    // Asks the frame loop to end (quitRequested()); the loop calls notifyQuitting once. The process
+    // exits with the code of the last request, 0 to 255 (ArgumentOutOfRangeError otherwise).
+    static void quit(int exitCode = 0);
     static bool quitRequested();
+    static int exitCode();
     // Calls onApplicationQuit of active components, then raises quitting.
     static void notifyQuitting();
+    // The process is asked to stop (SIGTERM): safe from a signal handler and from any thread.
+    // Scripts running at that moment end at once; the frame loop ends after the frame.
+    static void requestStop();
+    static bool stopRequested();
+    static void clearStopRequest();  // tests
 
     static ApplicationState& state();
 };

@@ -33,10 +33,12 @@ ClassInfo* Registry::add(int id, std::type_index t, std::string name) {
 Registry& registry(lua_State* L) { return Vm::from(L).classes(); }
 
 Box* toBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
-    int t = lua_rawgetp(L, -1, &kBoxKey);
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;  // mt
+    int t = lua_rawgetp(L, -1, &kBoxKey);                                                 // mt mark
     lua_pop(L, 2);
-    return t == LUA_TLIGHTUSERDATA ? static_cast<Box*>(lua_touserdata(L, idx)) : nullptr;
+    if (t != LUA_TLIGHTUSERDATA || lua_rawlen(L, idx) < sizeof(Box)) return nullptr;
+    auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+    return b->tag == kBoxTag ? b : nullptr;
 }
 
 static void setMetatable(lua_State* L, const ClassInfo* cls) {

@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -69,12 +70,16 @@ struct ClassInfo {
     }
 };
 
+// Marks our userdata beside the metatable's mark.
+constexpr std::uint32_t kBoxTag = 0x78426f42;  // "BoBx"
+
 struct Box {
     const ClassInfo* cls = nullptr;
-    void* ptr = nullptr;
+    void* ptr = nullptr;                       // null once finalized
     std::shared_ptr<engine::LifeToken> token;  // world-owned: the owner's life
     std::shared_ptr<void> keep;                // shared: keeps the object alive
     bool inlineValue = false;
+    std::uint32_t tag = kBoxTag;
 
     bool live() const { return ptr && (!token || token->alive); }
 };
@@ -114,7 +119,8 @@ Registry& registry(lua_State* L);
 extern const char kBoxKey;
 extern const char kCacheKey;
 
-// Our box at idx, or null for anything else (other userdata included).
+// Our box at idx, or null for anything else (other userdata included): the metatable carries
+// our mark and the userdata is large enough and tagged.
 Box* toBox(lua_State* L, int idx);
 
 // Pushes a box of the object at p (the pointer as cls's type). cacheKey is the address of the

@@ -10,6 +10,7 @@
 
 #include "platform/engine/async_operation.h"
 #include "platform/lua/class.h"
+#include "platform/lua/guard.h"
 #include "platform/runtime/color.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/rect.h"
@@ -67,7 +68,7 @@ engine::Color operator/(const engine::Color& c, float f) { return {c.r / f, c.g 
 // a * s, s * a and a / s for vector-like values.
 template <class V>
 int scale(lua_State* L, bool divide) {
-    try {
+    return guarded(L, [&] {
         if (!divide && lua_type(L, 1) == LUA_TNUMBER) {
             push(L, Stack<V>::get(L, 2) * Stack<float>::get(L, 1));
             return 1;
@@ -76,10 +77,7 @@ int scale(lua_State* L, bool divide) {
         float f = Stack<float>::get(L, 2);
         push(L, divide ? v / f : v * f);
         return 1;
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+    });
 }
 
 template <class V>
@@ -104,17 +102,14 @@ int mulColor(lua_State* L) { return scale<engine::Color>(L, false); }
 int divColor(lua_State* L) { return scale<engine::Color>(L, true); }
 
 int mulQuat(lua_State* L) {
-    try {
+    return guarded(L, [L] {
         glm::quat q = Stack<glm::quat>::get(L, 1);
         if (Stack<glm::vec3>::is(L, 2))
             push(L, glm::vec3(q * Stack<glm::vec3>::get(L, 2)));
         else
             push(L, glm::quat(q * Stack<glm::quat>::get(L, 2)));
         return 1;
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+    });
 }
 
 }  // namespace

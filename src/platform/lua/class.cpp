@@ -1,45 +1,74 @@
 #include "platform/lua/class.h"
 
+#include <cassert>
 #include <cstring>
+#include <exception>
+
+// Stack comments show the stack's top after the line: "t k v" is ..., t, k, v.
 
 namespace lua {
 
 namespace {
 
+// Asserts, on every way out of a scope, that the stack is as high as expected (an error
+// unwinding through the scope leaves it as it is).
+class Height {
+public:
+    Height(lua_State* L, int change) : L_(L), expected_(lua_gettop(L) + change) {}
+    ~Height() { assert(std::uncaught_exceptions() > 0 || lua_gettop(L_) == expected_); }
+    Height(const Height&) = delete;
+    Height& operator=(const Height&) = delete;
+
+private:
+    lua_State* L_;
+    int expected_;
+};
+
 void pushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
 
 int newTable(lua_State* L) {
-    lua_newtable(L);
-    return luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);                        // t
+    return luaL_ref(L, LUA_REGISTRYINDEX);  //
 }
 
-// Walks a dotted path from the table at the top, making missing tables; leaves the last one.
+// Walks a dotted path from the table at the top, making missing tables; the last one takes the
+// first one's place.
 void descend(lua_State* L, std::string_view path) {
+    assert(lua_istable(L, -1));
+    Height height(L, 0);
     while (!path.empty()) {
         auto dot = path.find('.');
         std::string part(path.substr(0, dot));
         path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
-        if (lua_rawget(L, (lua_pushlstring(L, part.data(), part.size()), -2)) != LUA_TTABLE) {
-            lua_pop(L, 1);
-            lua_newtable(L);
+        lua_pushlstring(L, part.data(), part.size());  // t part
+        if (lua_rawget(L, -2) != LUA_TTABLE) {         // t child
+            lua_pop(L, 1);                             // t
+            lua_newtable(L);                           // t child
             lua_pushlstring(L, part.data(), part.size());
-            lua_pushvalue(L, -2);
-            lua_rawset(L, -4);
+            lua_pushvalue(L, -2);                      // t child part child
+            lua_rawset(L, -4);                         // t child
         }
-        lua_remove(L, -2);
+        lua_remove(L, -2);  // child
     }
 }
 
+// A box's object goes with the box; a box finalized and then reached again reads as destroyed.
 int gcBox(lua_State* L) {
-    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
-    if (b->inlineValue && b->cls->destroyValue) b->cls->destroyValue(b->ptr);
-    b->~Box();
+    Box* b = toBox(L, 1);
+    if (!b) return 0;
+    if (b->ptr && b->inlineValue && b->cls->destroyValue) b->cls->destroyValue(b->ptr);
+    b->ptr = nullptr;
+    b->inlineValue = false;
+    b->token.reset();
+    b->keep.reset();
     return 0;
 }
 
 int tostringBox(lua_State* L) {
-    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
-    if (!b->live())
+    Box* b = toBox(L, 1);
+    if (!b)
+        lua_pushliteral(L, "userdata");
+    else if (!b->live())
         lua_pushfstring(L, "%s: destroyed", b->cls->name.c_str());
     else
         lua_pushfstring(L, "%s: %p", b->cls->name.c_str(), b->ptr);
@@ -70,8 +99,9 @@ int newindexBox(lua_State* L) {
         lua_call(L, 2, 0);
         return 0;
     }
-    auto* b = static_cast<Box*>(lua_touserdata(L, 1));
-    return luaL_error(L, "%s has no property '%s'", b->cls->name.c_str(), luaL_tolstring(L, 2, nullptr));
+    Box* b = toBox(L, 1);
+    return luaL_error(L, "%s has no property '%s'", b ? b->cls->name.c_str() : "userdata",
+                      luaL_tolstring(L, 2, nullptr));
 }
 
 int indexStatic(lua_State* L) {
@@ -112,28 +142,46 @@ int dispatch(lua_State* L) {
 
 // table[name] = the value at the top (popped); nil removes.
 void setRaw(lua_State* L, int ref, const std::string& name) {
-    pushRef(L, ref);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_pushvalue(L, -3);
-    lua_rawset(L, -3);
-    lua_pop(L, 2);
+    Height height(L, -1);
+    pushRef(L, ref);                               // v t
+    lua_pushlstring(L, name.data(), name.size());  // v t name
+    lua_pushvalue(L, -3);                          // v t name v
+    lua_rawset(L, -3);                             // v t
+    lua_pop(L, 2);                                 //
 }
 
 void clearRaw(lua_State* L, int ref, const std::string& name) {
-    lua_pushnil(L);
+    lua_pushnil(L);  // nil
     setRaw(L, ref, name);
+}
+
+// An inherited method gives way to a property of the same name.
+void dropMethod(lua_State* L, ClassInfo* c, const std::string& name) {
+    for (auto it = c->methods.begin(); it != c->methods.end(); ++it)
+        if (*it == name) {
+            c->methods.erase(it);
+            clearRaw(L, c->table, name);
+            return;
+        }
 }
 
 // Instances of a class with properties index through a function: methods, then getters.
 void indexThroughGetters(lua_State* L, ClassInfo* c) {
     if (c->hasGetters) return;
+    Height height(L, 0);
     c->hasGetters = true;
-    pushRef(L, c->metatable);
-    pushRef(L, c->table);
-    pushRef(L, c->getters);
-    lua_pushcclosure(L, indexBox, 2);
-    lua_setfield(L, -2, "__index");
-    lua_pop(L, 1);
+    pushRef(L, c->metatable);          // mt
+    pushRef(L, c->table);              // mt methods
+    pushRef(L, c->getters);            // mt methods getters
+    lua_pushcclosure(L, indexBox, 2);  // mt index
+    lua_setfield(L, -2, "__index");    // mt
+    lua_pop(L, 1);                     //
+}
+
+// Scripts reading the metatable get a stand-in, never the table itself.
+void protectMetatable(lua_State* L) {
+    lua_newtable(L);                      // mt stand-in
+    lua_setfield(L, -2, "__metatable");   // mt
 }
 
 }  // namespace
@@ -171,16 +219,18 @@ void addName(std::vector<std::string>& names, const std::string& name) {
 }
 
 void copyField(lua_State* L, int from, int to, const std::string& name) {
-    pushRef(L, from);
-    lua_pushlstring(L, name.data(), name.size());
-    lua_rawget(L, -2);
-    lua_remove(L, -2);
-    setRaw(L, to, name);
+    Height height(L, 0);
+    pushRef(L, from);                              // t
+    lua_pushlstring(L, name.data(), name.size());  // t name
+    lua_rawget(L, -2);                             // t v
+    lua_remove(L, -2);                             // v
+    setRaw(L, to, name);                           //
 }
 
 // d takes the member of from (its base) unless d declares that name itself; then d's own derived
 // classes take it from d.
 void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name) {
+    Height height(L, 0);
     switch (kind) {
         case Kind::Method:
         case Kind::Static:
@@ -190,12 +240,7 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
             break;
         case Kind::Property:
             if (d->own.count(name)) return;
-            for (auto it = d->methods.begin(); it != d->methods.end(); ++it)
-                if (*it == name) {
-                    d->methods.erase(it);
-                    clearRaw(L, d->table, name);
-                    break;
-                }
+            dropMethod(L, d, name);
             copyField(L, from->getters, d->getters, name);
             copyField(L, from->setters, d->setters, name);
             if (from->hasGetters) indexThroughGetters(L, d);
@@ -207,11 +252,11 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
             break;
         case Kind::Meta:
             if (d->ownMeta.count(name)) return;
-            pushRef(L, from->metatable);
-            pushRef(L, d->metatable);
-            lua_getfield(L, -2, name.c_str());
-            lua_setfield(L, -2, name.c_str());
-            lua_pop(L, 2);
+            pushRef(L, from->metatable);        // base
+            pushRef(L, d->metatable);           // base mt
+            lua_getfield(L, -2, name.c_str());  // base mt f
+            lua_setfield(L, -2, name.c_str());  // base mt
+            lua_pop(L, 2);                      //
             addName(d->metas, name);
             break;
     }
@@ -219,14 +264,15 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
 }
 
 std::vector<std::string> keys(lua_State* L, int ref) {
+    Height height(L, 0);
     std::vector<std::string> out;
-    pushRef(L, ref);
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        lua_pop(L, 1);
+    pushRef(L, ref);             // t
+    lua_pushnil(L);              // t nil
+    while (lua_next(L, -2)) {    // t k v
+        lua_pop(L, 1);           // t k
         if (lua_type(L, -1) == LUA_TSTRING) out.emplace_back(lua_tostring(L, -1));
-    }
-    lua_pop(L, 1);
+    }                            // t
+    lua_pop(L, 1);               //
     return out;
 }
 
@@ -251,25 +297,28 @@ void link(lua_State* L, ClassInfo* base, ClassInfo* c, void* (*toBase)(void*)) {
 }  // namespace
 
 void publish(lua_State* L, const Module& m, std::string_view name, const ClassInfo* c) {
-    m.push(L);
-    lua_pushlstring(L, name.data(), name.size());
-    pushRef(L, c->table);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    m.push(L);                                     // module
+    lua_pushlstring(L, name.data(), name.size());  // module name
+    pushRef(L, c->table);                          // module name cls
+    lua_rawset(L, -3);                             // module
+    lua_pop(L, 1);                                 //
 }
 
 ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type,
                          ClassInfo* base, void* (*toBase)(void*)) {
     Vm& vm = m.vm();
     lua_State* L = vm.state();
-    std::string full = name.empty() ? std::string() : m.path().empty() ? std::string(name) : m.path() + "." + std::string(name);
+    Height height(L, 0);
+    std::string full = name.empty()          ? std::string()
+                       : m.path().empty() ? std::string(name)
+                                          : m.path() + "." + std::string(name);
     if (ClassInfo* known = vm.classes().find(id)) {
         if (known->name.empty() && !name.empty()) {
             known->name = full;
-            pushRef(L, known->metatable);
-            lua_pushstring(L, full.c_str());
-            lua_setfield(L, -2, "__name");
-            lua_pop(L, 1);
+            pushRef(L, known->metatable);    // mt
+            lua_pushstring(L, full.c_str());  // mt name
+            lua_setfield(L, -2, "__name");   // mt
+            lua_pop(L, 1);                   //
             publish(L, m, name, known);
         }
         if (base && !known->base) link(L, base, known, toBase);
@@ -283,33 +332,35 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     c->staticSetters = newTable(L);
 
     // Instance metatable.
-    lua_newtable(L);
-    lua_pushlightuserdata(L, c);
-    lua_rawsetp(L, -2, &kBoxKey);
-    pushRef(L, c->table);  // the fast path while the class has no properties
-    lua_setfield(L, -2, "__index");
-    pushRef(L, c->setters);
-    lua_pushcclosure(L, newindexBox, 1);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, gcBox);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, tostringBox);
-    lua_setfield(L, -2, "__tostring");
-    lua_pushstring(L, full.c_str());
-    lua_setfield(L, -2, "__name");
-    c->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);                      // mt
+    lua_pushlightuserdata(L, c);          // mt c
+    lua_rawsetp(L, -2, &kBoxKey);         // mt
+    pushRef(L, c->table);                 // mt methods: the fast path while there are no properties
+    lua_setfield(L, -2, "__index");       // mt
+    pushRef(L, c->setters);               // mt setters
+    lua_pushcclosure(L, newindexBox, 1);  // mt newindex
+    lua_setfield(L, -2, "__newindex");    // mt
+    lua_pushcfunction(L, gcBox);          // mt gc
+    lua_setfield(L, -2, "__gc");          // mt
+    lua_pushcfunction(L, tostringBox);    // mt tostring
+    lua_setfield(L, -2, "__tostring");    // mt
+    lua_pushstring(L, full.c_str());      // mt name
+    lua_setfield(L, -2, "__name");        // mt
+    protectMetatable(L);                  // mt
+    c->metatable = luaL_ref(L, LUA_REGISTRYINDEX);  //
 
     // Class table: statics through its own metatable.
-    pushRef(L, c->table);
-    lua_newtable(L);
-    pushRef(L, c->staticGetters);
-    lua_pushcclosure(L, indexStatic, 1);
-    lua_setfield(L, -2, "__index");
-    pushRef(L, c->staticSetters);
-    lua_pushcclosure(L, newindexStatic, 1);
-    lua_setfield(L, -2, "__newindex");
-    lua_setmetatable(L, -2);
-    lua_pop(L, 1);
+    pushRef(L, c->table);                    // cls
+    lua_newtable(L);                         // cls mt
+    pushRef(L, c->staticGetters);            // cls mt getters
+    lua_pushcclosure(L, indexStatic, 1);     // cls mt index
+    lua_setfield(L, -2, "__index");          // cls mt
+    pushRef(L, c->staticSetters);            // cls mt setters
+    lua_pushcclosure(L, newindexStatic, 1);  // cls mt newindex
+    lua_setfield(L, -2, "__newindex");       // cls mt
+    protectMetatable(L);                     // cls mt
+    lua_setmetatable(L, -2);                 // cls
+    lua_pop(L, 1);                           //
 
     if (base) link(L, base, c, toBase);
     if (!name.empty()) publish(L, m, name, c);
@@ -318,6 +369,8 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
 
 void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, int arity,
                bool (*matches)(lua_State*)) {
+    assert(lua_gettop(L) >= 1);
+    Height height(L, -1);  // takes the closure
     switch (slot) {
         case Slot::Method:
         case Slot::Static: {
@@ -327,14 +380,14 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
                 o = std::make_unique<Overloads>();
                 o->name = name;
             }
-            lua_pushvalue(L, -1);
-            o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});
+            lua_pushvalue(L, -1);  // f f
+            o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});  // f
             if (!first) {
-                lua_pop(L, 1);
-                lua_pushlightuserdata(L, o.get());
-                lua_pushcclosure(L, dispatch, 1);
+                lua_pop(L, 1);                      //
+                lua_pushlightuserdata(L, o.get());  // o
+                lua_pushcclosure(L, dispatch, 1);   // dispatch
             }
-            setRaw(L, c->table, name);
+            setRaw(L, c->table, name);  //
             bool inherited = !c->own.count(name);
             c->own.insert(name);
             if (inherited) {
@@ -351,15 +404,9 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         case Slot::Getter:
         case Slot::Setter: {
             if (slot == Slot::Getter) indexThroughGetters(L, c);
-            setRaw(L, slot == Slot::Getter ? c->getters : c->setters, name);
+            setRaw(L, slot == Slot::Getter ? c->getters : c->setters, name);  //
             if (!c->own.count(name)) {
-                // An inherited method of the same name gives way to this property.
-                for (auto it = c->methods.begin(); it != c->methods.end(); ++it)
-                    if (*it == name) {
-                        c->methods.erase(it);
-                        clearRaw(L, c->table, name);
-                        break;
-                    }
+                dropMethod(L, c, name);
                 if (slot == Slot::Getter) clearRaw(L, c->setters, name);
                 c->own.insert(name);
             }
@@ -368,15 +415,15 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         }
         case Slot::StaticGetter:
         case Slot::StaticSetter:
-            setRaw(L, slot == Slot::StaticGetter ? c->staticGetters : c->staticSetters, name);
+            setRaw(L, slot == Slot::StaticGetter ? c->staticGetters : c->staticSetters, name);  //
             c->ownStatic.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name);
             break;
         case Slot::Meta: {
-            pushRef(L, c->metatable);
-            lua_insert(L, -2);
-            lua_setfield(L, -2, name.c_str());
-            lua_pop(L, 1);
+            pushRef(L, c->metatable);             // f mt
+            lua_insert(L, -2);                    // mt f
+            lua_setfield(L, -2, name.c_str());    // mt
+            lua_pop(L, 1);                        //
             addName(c->metas, name);
             c->ownMeta.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name);

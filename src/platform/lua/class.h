@@ -299,12 +299,7 @@ private:
             L_,
             [](lua_State* L) -> int {
                 auto* fn = static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
-                try {
-                    return (*fn)(L);
-                } catch (const std::exception& e) {
-                    lua_pushstring(L, e.what());
-                }
-                return lua_error(L);
+                return guarded(L, [&] { return (*fn)(L); });
             },
             1);
         detail::addMember(L_, cls_, slot, name, 0, nullptr);
@@ -387,7 +382,7 @@ struct ProxyOps {
         return static_cast<D*>(checkBox(L, i, c, c->name.c_str()));
     }
     static int add(lua_State* L) {
-        try {
+        return guarded(L, [L] {
             P& p = proxyAt<A...>(L, 1);
             if (auto* d = delegateAt(L, 2)) {
                 p.event->add(functionId(L, 2), [fn = d->fn](A... a) {
@@ -397,28 +392,29 @@ struct ProxyOps {
                 return 1;
             }
             if (lua_type(L, 2) != LUA_TFUNCTION) typeError(L, 2, "function");
+            // A failing handler is logged; the event's other handlers still run.
             Function f(L, 2);
-            p.event->add(functionId(L, 2), [f](A... a) mutable {
-                if (f.valid()) f.template call<void>(a...);
+            p.event->add(functionId(L, 2), [f, log = FailureLog()](A... a) mutable {
+                if (!f.valid()) return;
+                try {
+                    f.template call<void>(a...);
+                    log.succeeded();
+                } catch (const std::exception& e) {
+                    log.failed(e);
+                }
             });
             lua_settop(L, 1);
             return 1;
-        } catch (const std::exception& e) {
-            lua_pushstring(L, e.what());
-        }
-        return lua_error(L);
+        });
     }
     static int sub(lua_State* L) {
-        try {
+        return guarded(L, [L] {
             P& p = proxyAt<A...>(L, 1);
             if (!delegateAt(L, 2) && lua_type(L, 2) != LUA_TFUNCTION) typeError(L, 2, "function");
             p.event->remove(functionId(L, 2));
             lua_settop(L, 1);
             return 1;
-        } catch (const std::exception& e) {
-            lua_pushstring(L, e.what());
-        }
-        return lua_error(L);
+        });
     }
 };
 

@@ -227,7 +227,8 @@ void sceneClasses(const Module& eng) {
         .staticProperty("sleepTimeout", [] { return Application::sleepTimeout(); },
                         [](int v) { Application::setSleepTimeout(v); })
         .staticFn("OpenURL", [](const std::string& url) { Application::openURL(url); })
-        .staticFn("Quit", [] { Application::quit(); });
+        .staticFn("Quit", [] { Application::quit(); })
+        .staticFn("Quit", [](int exitCode) { Application::quit(exitCode); });
     Class<RigidBody, Component>(eng, "RigidBody").property("isKinematic", &RigidBody::isKinematic);
     Class<ui::CanvasGroup, Component>(eng, "CanvasGroup").property("alpha", &ui::CanvasGroup::alpha);
     Class<ScreenClass>(eng, "Screen")

@@ -1,6 +1,6 @@
 // Bound C++ callables as Lua C closures. A bound function checks its arguments (TypeError
 // becomes "bad argument #n to 'name' (...)"), catches std::exception (only that: Lua's own
-// unwinding passes through) and raises it as a Lua error with its text.
+// unwinding passes through) and raises it as a Lua error with its text (guard.h).
 #pragma once
 
 #include <lua.hpp>
@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/lua/guard.h"
 #include "platform/lua/stack.h"
 
 namespace lua::detail {
@@ -164,12 +165,7 @@ int callBound(lua_State* L, Holder<F>& h) {
 template <class F, class Self>
 int bound(lua_State* L) {
     auto* h = static_cast<Holder<F>*>(lua_touserdata(L, lua_upvalueindex(1)));
-    try {
-        return callBound<F, Self>(L, *h);
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+    return guarded(L, [&] { return callBound<F, Self>(L, *h); });
 }
 
 template <class F>

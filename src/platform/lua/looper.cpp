@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/lua/class.h"
+#include "platform/lua/guard.h"
 #include "platform/lua/ref.h"
 #include "platform/lua/vm.h"
 
@@ -22,11 +23,12 @@ struct WaitBox {
 
 bool truthy(const engine::Value& v) { return !v.isNil() && !(v.is<bool>() && !v.as<bool>()); }
 
+// The error object's text (its __tostring, if it has one) with the coroutine's traceback.
 std::string errorText(lua_State* co) {
-    const char* msg = lua_tostring(co, -1);
-    luaL_traceback(co, co, msg ? msg : "(error object is not a string)", 0);
+    const char* msg = luaL_tolstring(co, -1, nullptr);  // err msg
+    luaL_traceback(co, co, msg, 0);                     // err msg trace
     std::string text = lua_tostring(co, -1);
-    lua_pop(co, 1);
+    lua_pop(co, 2);                                     // err
     return text;
 }
 
@@ -35,7 +37,12 @@ engine::Routine drive(std::shared_ptr<Life> life, Ref thread, lua_State* co, int
     for (;;) {
         if (!life->open) co_return;
         int nres = 0;
-        int status = lua_resume(co, nullptr, nargs, &nres);
+        int status;
+        {
+            // Resumed from the script that started it, Lua's C-stack limit spans both.
+            Entry entry(*life);
+            status = lua_resume(co, looper->resumer(), nargs, &nres);
+        }
         nargs = 0;
         if (status == LUA_OK) co_return;
         if (status != LUA_YIELD) {
@@ -104,16 +111,13 @@ engine::Routine drive(std::shared_ptr<Life> life, Ref thread, lua_State* co, int
 }
 
 int startCoroutineFn(lua_State* L) {
-    try {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    return guarded(L, [&] {
         Looper* looper = Stack<Looper*>::get(L, lua_upvalueindex(1));
         if (!looper) throw engine::InvalidOperationError("no looper");
-        luaL_checktype(L, 1, LUA_TFUNCTION);
         looper->startCoroutine(L, lua_gettop(L) - 1);
         return 0;
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+    });
 }
 
 }  // namespace
@@ -124,7 +128,15 @@ void Looper::startCoroutine(lua_State* L, int nargs) {
     Ref thread(L, -1);
     lua_pop(L, 1);
     lua_xmove(L, co, nargs + 1);
-    startRoutine(drive(life_, std::move(thread), co, nargs, this));
+    lua_State* outer = resumer_;
+    resumer_ = L;  // the first resume runs now, inside L's call
+    try {
+        startRoutine(drive(life_, std::move(thread), co, nargs, this));
+    } catch (...) {
+        resumer_ = outer;
+        throw;
+    }
+    resumer_ = outer;
 }
 
 void Looper::attach(Vm& vm) {

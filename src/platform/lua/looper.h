@@ -36,6 +36,9 @@ public:
 
     // Starts the function at the top of L's stack below its n arguments (all popped).
     void startCoroutine(lua_State* L, int nargs);
+    // The thread a coroutine's resume comes from: the starting script's during its first run,
+    // none when the frame loop resumes it.
+    lua_State* resumer() const { return resumer_; }
 
 protected:
     void update() override;
@@ -45,6 +48,7 @@ protected:
 private:
     std::shared_ptr<Life> life_;
     long long fixedSteps_ = 0;
+    lua_State* resumer_ = nullptr;
 };
 
 }  // namespace lua

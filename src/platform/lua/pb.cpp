@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/lua/builtins.h"
+#include "platform/lua/guard.h"
 #include "platform/lua/stack.h"
 
 namespace lua {
@@ -236,13 +237,8 @@ void fillMessage(lua_State* L, int idx, gp::Message& m, int depth) {
 }
 
 template <int (*F)(lua_State*)>
-int guarded(lua_State* L) {
-    try {
-        return F(L);
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+int checked(lua_State* L) {
+    return guarded(L, [L] { return F(L); });
 }
 
 int decode(lua_State* L) {
@@ -300,7 +296,7 @@ std::shared_ptr<gp::Message> protoRecord(lua_State* L, int i, const gp::Message&
 }  // namespace detail
 
 int indexProto(lua_State* L) {
-    try {
+    return guarded(L, [L] {
         const ClassInfo& c = detail::classOf<gp::Message>(L);
         auto* m = static_cast<gp::Message*>(checkBox(L, 1, &c, c.name.c_str()));
         if (lua_type(L, 2) != LUA_TSTRING) {
@@ -319,14 +315,11 @@ int indexProto(lua_State* L) {
             lua_pushnil(L);
         }
         return 1;
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+    });
 }
 
 int openPb(lua_State* L) {
-    static const luaL_Reg fns[] = {{"decode", guarded<decode>}, {"encode", guarded<encode>}, {nullptr, nullptr}};
+    static const luaL_Reg fns[] = {{"decode", checked<decode>}, {"encode", checked<encode>}, {nullptr, nullptr}};
     luaL_newlib(L, fns);
     return 1;
 }

@@ -59,7 +59,12 @@ engine::ValueList Ref::call(const engine::ValueList& args) {
         lua_settop(L, base);
         throw;
     }
-    if (lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, base + 1) != LUA_OK) throwScriptError(L, base);
+    int status;
+    {
+        Entry entry(*slot_->life);
+        status = lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, base + 1);
+    }
+    if (status != LUA_OK) throwScriptError(L, base);
     try {
         for (int i = base + 2; i <= lua_gettop(L); ++i) out.push_back(getValue(L, i));
     } catch (...) {

@@ -104,8 +104,12 @@ R Function::call(A&&... args) {
         lua_settop(L, base);
         throw;
     }
-    if (lua_pcall(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1, base + 1) != LUA_OK)
-        throwScriptError(L, base);
+    int status;
+    {
+        Entry entry(*slot_->life);  // the VM's own Life outlives this handle
+        status = lua_pcall(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1, base + 1);
+    }
+    if (status != LUA_OK) throwScriptError(L, base);
     if constexpr (std::is_void_v<R>) {
         lua_settop(L, base);
     } else {

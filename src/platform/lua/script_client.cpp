@@ -2,6 +2,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
 #include "platform/lua/script_file_loader.h"
@@ -18,6 +19,7 @@ engine::Ref<ScriptClient>& current() {
 }  // namespace
 
 bool ScriptClient::openSockets = true;
+Limits ScriptClient::limits;
 
 ScriptClient::~ScriptClient() {
     looper_ = {};  // the world tears its components down itself
@@ -31,15 +33,16 @@ Vm* ScriptClient::mainState() {
 
 void ScriptClient::awake() {
     ScriptFileLoader& files = ScriptFileLoader::instance();
-    vm_ = std::make_unique<Vm>();
+    vm_ = std::make_unique<Vm>(limits);
     current() = engine::Ref<ScriptClient>(this);
     files.install(*vm_);
     protect(vm_->state(), [](lua_State* L) {
-        lua_getglobal(L, "require");
+        lua_getglobal(L, "require");  // require
         for (const char* name : {"pb", "struct", "lpeg"}) {
-            lua_pushvalue(L, -1);
-            lua_pushstring(L, name);
-            lua_call(L, 1, 0);
+            lua_pushvalue(L, -1);      // require require
+            lua_pushstring(L, name);   // require require name
+            lua_call(L, 1, 1);         // require module
+            lua_setglobal(L, name);    // require
         }
         if (!openSockets) {
             lua_getglobal(L, "package");
@@ -72,18 +75,24 @@ void ScriptClient::onLoadFinished() {
     looper_ = engine::Ref<Looper>(gameObject()->addComponent<Looper>());
     looper_->attach(*vm_);
     ScriptFileLoader::instance().runFile(*vm_, "Main.lua");
-    levelLoaded_ = vm_->function("OnLevelWasLoaded");
+    levelLoaded_ = vm_->hostFunction("OnLevelWasLoaded");
 }
 
 void ScriptClient::callMain() {
     if (!vm()) return;
-    Function main = vm_->function("Main");
+    Function main = vm_->hostFunction("Main");
     if (!main.valid()) return;
     main.call<void>();
 }
 
+// A script error here must not reach the scene loader: its other pending loads go on.
 void ScriptClient::onSceneLoaded(int buildIndex) {
-    if (levelLoaded_.valid()) levelLoaded_.call<void>(buildIndex);
+    if (!levelLoaded_.valid()) return;
+    try {
+        levelLoaded_.call<void>(buildIndex);
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("OnLevelWasLoaded failed: ") + e.what());
+    }
 }
 
 void ScriptClient::onDestroy() { release(); }

@@ -1,7 +1,8 @@
 // lua::ScriptClient: the component that owns the main script VM.
 //   creation (awake): takes the script-file loader, makes a new VM, opens the native modules
-//     ("pb", "struct", "lpeg"; "socket.core" and "mime.core" stay preloaded when sockets are on;
-//     "cjson", "cjson.safe"), empties the stack and binds (bind()); runs no script. Then it hooks
+//     (globals "pb", "struct", "lpeg"; "socket.core" and "mime.core" stay preloaded for require
+//     when sockets are on; "cjson", "cjson.safe" as loaded modules), empties the stack and binds
+//     (bind()); runs no script. Then it hooks
 //     the scene-loaded signal: after each load "OnLevelWasLoaded" (when kept) gets the build index.
 //   onLoadFinished(): adds a lua::Looper to the object, runs "Main.lua", keeps "OnLevelWasLoaded".
 //   callMain(): calls the global "Main" and releases it.
@@ -32,6 +33,8 @@ public:
 
     // Whether the creation step leaves "socket.core" and "mime.core" for require.
     static bool openSockets;
+    // The memory cap and time budget of the VMs it makes.
+    static Limits limits;
 
 protected:
     void awake() override;

@@ -1,11 +1,15 @@
 #include "platform/lua/vm.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/lua/builtins.h"
+#include "platform/lua/guard.h"
+#include "platform/lua/sandbox.h"
 #include "platform/lua/ref.h"
 #include "platform/lua/stack.h"
 
@@ -45,34 +49,6 @@ int isNull(lua_State* L) {
     return 1;
 }
 
-// Standard libraries without native code or commands.
-void openSandboxed(lua_State* L) {
-    luaL_openlibs(L);
-    lua_getglobal(L, "package");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "loadlib");
-    lua_pushliteral(L, "");
-    lua_setfield(L, -2, "cpath");
-    lua_getfield(L, -1, "searchers");  // keep the preload and Lua-file searchers only
-    for (lua_Integer k = luaL_len(L, -1); k > 2; --k) {
-        lua_pushnil(L);
-        lua_rawseti(L, -2, k);
-    }
-    lua_pop(L, 2);
-    lua_getglobal(L, "os");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "execute");
-    lua_pop(L, 1);
-    lua_getglobal(L, "io");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "popen");
-    lua_pop(L, 1);
-    lua_pushcfunction(L, print);
-    lua_setglobal(L, "print");
-    lua_pushcfunction(L, isNull);
-    lua_setglobal(L, "IsNull");
-}
-
 struct ProtectedCall {
     void (*fn)(lua_State*, void*);
     void* data;
@@ -81,18 +57,74 @@ struct ProtectedCall {
 int trampoline(lua_State* L) {
     auto* c = static_cast<ProtectedCall*>(lua_touserdata(L, 1));
     lua_remove(L, 1);
-    try {
+    return guarded(L, [&] {
         c->fn(L, c->data);
         return 0;
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return lua_error(L);
+    });
+}
+
+// Host pushes outside any call may go this far past the cap: they cannot fail safely there.
+constexpr std::size_t kHostReserve = std::size_t{64} << 20;
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    return buf;
 }
 
 }  // namespace
 
-Vm::Vm() : L_(luaL_newstate()), life_(std::make_shared<Life>()) {
+void* Vm::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+    auto* vm = static_cast<Vm*>(ud);
+    std::size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        vm->used_ -= old;
+        return nullptr;
+    }
+    if (nsize > old) {
+        bool inCall = vm->life_->depth > 0;
+        std::size_t cap = vm->limits_.memoryBytes + (inCall ? 0 : kHostReserve);
+        if (vm->used_ - old + nsize > cap) {
+            if (inCall && vm->budget_.warned != vm->life_->entries + 1) {
+                vm->budget_.warned = vm->life_->entries + 1;
+                engine::Log::warning("script memory limit of " + std::to_string(vm->limits_.memoryBytes >> 20) +
+                                     " MiB reached: the script gets \"not enough memory\"");
+            }
+            return nullptr;
+        }
+    }
+    void* p = std::realloc(ptr, nsize);
+    if (!p) return nsize > old ? nullptr : ptr;  // Lua counts on shrinking never failing
+    vm->used_ = vm->used_ - old + nsize;
+    return p;
+}
+
+void Vm::checkBudget(lua_State* L) {
+    bool outside = life_->depth == 0;
+    auto now = Clock::now();
+    if (budget_.entries != life_->entries || budget_.outside != outside) {
+        budget_.entries = life_->entries;
+        budget_.outside = outside;
+        budget_.start = now;
+        budget_.expired = false;
+    }
+    if (engine::Application::stopRequested()) {
+        budget_.expired = true;
+        hookEveryInstruction(L, true);
+        luaL_error(L, "script stopped: the client is asked to stop");
+    }
+    if (!budget_.expired) {
+        if (lua_gethookcount(L) == 1) hookEveryInstruction(L, false);
+        if (std::chrono::duration<double>(now - budget_.start).count() < limits_.entrySeconds) return;
+        budget_.expired = true;
+    }
+    hookEveryInstruction(L, true);
+    luaL_error(L, "script ran past its time budget (%s s)", seconds(limits_.entrySeconds).c_str());
+}
+
+Vm::Vm(Limits limits) : limits_(limits), life_(std::make_shared<Life>()) {
+    L_ = lua_newstate(&Vm::allocate, this);
     if (!L_) throw engine::Error("cannot create a Lua state");
     life_->L = L_;
     life_->generation = nextGeneration++;
@@ -100,6 +132,10 @@ Vm::Vm() : L_(luaL_newstate()), life_(std::make_shared<Life>()) {
     lua_atpanic(L_, panic);
     protect(L_, [](lua_State* L) {
         openSandboxed(L);
+        lua_pushcfunction(L, print);
+        lua_setglobal(L, "print");
+        lua_pushcfunction(L, isNull);
+        lua_setglobal(L, "IsNull");
         lua_newtable(L);  // the box cache: weak values
         lua_createtable(L, 0, 1);
         lua_pushliteral(L, "v");
@@ -146,7 +182,12 @@ void protect(lua_State* L, void (*fn)(lua_State*, void*), void* data) {
     lua_pushcfunction(L, traceback);
     lua_pushcfunction(L, trampoline);
     lua_pushlightuserdata(L, &call);
-    if (lua_pcall(L, 1, 0, base + 1) != LUA_OK) throwScriptError(L, base);
+    int status;
+    {
+        Entry entry(*Vm::from(L).life());
+        status = lua_pcall(L, 1, 0, base + 1);
+    }
+    if (status != LUA_OK) throwScriptError(L, base);
     lua_settop(L, base);
 }
 
@@ -156,7 +197,12 @@ engine::ValueList Vm::doString(std::string_view code, const std::string& chunkNa
     lua_pushcfunction(L_, traceback);
     if (luaL_loadbufferx(L_, code.data(), code.size(), chunkName.c_str(), "t") != LUA_OK)
         throwScriptError(L_, base);
-    if (lua_pcall(L_, 0, LUA_MULTRET, base + 1) != LUA_OK) throwScriptError(L_, base);
+    int status;
+    {
+        Entry entry(*life_);
+        status = lua_pcall(L_, 0, LUA_MULTRET, base + 1);
+    }
+    if (status != LUA_OK) throwScriptError(L_, base);
     engine::ValueList out;
     try {
         for (int i = base + 2; i <= lua_gettop(L_); ++i) out.push_back(getValue(L_, i));
@@ -213,6 +259,36 @@ Table Vm::table(std::string_view path) {
     protect(L_, [&](lua_State* L) {
         pushPath(L, path);
         if (lua_type(L, -1) == LUA_TTABLE) out = Table(L, -1);
+    });
+    return out;
+}
+
+namespace {
+
+int rawGlobal(lua_State* L, const std::string& name) {
+    lua_pushglobaltable(L);                                 // G
+    lua_pushlstring(L, name.data(), name.size());           // G name
+    int type = lua_rawget(L, -2);                           // G v
+    lua_remove(L, -2);                                      // v
+    return type;
+}
+
+}  // namespace
+
+Function Vm::hostFunction(const std::string& name) {
+    Function out;
+    protect(L_, [&](lua_State* L) {
+        if (rawGlobal(L, name) == LUA_TFUNCTION) out = Function(L, -1, name);
+        lua_pop(L, 1);
+    });
+    return out;
+}
+
+Table Vm::hostTable(const std::string& name) {
+    Table out;
+    protect(L_, [&](lua_State* L) {
+        if (rawGlobal(L, name) == LUA_TTABLE) out = Table(L, -1);
+        lua_pop(L, 1);
     });
     return out;
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battle/view/bind_point_component.h"
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/shadow_fake.h"
 #include "net/messages/entity_messages.h"
@@ -128,6 +129,7 @@ TEST_F(GameSceneViewTest, BoardViewsThatCannotBeMade) {
     ivrel->entitySpace->es[300] = far;
     ivrel->entitySpace->es[400] = six;
     start(false);
+    EXPECT_TRUE(log.contains("GetRoundScene roundSceneIdx is out of range : 8"));
     EXPECT_TRUE(log.contains("CreateRoundScene boardIndex is out of range 8"));
     EXPECT_TRUE(log.contains("扣策划工钱！！！没有找到棋盘 6"));
     EXPECT_EQ(root->GetRoundSceneByPlayerUID(300), nullptr);
@@ -239,3 +241,27 @@ TEST_F(GameSceneViewTest, APickSendsBeforeTheItemViewGoes) {
 }
 
 }  // namespace
+
+TEST_F(GameSceneViewTest, DeveloperHooks) {
+    start();
+    other->checkboard()->AddCard(card(21), 20, 0);
+    // A move towards the board's far rows faces the way the server's z runs: z is negated.
+    root->testOperation = 1;
+    root->testPlayerCard = dynamic_cast<::GameSceneView::PlayerCard*>(root->GetPlayerCard(21));
+    ASSERT_NE(root->testPlayerCard.get(), nullptr);
+    root->testMoveGridIdx = 13;  // one column right, one row down from 20
+    root->testTargetAngle = -1;
+    log.clear();
+    root->TestExecute();
+    EXPECT_FLOAT_EQ(root->testResultAngle, 45);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"fromGrid:20  toGrid:13   dir:(0.70710677, 0, 0.70710677)  "
+                                                    "dot:0.70710677   cross:(0, -0.70710677, 0)  testResultAngle:45"});
+
+    // The grid hook places its object and leaves no bind point behind, not even for the frame.
+    engine::GameObject* marker = engine::GameObject::create("marker");
+    root->testGameObject = marker;
+    root->testGrid = {3, 2};
+    root->TestSetGrid();
+    EXPECT_EQ(root->getComponent<::GameSceneView::BindPointComponent>(), nullptr);
+    EXPECT_EQ(marker->transform()->position(), root->transform()->position() + root->Grid2Offset(19));
+}

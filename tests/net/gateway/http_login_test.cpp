@@ -179,7 +179,9 @@ TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
     login.Login(server.url(), "a", "pw", "c", std::nullopt);
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_EQ(out.status(), HttpStatusCode::InternalServerError);
-    EXPECT_THAT(what(out.failures[0]), HasSubstr("https"));
+    // The line names the remedy and the URL as given, port included.
+    EXPECT_THAT(what(out.failures[0]), HasSubstr("must use https: " + server.url() + " "));
+    EXPECT_THAT(what(out.failures[0]), HasSubstr("--allow-plain-http"));
     EXPECT_EQ(login.States(), (BelunLogin<ClientToken>::NotLogged));
     for (int i = 0; i < 5; ++i) w.world.step(0.02);
     EXPECT_EQ(server.requestCount(), 0);
@@ -240,6 +242,9 @@ TEST(UrlForLog, KeepsOnlySchemeHostAndPath) {
     for (const auto& [url, shown] : cases) {
         EXPECT_EQ(BelunWWW::UrlForLog(url), shown) << url;
     }
+    EXPECT_EQ(BelunWWW::UrlForLog("https://user:pw@login.example.com:8443/a?t=x", true),
+              "https://login.example.com:8443/a");
+    EXPECT_EQ(BelunWWW::UrlForLog("http://[::1]:80/p?q", true), "http://[::1]:80/p");
 }
 
 TEST(ParseAddress, Table) {

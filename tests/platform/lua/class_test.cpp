@@ -179,7 +179,7 @@ TEST_F(Fixture, DestroyedObjectsRaiseAndReadNull) {
     EXPECT_FALSE(eval("IsNull(unit)").as<bool>());
     engine::destroyNow(unit);
     EXPECT_EQ(error("return unit.hp"), "object destroyed");
-    EXPECT_EQ(error("unit:kind()"), "object destroyed");
+    EXPECT_EQ(error("unit:kind()"), "(host):1: object destroyed");  // where the script called it
     EXPECT_TRUE(eval("IsNull(unit)").as<bool>());
     EXPECT_TRUE(eval("IsNull(nil)").as<bool>());
     EXPECT_FALSE(eval("IsNull(hero)").as<bool>());
@@ -234,7 +234,12 @@ TEST_F(Fixture, DelegatesAndFunctionsBecomeHostCallbacks) {
         return apply(d, 2), d(5), apply(function(x) return x + 1 end, 1)
     )");
     EXPECT_EQ(r, (engine::ValueList{std::int64_t{6}, std::int64_t{15}, std::int64_t{2}}));
-    EXPECT_NE(error("apply(engine.Vector2.New(), 1)").find("bad argument #1 to 'apply' (function expected"),
+    // A wrong delegate is told the parameter list it missed.
+    lua::delegate<void()>(lua::Module(vm, "System"), "Action");
+    EXPECT_NE(error("apply(System.Action.New(function() end), 1)")
+                  .find("bad argument #1 to 'apply' (function or System.Func_int_int (int) expected, got System.Action)"),
+              std::string::npos);
+    EXPECT_NE(error("apply(engine.Vector2.New(), 1)").find("(function or System.Func_int_int (int) expected"),
               std::string::npos);
 }
 

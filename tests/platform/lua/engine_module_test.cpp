@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/transform.h"
@@ -94,6 +95,21 @@ TEST_F(EngineModuleTest, ScriptsMoveObjectsAndShapeRectangles) {
                   .find("axis 2 is not defined"),
               std::string::npos);
     EXPECT_EQ(run("return #panel.transform:GetWorldCorners()"), "4");
+}
+
+TEST_F(EngineModuleTest, QuitTakesAnOptionalExitCode) {
+    EXPECT_FALSE(engine::Application::quitRequested());
+    vm.doString("engine.Application.Quit(3)");
+    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_EQ(engine::Application::exitCode(), 3);
+    vm.doString("engine.Application.Quit()");
+    EXPECT_EQ(engine::Application::exitCode(), 0);
+    // A code the process cannot exit with is refused and leaves the last one.
+    for (const char* bad : {"256", "-1"})
+        EXPECT_NE(run(std::string("return failure(engine.Application.Quit, ") + bad + ")").find("0 to 255"),
+                  std::string::npos)
+            << bad;
+    EXPECT_EQ(engine::Application::exitCode(), 0);
 }
 
 TEST_F(EngineModuleTest, ButtonClicksAndInputValidationReachScripts) {
