@@ -275,3 +275,21 @@ TEST_F(PlayerCardTest, BindEventTwiceStillDeliversOnce) {
 }
 
 }  // namespace
+
+TEST_F(PlayerCardTest, ModelScalesCompoundAndEffectsFindTheirTargetOnTheBoard) {
+    PlayerCard* p = place(11, 40);
+    place(12, 20);
+    p->SetModelScaleByVector3({1, 2, 3});
+    p->SetModelScaleByFloat(2);
+    p->SetModelScaleByFloat(0.5f);
+    p->SetModelScaleByFloat(3);
+    EXPECT_EQ(p->GetModel()->transform()->localScale(), glm::vec3(3, 6, 9));
+
+    calls.clear();
+    log.clear();
+    p->PlayEffect2TargetID(5, 12);
+    p->PlayEffect2TargetID(5, 99);  // not on this board: without a target
+    p->PlayEffect2TargetID(5, 0);
+    EXPECT_THAT(calls, ElementsAre("Effect 5 at PlayerUID100_CardID12_CardConfigID1101", "Effect 5"));
+    EXPECT_TRUE(log.contains("PlayEffectToTarget targetID == 0"));
+}
