@@ -23,14 +23,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
@@ -92,6 +98,81 @@ protoMsg::ReplayData framesOf(const Fight& f) {
     return replayData(f.board, frames);
 }
 
+
+// The hot-update service: the version file and the one script patch archive of that version.
+//   GET /patch/version.json  {"version": "2.0.1", "archive": "lua-2.0.1.zip", "md5": "...", "size": N}
+//   GET /patch/<archive>     the archive (byte ranges as cpp-httplib serves them)
+class PatchService {
+public:
+    static constexpr const char* Version = "2.0.1";
+
+    // Serves nothing but 404 when the archive cannot be read.
+    explicit PatchService(const std::string& folder) {
+        archiveName_ = std::string("lua-") + Version + ".zip";
+        std::ifstream in(folder + "/" + archiveName_, std::ios::binary);
+        archive_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ok_ = in.good() || (in.eof() && !archive_.empty());
+        server_.Get("/patch/version.json", [this](const httplib::Request&, httplib::Response& res) {
+            count(versionAsked_);
+            if (!ok_) {
+                res.status = 404;
+                return;
+            }
+            const nlohmann::json v = {{"version", Version}, {"archive", archiveName_}, {"md5", md5()},
+                                      {"size", archive_.size()}};
+            res.set_content(v.dump(), "application/json");
+        });
+        server_.Get("/patch/" + archiveName_, [this](const httplib::Request&, httplib::Response& res) {
+            count(archiveSent_);
+            if (!ok_) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(archive_, "application/zip");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~PatchService() {
+        server_.stop();
+        thread_.join();
+    }
+    bool ok() const { return ok_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/patch/"; }
+    // Requests served since the last call: the version file's and the archive's.
+    std::pair<int, int> takeCounts() {
+        std::lock_guard lock(mu_);
+        return {std::exchange(versionAsked_, 0), std::exchange(archiveSent_, 0)};
+    }
+
+private:
+    void count(int& n) {
+        std::lock_guard lock(mu_);
+        ++n;
+    }
+    std::string md5() const {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        EVP_Digest(archive_.data(), archive_.size(), digest, &len, EVP_md5(), nullptr);
+        std::string hex;
+        for (unsigned int i = 0; i < len; ++i) hex += fmtHex(digest[i]);
+        return hex;
+    }
+    static std::string fmtHex(unsigned char b) {
+        const char* d = "0123456789abcdef";
+        return {d[b >> 4], d[b & 15]};
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::string archiveName_;
+    std::string archive_;
+    bool ok_ = false;
+    std::mutex mu_;
+    int versionAsked_ = 0, archiveSent_ = 0;
+};
 
 std::string randomToken() {
     std::random_device rd;
@@ -251,6 +332,7 @@ struct Options {
     double timeLimit = 120;
     int connections = -1;  // all
     int clients = 1;
+    std::string patchDir = CHESS_SAMPLE_PATCH_DIR;
     std::vector<std::string> client;
 };
 
@@ -281,7 +363,8 @@ std::optional<Options> parse(int argc, char** argv, int& code) {
     Options o;
     CLI::App cli{"chess-sample-server: a login service and a game gateway on 127.0.0.1 (ports chosen at start) that\n"
                  "play one round with the client command they run. The client gets the login URL in\n"
-                 "CHESS_SAMPLE_LOGIN_URL and --allow-plain-http (the login is plain http on loopback). Each\n"
+                 "CHESS_SAMPLE_LOGIN_URL, the hot-update service's in CHESS_SAMPLE_PATCH_URL (a version file\n"
+                 "and one script patch archive) and --allow-plain-http (both are plain http on loopback). Each\n"
                  "verified gateway connection is served a session of its own: the main entity, the space\n"
                  "(map 12), seven other players, then, after the client's entity call \"SampleReady\", the\n"
                  "round: four pairings, each board's fight, the finish and the results.\n\n"
@@ -309,6 +392,11 @@ std::optional<Options> parse(int argc, char** argv, int& code) {
     cli.add_option("--time-limit", o.timeLimit, "stop the clients after S seconds (above 0, up to 86400; default 120)")
         ->check(CLI::Range(1e-3, 86400.0))
         ->type_name("S");
+    cli.add_option("--patch-dir", o.patchDir,
+                   std::string("folder holding the script patch archive lua-") + PatchService::Version +
+                       ".zip that the hot-update service offers (default: the build's)")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
     cli.add_option("command", o.client, "the client command line, after --")->required()->type_name("CLIENT-COMMAND...");
     try {
         cli.parse(argc, argv);
@@ -351,14 +439,16 @@ std::string writableOf(const std::vector<std::string>& c) {
     return {};
 }
 
-std::optional<pid_t> spawn(std::vector<std::string> args, const std::string& loginUrl) {
+std::optional<pid_t> spawn(std::vector<std::string> args, const std::string& loginUrl, const std::string& patchUrl) {
     std::vector<char*> argvClient;
     for (auto& a : args) argvClient.push_back(a.data());
     argvClient.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "CHESS_SAMPLE_LOGIN_URL=", 23) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "CHESS_SAMPLE_LOGIN_URL=", 23) != 0 && std::strncmp(*e, "CHESS_SAMPLE_PATCH_URL=", 23) != 0)
+            env.emplace_back(*e);
     env.push_back("CHESS_SAMPLE_LOGIN_URL=" + loginUrl);
+    env.push_back("CHESS_SAMPLE_PATCH_URL=" + patchUrl);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -404,11 +494,13 @@ int main(int argc, char** argv) {
         if (options->connections > 0) gateway.serveConnections(options->connections);
         login.reply(200, "{\"UID\":" + std::to_string(SampleUID) + ",\"Token\":\"" + token + "\",\"LobbyAddr\":\"" +
                              gateway.address() + "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":false}");
-        say("login on " + login.url() + ", gateway on " + gateway.address());
+        PatchService patches(options->patchDir);
+        if (!patches.ok()) say("no patch archive in " + options->patchDir + ": the hot-update service answers 404");
+        say("login on " + login.url() + ", gateway on " + gateway.address() + ", patches on " + patches.url());
 
         std::vector<pid_t> running;
         for (int i = 1; i <= options->clients; ++i) {
-            const auto pid = spawn(clientArgs(*options, i, base), login.url());
+            const auto pid = spawn(clientArgs(*options, i, base), login.url(), patches.url());
             if (!pid) {
                 code = 127;
                 break;
@@ -452,6 +544,9 @@ int main(int argc, char** argv) {
                 break;
             }
             room.step();
+            const auto [versions, archives] = patches.takeCounts();
+            for (int k = 0; k < versions; ++k) say("patch: sent the version file");
+            for (int k = 0; k < archives; ++k) say(std::string("patch: sent the patch archive of ") + PatchService::Version);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // A client that quit with 0 without its outcome did not play the round.

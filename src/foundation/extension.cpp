@@ -7,6 +7,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component_registry.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
@@ -16,20 +17,9 @@ char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 // Decodes the UTF-8 sequence at s[i] (a malformed byte counts as one character).
 char32_t codePointAt(std::string_view s, std::size_t i, std::size_t& length) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-    if (i + n > s.size()) n = 1;
-    char32_t cp = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            length = 1;
-            return b;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    length = static_cast<std::size_t>(n);
-    return cp;
+    engine::text::Utf8Step u = engine::text::utf8At(s, i);
+    length = u.bytes;
+    return u.codePoint;
 }
 
 // Start of the character that ends at s[end - 1].

@@ -5,16 +5,11 @@
 #include <limits>
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+using engine::text::trim;
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
     std::vector<std::string_view> parts;
@@ -32,19 +27,9 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 
 // Length of the UTF-8 sequence at s[i] and its UTF-16 units; a malformed byte counts as one unit.
 void utf8Step(std::string_view s, size_t i, size_t& bytes, int& units) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t need = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (need == 0 || i + need > s.size()) {
-        bytes = 1, units = 1;
-        return;
-    }
-    for (size_t k = 1; k < need; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            bytes = 1, units = 1;
-            return;
-        }
-    bytes = need;
-    units = need == 4 ? 2 : 1;
+    engine::text::Utf8Step u = engine::text::utf8At(s, i);
+    bytes = u.bytes;
+    units = u.utf16Units();
 }
 
 std::string join(std::initializer_list<float> parts) {

@@ -7,15 +7,13 @@
 #include <sstream>
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 
 namespace Patches {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using engine::text::asciiLower;
 
 std::chrono::system_clock::time_point parseDate(const std::string& v) {
     for (const char* fmt : {"%a, %d %b %Y %H:%M:%S GMT", "%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S"}) {
@@ -31,7 +29,7 @@ std::chrono::system_clock::time_point parseDate(const std::string& v) {
 }  // namespace
 
 bool HttpWebRequestExtension::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
-    return lower(a) < lower(b);
+    return asciiLower(a) < asciiLower(b);
 }
 
 const std::array<std::string_view, 14> HttpWebRequestExtension::RestrictedHeaders = {
@@ -66,7 +64,7 @@ void HttpWebRequestExtension::SetRawHeader(engine::web::BlockingRequest& request
     } else if (prop == "IfModifiedSince") {
         f.ifModifiedSince = parseDate(value);
     } else if (prop == "KeepAlive") {
-        std::string v = lower(value);
+        std::string v = asciiLower(value);
         if (v != "true" && v != "false") throw engine::FormatError("String '" + value + "' was not recognized as a valid Boolean.");
         f.keepAlive = v == "true";
     } else if (prop == "ContentLength") {

@@ -1,4 +1,5 @@
 #include "resources/archive_path.h"
+#include "platform/runtime/text.h"
 
 namespace archive_path {
 
@@ -16,11 +17,6 @@ bool isSafe(std::string_view p) {
     return true;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+std::string lower(std::string_view s) { return engine::text::asciiLower(s); }
 
 }  // namespace archive_path

@@ -25,11 +25,6 @@ std::string CommonResource::getRoot() { return "ScriptPrefab"; }
 
 FolderABType CommonResource::getFileABType(const std::string&) { return FolderABType::Root; }
 
-engine::GameObject* CommonResource::InstantiateObj(const std::shared_ptr<Template>& prefab, engine::Transform* parent) {
-    if (!prefab) return nullptr;
-    return prefab->instantiate(parent);
-}
-
 engine::GameObject* CommonResource::loadGameObject(const std::string& path, engine::Transform* parent) {
     return InstantiateObj(loadPrefab(path), parent);
 }

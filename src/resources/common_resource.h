@@ -31,8 +31,6 @@ public:
                              std::function<void(engine::GameObject*)> callback);
     engine::GameObject* loadCamera(const std::string& cameraName, engine::Transform* parent);
 
-    static engine::GameObject* InstantiateObj(const std::shared_ptr<Template>& prefab, engine::Transform* parent);
-
 protected:
     void awake() override;
 };

@@ -38,11 +38,6 @@ std::string ModelResource::getRoot() { return "Models"; }
 
 FolderABType ModelResource::getFileABType(const std::string&) { return FolderABType::Folder; }
 
-engine::GameObject* ModelResource::InstantiateObj(const std::shared_ptr<Template>& prefab, engine::Transform* parent) {
-    if (!prefab) return nullptr;
-    return prefab->instantiate(parent);
-}
-
 void ModelResource::loadGameObjectAsync(const std::string& path, engine::Ref<engine::Transform> parent,
                                         ObjectCallback callback) {
     loadPrefabAsync(getRoot() + "/" + path, [parent, callback](std::shared_ptr<Template> prefab) {

@@ -38,9 +38,6 @@ public:
     void loadAnimationAsync(const std::string& path,
                             std::function<void(std::shared_ptr<engine::assets::AnimationClip>)> callback);
 
-    // Null for no template; else a new instance under parent, or at the top of the scene.
-    static engine::GameObject* InstantiateObj(const std::shared_ptr<Template>& prefab, engine::Transform* parent);
-
 protected:
     void awake() override;
 };

@@ -315,6 +315,11 @@ Routine ResourceLoader::loadAssetAsyncOf(std::string objectPath, AnyCallback cal
     if (callBack) callBack(asset);
 }
 
+engine::GameObject* ResourceLoader::InstantiateObj(const std::shared_ptr<Template>& prefab, engine::Transform* parent) {
+    if (!prefab) return nullptr;
+    return prefab->instantiate(parent);
+}
+
 std::shared_ptr<Template> ResourceLoader::loadPrefab(const std::string& path) {
     std::string p = path;
     size_t dot = p.rfind('.');

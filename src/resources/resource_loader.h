@@ -97,6 +97,9 @@ public:
     engine::Routine doLoadTask();
 
     std::shared_ptr<engine::assets::Template> loadPrefab(const std::string& path);
+    // Null for no template; else a new instance under parent, or at the top of the scene.
+    static engine::GameObject* InstantiateObj(const std::shared_ptr<engine::assets::Template>& prefab,
+                                              engine::Transform* parent);
     void loadPrefabAsync(const std::string& path,
                          std::function<void(std::shared_ptr<engine::assets::Template>)> callBack);
 

@@ -9,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/renderer.h"
+#include "platform/runtime/text.h"
 #include "resources/prefab_lightmap_data.h"
 #include "resources/resource_manager.h"
 
@@ -18,10 +19,6 @@ namespace {
 
 void fireProgress(int value) { LogicEvent::fire2Lua("loadMapProgress", {engine::Value(std::int32_t{value})}); }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The component types that map scenes and their templates carry.
 void registerMapComponents() {
     auto& r = engine::ComponentRegistry::instance();
@@ -30,10 +27,7 @@ void registerMapComponents() {
     r.add<engine::Terrain>();
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using engine::text::asciiLower;
 
 }  // namespace
 
@@ -100,10 +94,10 @@ engine::Routine SceneResource::_loadSceneAsync(std::string sceneName) {
     }
 
     TDebug::logDebug("begin to load scene dependencies:{0}", sceneName);
-    const std::string s = lower(sceneName);
+    const std::string s = asciiLower(sceneName);
     const std::string ab = s + "/" + s + ".ab";
     for (const std::string& d : manifest->GetAllDependencies(ab)) {
-        if (endsWith(d, "shaders.ab")) continue;
+        if (d.ends_with("shaders.ab")) continue;
         if (!getAssetbundle("Map/" + d)) TDebug::logError("can not find dependenicyAB:{0}", "Map/" + d);
     }
     fireProgress(2);
@@ -178,7 +172,7 @@ void SceneResource::LoadGameObjectAsync(const std::string& path, engine::Transfo
         TDebug::logError("LoadGameObjectAsync callback is null:{0}", path);
         return;
     }
-    std::string p = endsWith(path, ".prefab") ? path : path + ".prefab";
+    std::string p = path.ends_with(".prefab") ? path : path + ".prefab";
     engine::Ref<engine::Transform> under(parent);
     loadPrefabAsync("Map/" + p, [under, callback](std::shared_ptr<engine::assets::Template> t) {
         if (!t) {

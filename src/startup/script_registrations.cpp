@@ -653,7 +653,7 @@ void registerMorvekModule(lua::Vm& vm) {
         .method("getSpaceID", &Space::getSpaceID)
         .method("GetMapID", &Space::GetMapID)
         .method("getRoundboardManager",
-                [](Space& s) { return std::dynamic_pointer_cast<RoundboardManager>(s.getRoundboardManager()); })
+                [](Space& s) { return RoundboardManager::of(&s); })
         .event("onMainEntityCreated", &Space::onMainEntityCreated)
         .event("onEntityEnterAOI", &Space::onEntityEnterAOI)
         .event("onEntityLeaveAOI", &Space::onEntityLeaveAOI);

@@ -106,7 +106,8 @@ void TimerButton::update() {
         m_executingList.erase(it);
         moved.executingTime += moved.interval;
         auto at = m_executingList.begin();
-        while (at != m_executingList.end() && at->executingTime < moved.executingTime) ++at;
+        // Behind entries due at the same time, so actions of one interval keep their order.
+        while (at != m_executingList.end() && at->executingTime <= moved.executingTime) ++at;
         // Re-inserted behind the noted entry, it comes round again this frame.
         m_executingList.insert(at, std::move(moved));
         it = next;

@@ -13,6 +13,7 @@
 #include "platform/engine/lightmap_settings.h"
 #include "platform/engine/render_settings.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/runtime/text.h"
 #include "resources/resource_fixture.h"
 #include "resources/resource_manager.h"
 #include "resources/scene_resource.h"
@@ -63,19 +64,15 @@ protected:
     }
     // A map archive "map/<s>/<s>.ab" holding the scene `name` with the given root objects.
     void mapArchive(const std::string& name, const nlohmann::json& roots = nlohmann::json::array({{{"name", "ground"}}})) {
-        std::string s = lower(name);
+        std::string s = engine::text::asciiLower(name);
         install.archive("map/" + s + "/" + s + ".ab",
                         {{name + ".unity", nlohmann::json{{"name", name}, {"roots", roots}}.dump()}});
     }
     // One map with no dependencies.
     void simpleMap(const std::string& name) {
-        std::string s = lower(name);
+        std::string s = engine::text::asciiLower(name);
         manifest({{s + "/" + s + ".ab", {}}});
         mapArchive(name);
-    }
-    static std::string lower(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
     }
     // Steps frames until the routine has ended (at most `limit`); false when it did not.
     bool runToEnd(engine::RoutineHandle h, int limit = 60) {

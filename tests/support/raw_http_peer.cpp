@@ -10,27 +10,21 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/runtime/text.h"
+
 namespace testsupport {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using engine::text::asciiLower;
 
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return std::string(engine::text::trim(s, " \t\r\n")); }
 
 }  // namespace
 
 std::optional<std::string> RawHttpPeer::Request::header(const std::string& name) const {
     for (const auto& [k, v] : headers)
-        if (lower(k) == lower(name)) return v;
+        if (asciiLower(k) == asciiLower(name)) return v;
     return std::nullopt;
 }
 

@@ -107,6 +107,21 @@ TEST_F(CustomPositionTest, SaveWritesTheGoldenKeysForItselfAndAttachedNamesAndMo
     EXPECT_EQ(element->transform()->position(), glm::vec3(300, 200, 0));
 }
 
+TEST_F(CustomPositionTest, ALaterSetterKeepsTheFirstDefaultsSoResetRestoresTheAuthoredPlacement) {
+    CustomPositionSetter* s = handle("Btn", 300, 200);
+    frame();
+    s->transform()->setPosition({400, 250, 0});
+    Morvek::Events::fire("onCustomPositionSave");
+    engine::destroyNow(s->gameObject());
+    // The panel again, authored where it was; it shows the saved placement when enabled.
+    CustomPositionSetter* again = handle("Btn", 300, 200);
+    frame();
+    EXPECT_EQ(again->transform()->position(), glm::vec3(400, 250, 0));
+    Morvek::Events::fire("onCustomPositionReset");
+    EXPECT_EQ(again->transform()->position(), glm::vec3(300, 200, 0));
+    EXPECT_FLOAT_EQ(Settings::getFloat("BtnDefaultX"), 300);
+}
+
 TEST_F(CustomPositionTest, ADropOnAnotherHandleReturnsToTheSavedPlacementOrStays) {
     handle("Other", 600, 300, true);
     CustomPositionSetter* s = handle("Btn", 200, 300, true);

@@ -40,6 +40,10 @@ TEST_F(InputComponentsTest, DragDeltaFollowsTheFirstPointerPerFrame) {
     d->OnDrag(ev(0, {108, 1}));
     world.step(0.02);
     EXPECT_EQ(d->delta(), glm::vec2(3, 1));
+    d->OnDrag(ev(0, {110, 1}));
+    d->OnDrag(ev(1, {600, 600}, {100, 100}));  // the second finger later in the frame
+    world.step(0.02);
+    EXPECT_EQ(d->delta(), glm::vec2(2, 0));
     d->OnPointerUp(ev(1, {500, 500}));
     EXPECT_FALSE(d->hasPointer());
     EXPECT_EQ(d->delta(), glm::vec2(0, 0));
@@ -137,4 +141,15 @@ TEST_F(InputComponentsTest, TimerButtonRunsActionsOnTheGameClockWhilePressed) {
     b->OnPointerUp(ev(0, {}));
     world.step(0.1);
     EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(InputComponentsTest, TimerButtonActionsOfOneIntervalKeepTheirOrder) {
+    auto* b = o->addComponent<TimerButton>();
+    std::string runs;
+    b->onPress(0.25f, [&] { runs += "x"; });
+    b->onPress(0.25f, [&] { runs += "y"; });
+    b->OnPointerEnter(ev(0, {}));
+    b->OnPointerDown(ev(0, {}));
+    for (int i = 0; i < 10; ++i) world.step(0.1);
+    EXPECT_EQ(runs, "xyxyxyxyxy");
 }

@@ -149,6 +149,12 @@ TEST_F(TweenComponentsTest, TweenInfoAddsItsKindSharingTheParamAndUnknownKindsNo
     EXPECT_EQ(p->to, glm::vec2(4, 5));
     EXPECT_FALSE(p->show);
     EXPECT_EQ(p->param, info.param);
+    // A close tween on an open panel stays still until the panel closes and plays it.
+    frames(5);
+    EXPECT_EQ(o->transform()->localPosition(), glm::vec3(0));
+    p->play();
+    frames(11);
+    EXPECT_EQ(glm::vec2(o->transform()->localPosition()), glm::vec2(4, 5));
 
     TweenInfo bad;
     bad.type = static_cast<TweenInfo::TweenType>(9);

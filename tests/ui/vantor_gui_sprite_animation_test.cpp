@@ -117,3 +117,16 @@ TEST_F(SpriteAnimationTest, ShortOrEmptyListsChangeTheStateAndShowNothing) {
     EXPECT_EQ(seen, (std::vector<std::string>{"f2", "f2", "f0"}));
     EXPECT_EQ(b->curFrame, 0);
 }
+
+TEST_F(SpriteAnimationTest, AFrameChangeZeroesTheDeltaInsteadOfCarryingTheRest) {
+    VantorGUISpriteAnimation* a = animation(6);
+    a->fps = 5;
+    world.step(0.15f);
+    world.step(0.15f);  // 0.3 s: frame 1, the 0.1 s past the frame is dropped
+    EXPECT_EQ(a->curFrame, 1);
+    EXPECT_EQ(a->delta, 0.f);
+    world.step(0.15f);  // 0.15 s since the change: still frame 1
+    EXPECT_EQ(a->curFrame, 1);
+    world.step(0.15f);
+    EXPECT_EQ(a->curFrame, 2);
+}

@@ -45,6 +45,10 @@ RecordPtr<M> decodeArg(const std::shared_ptr<Morvek::RawProto>& raw) {
 
 }  // namespace
 
+std::shared_ptr<RoundboardManager> RoundboardManager::of(const Morvek::Space* space) {
+    return space ? std::dynamic_pointer_cast<RoundboardManager>(space->getRoundboardManager()) : nullptr;
+}
+
 RoundboardManager::RoundboardManager(Morvek::Space* space) : space_(space) {
     if (!space_) engine::Log::error("RoundboardManager space is null");
 }

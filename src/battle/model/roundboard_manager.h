@@ -37,6 +37,9 @@ public:
     static std::shared_ptr<Morvek::IRoundboardManager> create(Morvek::Space* space) {
         return std::make_shared<RoundboardManager>(space);
     }
+    // The manager that create() made for space; null without one, or when another kind of
+    // manager stands in (tests).
+    static std::shared_ptr<RoundboardManager> of(const Morvek::Space* space);
     ~RoundboardManager() override;
     RoundboardManager(const RoundboardManager&) = delete;
     RoundboardManager& operator=(const RoundboardManager&) = delete;

@@ -84,7 +84,7 @@ void GameSceneView::start() {
     if (!space) return;
     auto entities = space->getAllEntities();  // a copy: creating board views may change the space
     for (auto& [id, e] : entities) OnCreateRoundScene(std::dynamic_pointer_cast<Player>(e), RoundStatus::SceneStateInited);
-    auto manager = std::dynamic_pointer_cast<RoundboardManager>(space->getRoundboardManager());
+    auto manager = RoundboardManager::of(space.get());
     if (!manager) return;
     manager->OnInitCheckerboard.add(this, &GameSceneView::OnCreateRoundScene);
     manager->OnSetupRound.add(this, &GameSceneView::OnSetupRound);

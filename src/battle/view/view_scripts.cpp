@@ -191,8 +191,9 @@ void registerScripts(lua::Vm& vm) {
             .method("TestSetGrid", &GameSceneView::TestSetGrid)
             .property("RoundSceneSize", &GameSceneView::RoundSceneSize)
             .property("GridSize", &GameSceneView::GridSize)
-            .property("Width", &GameSceneView::Width)
-            .property("Height", &GameSceneView::Height)
+            // The board is 8 x 8 for the cells, offsets and halves alike: scripts read its shape.
+            .readonly("Width", &GameSceneView::Width)
+            .readonly("Height", &GameSceneView::Height)
             .property("Shadow", [](GameSceneView& v) { return v.Shadow.get(); },
                       [](GameSceneView& v, engine::GameObject* o) { v.Shadow = engine::Ref<engine::GameObject>(o); })
             .property("testOperation", &GameSceneView::testOperation)

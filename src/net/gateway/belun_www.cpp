@@ -7,19 +7,17 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/runtime/text.h"
 #include "platform/web/web_request.h"
 
 namespace Morvek {
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+using engine::text::asciiLower;
 
 std::string schemeOf(const std::string& url) {
     const auto p = url.find("://");
-    return p == std::string::npos ? std::string() : lower(url.substr(0, p));
+    return p == std::string::npos ? std::string() : asciiLower(url.substr(0, p));
 }
 
 struct PostState {

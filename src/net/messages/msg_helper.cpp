@@ -9,6 +9,7 @@
 #include "net/transport/header.h"
 #include "net/messages/msg_service.h"
 #include "net/stream/mm_stream.h"
+#include "platform/runtime/text.h"
 
 namespace Morvek {
 namespace {
@@ -86,12 +87,7 @@ void writeUntyped(ThreadState& st, const Value& v) {
 
 // --- conversions of the typed packer (the platform's general value conversion) ---
 
-std::string_view trim(std::string_view t) {
-    const char* ws = " \t\r\n\v\f";
-    auto b = t.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    return t.substr(b, t.find_last_not_of(ws) - b + 1);
-}
+using engine::text::trim;
 
 // Nearest integer, halves to the even neighbour; independent of the FPU rounding mode.
 double roundHalfEven(double x) {

@@ -16,15 +16,11 @@ std::string stem(const std::string& assetName) {
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::optional<SceneBuilder> find(const std::string& name) {
     for (const auto& bundle : AssetBundle::GetAllLoadedAssetBundles()) {
         if (!bundle || bundle->unloaded()) continue;
         for (const std::string& asset : bundle->GetAllAssetNames()) {
-            if (!endsWith(asset, ".unity") || stem(asset) != name) continue;
+            if (!asset.ends_with(".unity") || stem(asset) != name) continue;
             auto scene = bundle->LoadAsset<SceneAsset>(asset);
             if (!scene) continue;
             return SceneBuilder([scene](Scene&) {

@@ -10,10 +10,6 @@ namespace lua {
 
 namespace {
 
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // package.searchers entry: upvalue 1 is the loader.
 int searcher(lua_State* L) {
     auto* loader = static_cast<ScriptFileLoader*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -42,7 +38,7 @@ ScriptFileLoader& ScriptFileLoader::instance() {
 
 ScriptFileLoader::Location ScriptFileLoader::locate(std::string_view path) {
     std::string p(path);
-    if (!endsWith(p, ".lua")) std::replace(p.begin(), p.end(), '.', '/');
+    if (!p.ends_with(".lua")) std::replace(p.begin(), p.end(), '.', '/');
     Location out;
     auto slash = p.rfind('/');
     if (slash != std::string::npos && slash > 0) {
@@ -56,7 +52,7 @@ ScriptFileLoader::Location ScriptFileLoader::locate(std::string_view path) {
         out.archive = "lua";
         out.asset = p;
     }
-    if (!endsWith(out.asset, ".lua")) out.asset += ".lua";
+    if (!out.asset.ends_with(".lua")) out.asset += ".lua";
     out.asset += ".bytes";
     return out;
 }

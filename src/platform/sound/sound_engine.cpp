@@ -4,18 +4,14 @@
 #include <filesystem>
 
 #include "platform/engine/time.h"
+#include "platform/runtime/text.h"
 
 namespace engine::sound {
 
 namespace {
 const int kServiceKey = 0;
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+using engine::text::asciiLower;
 
 bool safeBankName(std::string_view n) {
     return !n.empty() && n.find('/') == std::string_view::npos && n.find('\\') == std::string_view::npos &&
@@ -138,7 +134,7 @@ std::vector<std::string> SoundEngine::bankFolders() const {
 
 std::string SoundEngine::findBankFile(const std::string& name) const {
     std::string file = name;
-    if (file.size() < 4 || lower(file.substr(file.size() - 4)) != ".bnk") file += ".bnk";
+    if (file.size() < 4 || asciiLower(file.substr(file.size() - 4)) != ".bnk") file += ".bnk";
     std::vector<std::string> folders = bankFolders();
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         std::filesystem::path p = std::filesystem::path(*it) / file;

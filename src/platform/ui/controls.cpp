@@ -3,6 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -144,23 +145,9 @@ void appendUtf8(std::string& s, char32_t c) {
 
 // Next code point of UTF-8 text; a malformed byte reads as U+FFFD.
 char32_t nextCodePoint(const std::string& s, size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = len == 1 ? b : b & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) {
-        auto n = static_cast<unsigned char>(s[i + k]);
-        if ((n & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (n & 0x3F);
-    }
-    i += len;
-    return c;
+    engine::text::Utf8Step u = engine::text::utf8At(s, i);
+    i += u.bytes;
+    return u.valid ? u.codePoint : 0xFFFD;
 }
 
 size_t codePoints(const std::string& s) {

@@ -1,4 +1,5 @@
 #include "platform/engine/transform.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
@@ -18,14 +19,9 @@ Rect ownRect(const Graphic& g) { return g.rectTransform() ? g.rectTransform()->r
 
 // Bytes and UTF-16 units of the sequence at s[i]; a malformed or cut sequence is one byte, one unit.
 void step(std::string_view s, size_t i, size_t& bytes, int& units) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t need = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    bytes = 1, units = 1;
-    if (need <= 1 || i + need > s.size()) return;
-    for (size_t k = 1; k < need; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return;
-    bytes = need;
-    units = need == 4 ? 2 : 1;  // outside the basic plane: a surrogate pair
+    engine::text::Utf8Step u = engine::text::utf8At(s, i);
+    bytes = u.bytes;
+    units = u.utf16Units();  // outside the basic plane: a surrogate pair
 }
 
 // UTF-16 units of UTF-8 text, true for a line break.

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 
 namespace engine::web {
 
@@ -24,12 +25,7 @@ bool hasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return engine::text::trimEnd(engine::text::trimStart(s, " \t"), " \t\r\n"); }
 
 std::string httpDate(std::chrono::system_clock::time_point t) {
     std::time_t tt = std::chrono::system_clock::to_time_t(t);

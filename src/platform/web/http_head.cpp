@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/runtime/text.h"
+
 namespace engine::web {
 
 namespace {
@@ -18,11 +20,7 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
+using engine::text::trim;
 
 // A non-negative decimal of digits only.
 std::optional<std::int64_t> decimal(std::string_view s) {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 
 namespace engine::web {
 
@@ -31,12 +32,7 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return engine::text::trimEnd(engine::text::trimStart(s, " \t"), " \t\r\n"); }
 
 float fraction(long long now, long long total) {
     if (total <= 0) return 0.f;

@@ -289,4 +289,30 @@ TEST_F(RoundboardManagerTest, OnlyTheManagerOfTheLastEnteredSpaceListensToIt) {
     EXPECT_EQ(entered.onEntityEnterAOI.size(), 0u);
 }
 
+TEST_F(RoundboardManagerTest, TheManagerIsFoundByItsSpace) {
+    auto enter = [](Morvek::Space& s) {
+        s.init();
+        auto msg = std::make_shared<Morvek::EnterSpace>();
+        msg->spaceID = 3;
+        Morvek::Events::fire("EnterSpace", engine::Value(msg));
+    };
+    {
+        spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
+        Morvek::Space entered;
+        enter(entered);
+        ASSERT_NE(entered.getRoundboardManager(), nullptr);
+        EXPECT_EQ(RoundboardManager::of(&entered).get(), entered.getRoundboardManager().get());
+        entered.destroy();
+    }
+    std::vector<std::string> trace;
+    spacetest::RoundboardFactoryScope factory{
+        [&](Morvek::Space*) { return std::make_shared<spacetest::RecordingRoundboard>(&trace); }};
+    Morvek::Space other;
+    enter(other);
+    ASSERT_NE(other.getRoundboardManager(), nullptr);
+    EXPECT_EQ(RoundboardManager::of(&other), nullptr);
+    EXPECT_EQ(RoundboardManager::of(nullptr), nullptr);
+    other.destroy();
+}
+
 }  // namespace

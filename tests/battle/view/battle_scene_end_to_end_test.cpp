@@ -145,7 +145,7 @@ protected:
         k->set_id(100);
         k->set_model("heroes/knight/knight.prefab");
         k->set_hp(500);
-        k->set_atkspeed(1.5f);
+        k->set_atkspeed(150);  // percent
         k->set_clientdisappeartime(1000);
         testsupport::loadTable(t, "chess", chess);
         cfg::Board::tb boards;
@@ -301,7 +301,7 @@ TEST_F(BattleSceneEndToEnd, ARoundPlaysOnTheBoardViews) {
     for (int i = 0; i < 3; ++i) s.world.step(1.0 / 30);
     for (int b : {0, 2}) {
         engine::Animator* caster = animator(b, front(b));
-        EXPECT_THAT(caster->calls(), testing::Contains("setFloat attackSpeed 0.015"));
+        EXPECT_THAT(caster->calls(), testing::Contains("setFloat attackSpeed 1.5"));
         ASSERT_TRUE(caster->fireEvent("Attack", static_cast<int>(kSpark)));
     }
     for (int i = 0; i < 3; ++i) s.world.step(1.0 / 30);

@@ -139,9 +139,11 @@ TEST_F(CameraCtrlTest, DragStepIsScaledByFrameTimeAndStopsAtTheBorder) {
     camNode->transform()->setParent(board->transform());
     camNode->transform()->setPosition({0, 10, -0.05f});
     camNode->transform()->setEulerAngles({60, 0, 0});
+    ctrl->transform()->setEulerAngles({0, 90, 0});
     ctrl->Focus(camNode->transform(), glm::vec3(0, 0, 0), std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(ctrl->transform()->parent(), camNode->transform());
     EXPECT_EQ(ctrl->transform()->position(), glm::vec3(0, 10, -0.05f));
+    EXPECT_EQ(ctrl->transform()->rotation(), camNode->transform()->rotation());  // the node's, not its own
 
     ctrl->BeginDrag();
     for (int i = 1; i <= 3; ++i) {

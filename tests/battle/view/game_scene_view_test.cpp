@@ -10,6 +10,7 @@
 #include "platform/assets/render_assets.h"
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/input.h"
 #include "platform/engine/render_stubs.h"
 #include "platform/engine/transform.h"
@@ -264,4 +265,32 @@ TEST_F(GameSceneViewTest, DeveloperHooks) {
     root->TestSetGrid();
     EXPECT_EQ(root->getComponent<::GameSceneView::BindPointComponent>(), nullptr);
     EXPECT_EQ(marker->transform()->position(), root->transform()->position() + root->Grid2Offset(19));
+}
+
+TEST_F(GameSceneViewTest, APieceIsPickedOnThePiecesLayerAndSoldByItsCell) {
+    engine::Application::setScreenSize(200, 100);
+    engine::GameObject* camObj = engine::GameObject::create("cam");
+    camObj->addComponent<engine::Camera>()->fieldOfView = 60;
+    camObj->addComponent<GameSceneView::CameraCtrl>();
+    engine::Input::setMousePosition({100, 50});
+    start();
+    camObj->transform()->setParent(nullptr, true);
+    me->checkboard()->AddCard(card(31), 10, 0);
+    frames(5);
+    IPlayerCard* piece = root->GetPlayerCard(31);
+    ASSERT_TRUE(piece);
+    // A dropped item in front of the piece, on its own layer.
+    glm::vec3 at = root->Grid2Position(10);
+    camObj->transform()->setPosition(at + glm::vec3(0, 1, -5));
+    camObj->transform()->setEulerAngles(glm::vec3(0));
+    engine::GameObject* item = engine::GameObject::create("item");
+    item->setLayer(kEquipment);
+    item->transform()->setPosition(at + glm::vec3(0, 1, -2));
+    item->addComponent<engine::BoxCollider>();
+    EXPECT_EQ(root->PickPlayerCard(), piece);
+    EXPECT_EQ(root->PickPlayerCard(glm::vec2(100, 50)), piece);
+
+    clearSent();
+    root->SellPlayerCardFromGrid(piece);
+    EXPECT_EQ(sent(), "12 RemoveChessFromGridReq 070a000000");  // the cell 10, not the id 31
 }

@@ -62,7 +62,7 @@ TEST_F(PlayerCardTest, PropertiesStartFromThePieceRow) {
     std::vector<std::pair<int, float>> got(p->props.begin(), p->props.end());
     std::vector<std::pair<int, float>> want = {{0, 500}, {1, 500}, {2, 0},   {3, 60},    {4, 20},   {5, 0},
                                                {6, 5},   {7, 0},   {8, 0},   {9, 0},     {10, 10},  {11, 8},
-                                               {12, 3},  {13, 0},  {14, 1500}, {15, 800}, {16, 1.25f}, {17, 0}};
+                                               {12, 3},  {13, 0},  {14, 1500}, {15, 800}, {16, 125}, {17, 0}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(p->GetProp(18), 0);
     EXPECT_EQ(p->GetHP(), 500u);
@@ -253,8 +253,14 @@ TEST_F(PlayerCardTest, CastsBuffsDropsAndTheDeadCastNothing) {
     drop->set_x(3.7f);
     drop->set_y(261);  // the low byte: row 5
     c->DropItem(drop);
-    // (AttackSpeed 1.25 + 0) / 100
-    EXPECT_THAT(calls, ElementsAre("CastSkill 77 PlayerUID100_CardID12_CardConfigID1101 1.5,-1.5 0.0125", "AddBuff 5"));
+    // (AttackSpeed 125 + ExtAttackSpeed 0) / 100, then as the server changes them (whole percents)
+    c->ChangeProp(change(16, 125, 150));
+    c->CastSkill(cast);
+    c->ChangeProp(change(17, 0, 30));
+    c->CastSkill(cast);
+    EXPECT_THAT(calls, ElementsAre("CastSkill 77 PlayerUID100_CardID12_CardConfigID1101 1.5,-1.5 1.25", "AddBuff 5",
+                                   "CastSkill 77 PlayerUID100_CardID12_CardConfigID1101 1.5,-1.5 1.5",
+                                   "CastSkill 77 PlayerUID100_CardID12_CardConfigID1101 1.5,-1.5 1.8"));
     ASSERT_EQ(scene(0)->equipments.size(), 1u);
     EXPECT_EQ(scene(0)->equipments[0]->GetGridIdx(), 43);
     c->Dead();
@@ -275,3 +281,21 @@ TEST_F(PlayerCardTest, BindEventTwiceStillDeliversOnce) {
 }
 
 }  // namespace
+
+TEST_F(PlayerCardTest, ModelScalesCompoundAndEffectsFindTheirTargetOnTheBoard) {
+    PlayerCard* p = place(11, 40);
+    place(12, 20);
+    p->SetModelScaleByVector3({1, 2, 3});
+    p->SetModelScaleByFloat(2);
+    p->SetModelScaleByFloat(0.5f);
+    p->SetModelScaleByFloat(3);
+    EXPECT_EQ(p->GetModel()->transform()->localScale(), glm::vec3(3, 6, 9));
+
+    calls.clear();
+    log.clear();
+    p->PlayEffect2TargetID(5, 12);
+    p->PlayEffect2TargetID(5, 99);  // not on this board: without a target
+    p->PlayEffect2TargetID(5, 0);
+    EXPECT_THAT(calls, ElementsAre("Effect 5 at PlayerUID100_CardID12_CardConfigID1101", "Effect 5"));
+    EXPECT_TRUE(log.contains("PlayEffectToTarget targetID == 0"));
+}

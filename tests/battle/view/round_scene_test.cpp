@@ -114,12 +114,13 @@ TEST_F(RoundSceneTest, TheResultAnimatesOneCampOnceAndEndsTheDrops) {
     rb->AddCard(31, model_test::chess(31, kBare), 0, 10, 0);
     rb->AddCard(32, model_test::chess(32, kBare), 1, 11, 0);
     rb->AddCard(33, model_test::chess(33, kBare), 0, 12, 0);
+    rb->AddCard(34, model_test::chess(34, kBare), 0, 13, 0);
     rb->Dead(33);
     frames(5);
     calls.clear();
     rb->BattleResult(1);
     rb->BattleResult(1);  // one result per battle
-    EXPECT_EQ(count("own win"), 1u);  // camp 0, alive
+    EXPECT_EQ(count("own win"), 2u);  // camp 0 alive (31 and 34); 32 of camp 1 is alive too
     EXPECT_TRUE(rs->battleResult);
 }
 
@@ -230,6 +231,7 @@ TEST_F(RoundSceneFocusTest, TheCameraFocusWaitsForTheBoardModel) {
 
     scene(1)->Focus();  // after the model: at once
     EXPECT_EQ(camParent(), scene(1)->GetBindPoint("Camera"));
+    EXPECT_EQ(cam->transform()->rotation(), scene(1)->GetBindPoint("Camera")->rotation());
     log.clear();
     scene(4)->Focus();  // no "Camera" point
     EXPECT_TRUE(log.contains("Focus trans is null"));
@@ -237,6 +239,14 @@ TEST_F(RoundSceneFocusTest, TheCameraFocusWaitsForTheBoardModel) {
     scene(5)->Focus();  // an empty path counts as loaded
     EXPECT_TRUE(log.contains("Focus trans is null"));
     EXPECT_FALSE(scene(5)->needCameraFocus);
+}
+
+TEST_F(RoundSceneFocusTest, ABoardFocusedAwayFromDoesNotTakeTheCameraWhenItsModelComes) {
+    root->FocusRoundScene(scene(0));  // its model is still loading
+    root->FocusRoundScene(scene(5));  // loaded: at once (it has no camera point)
+    frames(5);
+    EXPECT_FALSE(scene(0)->needCameraFocus);
+    EXPECT_EQ(camParent(), nullptr);
 }
 
 }  // namespace

@@ -45,4 +45,15 @@ TEST_F(SceneScriptsTest, ScriptsWalkFromTheRootToAPieceAndOperate) {
     EXPECT_EQ(ivrel->rpcMsg->methodName, "PlaceChessFromGridToSlotReq");
 }
 
+TEST_F(SceneScriptsTest, TheBoardShapeIsReadOnlyForScripts) {
+    // Cells, offsets and the own half all follow the 8 x 8 board.
+    EXPECT_EQ(run(R"(
+        local root = GameSceneView.GameSceneView.Instance
+        local w = pcall(function() root.Width = 9 end)
+        local h = pcall(function() root.Height = 4 end)
+        return tostring(w) .. " " .. tostring(h) .. " " .. root.Width .. " " .. root.Height .. " " .. root.GridCount ..
+               " " .. root:XY2Grid(1, 2) .. " " .. root:Offset2Grid(root:Grid2Offset(17))
+    )").toString(), "false false 8 8 64 17 17");
+}
+
 }  // namespace

@@ -182,7 +182,7 @@ protected:
         k->set_hphealspeed(3);
         k->set_attackrange(1.5f);
         k->set_atkinterval(0.8f);
-        k->set_atkspeed(1.25f);
+        k->set_atkspeed(125);  // percent: the view plays attacks at 1.25
         k->set_clientdisappeartime(1500);
         k->set_spawneffectid(9001);
         auto* b = chess.add_chess();
