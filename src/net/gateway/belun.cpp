@@ -12,16 +12,7 @@
 namespace Morvek {
 namespace {
 
-std::string messageOf(std::exception_ptr ex) {
-    if (!ex) return {};
-    try {
-        std::rethrow_exception(ex);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
+std::string messageOf(std::exception_ptr ex) { return engine::errorText(ex, "Unknown error"); }
 
 }  // namespace
 
