@@ -7,6 +7,7 @@
 #include "net/gateway/network_service.h"
 #include "net/gateway/routing.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/error_text.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {

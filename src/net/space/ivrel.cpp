@@ -12,6 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/error_text.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {

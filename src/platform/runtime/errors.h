@@ -1,7 +1,6 @@
 // The platform's error kinds: one hierarchy that every subsystem raises and catches.
 #pragma once
 
-#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -38,17 +37,5 @@ ENGINE_ERROR_KIND(InvalidCredentialError, AuthenticationError);
 ENGINE_ERROR_KIND(OverflowError, Error);
 
 #undef ENGINE_ERROR_KIND
-
-// The what() of the error that ex holds; `unknown` for one that is no std::exception, "" for none.
-inline std::string errorText(const std::exception_ptr& ex, const std::string& unknown) {
-    if (!ex) return {};
-    try {
-        std::rethrow_exception(ex);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return unknown;
-    }
-}
 
 }  // namespace engine
