@@ -12,6 +12,7 @@
 #include <snappy.h>
 
 #include "net/transport/scramble_keys.h"
+#include "support/loopback_acceptor.h"
 
 namespace testsupport {
 namespace {
@@ -40,11 +41,7 @@ struct GatewayPeer::Connection {
 };
 
 GatewayPeer::GatewayPeer() : acceptor_(io_) {
-    asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
-    acceptor_.open(ep.protocol());
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor_.bind(ep);
-    acceptor_.listen();
+    listenOnLoopback(acceptor_);
     port_ = acceptor_.local_endpoint().port();
     accept();
     thread_ = std::thread([this] { io_.run(); });

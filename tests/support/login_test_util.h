@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "support/step_until.h"
 
 namespace nettest {
 
@@ -34,13 +35,7 @@ public:
     // Steps frames of dt (sleeping a little between them) until pred holds; false after limit.
     bool stepUntil(const std::function<bool()>& pred, double dt = 0.02,
                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            world.step(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testsupport::stepUntil(world, pred, dt, limit);
     }
     engine::Log::Capture log;
     engine::World world;

@@ -6,6 +6,8 @@
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
+#include "support/loopback_acceptor.h"
+
 namespace testsupport {
 
 struct LoopbackPeer::Connection {
@@ -20,11 +22,7 @@ struct LoopbackPeer::Connection {
 };
 
 LoopbackPeer::LoopbackPeer() : acceptor_(io_) {
-    asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
-    acceptor_.open(ep.protocol());
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor_.bind(ep);
-    acceptor_.listen();
+    listenOnLoopback(acceptor_);
     accept();
     thread_ = std::thread([this] { io_.run(); });
 }

@@ -22,6 +22,7 @@
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
 #include "support/server_messages.h"
+#include "support/step_until.h"
 
 namespace sessiontest {
 
@@ -59,13 +60,7 @@ public:
     }
     bool stepUntil(const std::function<bool()>& pred, double dt = 0.02,
                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            world.step(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testsupport::stepUntil(world, pred, dt, limit);
     }
     // Steps the frame loop at 30 fps until the real time since start-up reaches target, the last
     // step exact.

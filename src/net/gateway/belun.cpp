@@ -7,21 +7,13 @@
 #include "net/gateway/network_service.h"
 #include "net/gateway/routing.h"
 #include "platform/engine/log.h"
+#include "platform/runtime/error_text.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {
 namespace {
 
-std::string messageOf(std::exception_ptr ex) {
-    if (!ex) return {};
-    try {
-        std::rethrow_exception(ex);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
+std::string messageOf(std::exception_ptr ex) { return engine::errorText(ex, "Unknown error"); }
 
 }  // namespace
 

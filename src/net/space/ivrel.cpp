@@ -12,22 +12,14 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/error_text.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {
 
 namespace {
 
-std::string messageOr(std::exception_ptr ex, const std::string& none) {
-    if (!ex) return none;
-    try {
-        std::rethrow_exception(ex);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return none;
-    }
-}
+std::string messageOr(std::exception_ptr ex, const std::string& none) { return ex ? engine::errorText(ex, none) : none; }
 
 bool channelIndex(ChannelTypes type, std::size_t& index) {
     const auto v = static_cast<std::int32_t>(type);
