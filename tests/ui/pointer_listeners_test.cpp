@@ -204,3 +204,38 @@ TEST_F(ListenerTest, KeepSiblingHoldsItsPlace) {
     for (auto* t : parent->transform()->children()) names.push_back(t->name());
     EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "d", "a"}));
 }
+
+TEST_F(ListenerTest, UIEventListenerIsFoundOrAddedAndRaisesOneDelegatePerEvent) {
+    GameObject* o = GameObject::createRect("button");
+    UIEventListener* l = UIEventListener::Get(o);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(UIEventListener::Get(o), l);
+    EXPECT_EQ(UIEventListener::Get(nullptr), nullptr);
+    std::vector<std::string> got;
+    auto hear = [&](UIEventListener::VoidDelegate& d, const char* name) {
+        d.add([&got, name](const engine::ui::BaseEventPtr&) { got.push_back(name); });
+    };
+    hear(l->onClick, "click");
+    hear(l->onDown, "down");
+    hear(l->onEnter, "enter");
+    hear(l->onExit, "exit");
+    hear(l->onUp, "up");
+    hear(l->onSelect, "select");
+    hear(l->onUpdateSelect, "updateSelect");
+    hear(l->onBeginDrag, "beginDrag");
+    hear(l->onDrag, "drag");
+    hear(l->onEndDrag, "endDrag");
+    auto p = std::make_shared<engine::ui::PointerEventData>();
+    l->OnPointerClick(p);
+    l->OnPointerDown(p);
+    l->OnPointerEnter(p);
+    l->OnPointerExit(p);
+    l->OnPointerUp(p);
+    l->OnSelect(p);
+    l->OnUpdateSelected(p);
+    l->OnBeginDrag(p);
+    l->OnDrag(p);
+    l->OnEndDrag(p);
+    EXPECT_EQ(got, (std::vector<std::string>{"click", "down", "enter", "exit", "up", "select", "updateSelect",
+                                             "beginDrag", "drag", "endDrag"}));
+}

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "../resources/resource_fixture.h"
+#include "platform/assets/object_tree.h"
 #include "platform/ui/button.h"
+#include "ui/ui_components.h"
 
 using engine::GameObject;
 using engine::ui::Button;
@@ -154,3 +156,36 @@ TEST_F(SpriteRecorderTest, RecordTakesTheShownSpritesOnly) {
 }
 
 }  // namespace
+
+TEST_F(SpriteRecorderTest, ARecorderRestoresWhenCreatedAndRefusesMissingParts) {
+    struct Counting : SpriteRecorderBase {
+        int restores = 0;
+        void restore() override { ++restores; }
+    };
+    GameObject* o = GameObject::createRect("icon");
+    auto* r = o->addComponent<Counting>();
+    EXPECT_EQ(r->restores, 1);
+    bool called = false;
+    r->getSprite(nullptr, [&](auto, auto) { called = true; });
+    r->getSprite(std::make_shared<RecorderSprite>(RecorderSprite{"Hero", "ui/common/atlas/a.ab"}), nullptr);
+    EXPECT_TRUE(log.contains("sprite is null"));
+    EXPECT_TRUE(log.contains("callback is null"));
+    std::shared_ptr<Sprite> got;
+    r->getSprite(std::make_shared<RecorderSprite>(RecorderSprite{"Hero", "ui/common/atlas/a.ab"}),
+                 [&](auto s, auto) {
+                     got = s;
+                     called = true;
+                 });
+    for (int i = 0; i < 30 && !called; ++i) frames(1);
+    EXPECT_EQ(nameOf(got), "Hero");
+}
+
+TEST_F(SpriteRecorderTest, AUIFilterIsABareMarkerATemplateCarries) {
+    UI::registerUIComponents();
+    const std::string tree = R"({"name": "list", "rect": {}, "components": [{"type": "UIFilter"}]})";
+    auto t = engine::assets::Template::parse("list.prefab", engine::Bytes(tree.begin(), tree.end()));
+    log.clear();
+    GameObject* o = t->instantiate(nullptr);
+    EXPECT_NE(o->getComponent<UIFilter>(), nullptr);
+    EXPECT_TRUE(log.lines().empty());
+}

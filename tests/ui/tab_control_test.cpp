@@ -38,7 +38,7 @@ protected:
         return t;
     }
     void add(TabControl* c, const Tab& t) {
-        c->AddEntry({engine::Ref<GameObject>(t.panel), engine::Ref<Button>(t.button)});
+        c->AddEntry(TabControlPanel{engine::Ref<GameObject>(t.panel), engine::Ref<Button>(t.button)});
     }
     static void expectSelected(const Tab& t, bool selected) {
         EXPECT_EQ(t.button->interactable(), !selected);
@@ -79,6 +79,19 @@ TEST_F(TabControlTest, LuanchSelectsTheFirstAndClicksSwitchTabsWithOrWithoutPane
     expectSelected(a, false);
     expectSelected(b, false);
     expectSelected(c, true);
+}
+
+TEST_F(TabControlTest, ATabControlPanelIsItsTabAndItsPanelTogether) {
+    auto* control = GameObject::create("tabs")->addComponent<TabControl>();
+    Tab a = tab("a", false, true);
+    GameObject* second = GameObject::create("secondPanel");
+    const TabControlPanel first{engine::Ref<GameObject>(a.panel), engine::Ref<Button>(a.button)};
+    const TabControlPanel other{engine::Ref<GameObject>(second), engine::Ref<Button>(a.button)};
+    control->AddEntry(first);
+    control->AddEntry(other);
+    control->SelectTab(other);  // one tab over two panels: only the entry with both is selected
+    EXPECT_FALSE(a.panel->activeSelf());
+    EXPECT_TRUE(second->activeSelf());
 }
 
 TEST_F(TabControlTest, LuanchOnAnEmptyControlDoesNothing) {

@@ -204,3 +204,74 @@ TEST_F(TweenComponentsTest, PanelTweensAddNothingAndWindowsScaleInAndOut) {
 }
 
 }  // namespace
+
+TEST_F(TweenComponentsTest, AColorTweenAndItsParamsDelayUnscaledTimeAndLoop) {
+    // TweenColor sets its graphic to `from` and runs to `to`; TweenParam's delay, unscaled clock and loop.
+    struct Case {
+        const char* what;
+        float delay;
+        bool unscaled, loop;
+        float timeScale;
+        float redAfter1_5s;  // red channel 1.5 s (real time) after the start
+        int completions;
+    };
+    const Case cases[] = {
+        {"plain: done after 1 s", 0, false, false, 1, 0, 1},
+        {"a delay of 1 s: half way", 1, false, false, 1, 0.5f, 0},
+        {"time scale 0.5: three quarters", 0, false, false, 0.5f, 0.25f, 0},
+        {"unscaled at time scale 0.5: done", 0, true, false, 0.5f, 0, 1},
+        {"a loop starts again and never completes", 0, false, true, 1, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        completions = 0;
+        engine::Time::setTimeScale(c.timeScale);
+        GameObject* o = GameObject::createRect("o");
+        auto* image = o->addComponent<engine::ui::Image>();
+        make<TweenColor>([&](TweenColor& t) {
+            t.from = engine::Color(1, 1, 1, 1);
+            t.to = engine::Color(0, 1, 1, 1);
+            t.param->delay = c.delay;
+            t.param->ignoreTimescale = c.unscaled;
+            t.param->loop = c.loop;
+        }, o);
+        for (int i = 0; i < 15; ++i) world.step(0.1);
+        EXPECT_NEAR(image->color().r, c.redAfter1_5s, 1e-3f) << c.what;
+        EXPECT_EQ(completions, c.completions) << c.what;
+        engine::Time::setTimeScale(1);
+        engine::destroyNow(o);
+    }
+}
+
+TEST_F(TweenComponentsTest, PanelAndMaskTweenConfigurationsByNameAndDirection) {
+    // No configuration is shipped with the client.
+    EXPECT_EQ(PanelTweens::load(), nullptr);
+    EXPECT_EQ(MaskPanelTweens::load(), nullptr);
+    EXPECT_EQ(PanelNames::load(), nullptr);
+
+    TweenInfo scale;
+    scale.type = TweenInfo::TweenType::Scale;
+    TweenInfo alpha;
+    alpha.type = TweenInfo::TweenType::Alpha;
+    PanelTweens panels;
+    panels.tweens = {PanelTweenInfo{"pop", true, {scale}}, PanelTweenInfo{"pop", false, {alpha, scale}},
+                     PanelTweenInfo{"pop", true, {alpha}}};
+    EXPECT_EQ(panels.getTweenInfo(true, "pop"), &panels.tweens[0]) << "the first entry wins";
+    EXPECT_EQ(panels.getTweens(false, "pop")->size(), 2u);
+    EXPECT_EQ(panels.getTweens(true, "fade"), nullptr);
+    EXPECT_EQ(panels.getTweens(true, ""), nullptr);
+
+    MaskPanelTweens masks;
+    masks.tweens = {MaskPanelTweenInfo{true, "slide", {scale}, {alpha, alpha}}};
+    EXPECT_EQ(masks.getTweens(true, "slide", true)->size(), 1u);
+    EXPECT_EQ(masks.getTweens(true, "slide", false)->size(), 2u);
+    EXPECT_EQ(masks.getTweens(false, "slide", true), nullptr);
+    EXPECT_EQ(masks.getTweenInfo(true, ""), nullptr);
+
+    GameObject* mask = GameObject::createRect("mask");
+    MaskPanelTween::addTween(&masks, mask, true, "slide", false);
+    EXPECT_EQ(mask->getComponents<TweenAlpha>().size(), 2u);
+    EXPECT_TRUE(mask->getComponent<TweenAlpha>()->show) << "an open tween plays at once";
+    MaskPanelTween::addTween(&masks, mask, true, "", true);
+    MaskPanelTween::addTween(nullptr, mask, true, "slide", true);
+    EXPECT_EQ(mask->getComponent<TweenScale>(), nullptr);
+}

@@ -1,6 +1,9 @@
 #include "ui/ui_proxy.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,26 +46,6 @@ protected:
 
 }  // namespace
 
-TEST_F(UIProxyTest, ForwardsThePanelLifecycleViewFirst) {
-    classes(all(), all());
-    UIProxy* proxy = open();
-    world.step(0.1);
-    panel->setActive(false);
-    panel->setActive(true);
-    proxy->focus();
-    proxy->lostFocus();
-    engine::destroy(panel);
-    world.step(0.1);
-    EXPECT_EQ(host->calls, (Calls{"bagView.onAwake(bagView)", "bagCtrl.onAwake(bagCtrl)", "bagView.onEnable(bagView)",
-                                  "bagCtrl.onEnable(bagCtrl)", "bagView.onStart(bagView)", "bagCtrl.onStart(bagCtrl)",
-                                  "bagView.onDisable(bagView)", "bagCtrl.onDisable(bagCtrl)",
-                                  "bagView.onEnable(bagView)", "bagCtrl.onEnable(bagCtrl)", "bagCtrl.onFocus(bagView)",
-                                  "bagCtrl.onLostFocus(bagView)", "bagView.onDisable(bagView)",
-                                  "bagCtrl.onDisable(bagCtrl)", "bagView.onDestroy(bagView)",
-                                  "bagCtrl.onDestroy(bagCtrl)"}));
-    EXPECT_EQ(host->removed, (Calls{"bagView", "bagCtrl"}));
-}
-
 TEST_F(UIProxyTest, LinksViewControllerAndPanel) {
     classes({}, {});
     UIProxy* proxy = open();
@@ -77,27 +60,65 @@ TEST_F(UIProxyTest, LinksViewControllerAndPanel) {
     EXPECT_TRUE(host->calls.empty()) << "missing functions are skipped";
 }
 
-TEST_F(UIProxyTest, AViewWithoutOnStartLeavesOnlyTheControllers) {
-    classes({"onAwake"}, {"onStart"});
-    open();
-    world.step(0.1);
-    EXPECT_EQ(host->calls, (Calls{"bagView.onAwake(bagView)", "bagCtrl.onStart(bagCtrl)"}));
-}
-
-TEST_F(UIProxyTest, AMissingControllerClassStopsEverything) {
-    host->classes["bagView"] = all();
-    engine::Log::Capture log;
-    UIProxy* proxy = open();
-    engine::Ref<UIProxy> ref(proxy);
-    world.step(0.1);
-    panel->setActive(false);
-    engine::destroy(panel);
-    world.step(0.1);
-    EXPECT_EQ(log.count(" TableCtrl is null"), 1u);
-    EXPECT_EQ(log.count("bag TableCtrl is null"), 1u);
-    EXPECT_EQ(log.count("TableView"), 0u);
-    EXPECT_TRUE(host->calls.empty());
-    EXPECT_TRUE(host->removed.empty());
+// The cases the real-VM panel tests also run (panel_scripts_test.cpp), here with focus, lost
+// focus and the release of the class references, over one panel life: start, deactivate,
+// reactivate, focus, lose focus, destroy.
+TEST_F(UIProxyTest, PanelLifeOverTheFakeHost) {
+    struct Case {
+        const char* what;
+        std::optional<std::set<std::string>> view, ctrl;
+        const char* throwing;  // the call that throws, or null
+        Calls calls;
+        Calls removed;
+        const char* line;  // a line the life logs, or null
+    };
+    const Case cases[] = {
+        {"every step, the view first", all(), all(), nullptr,
+         {"bagView.onAwake(bagView)", "bagCtrl.onAwake(bagCtrl)", "bagView.onEnable(bagView)",
+          "bagCtrl.onEnable(bagCtrl)", "bagView.onStart(bagView)", "bagCtrl.onStart(bagCtrl)",
+          "bagView.onDisable(bagView)", "bagCtrl.onDisable(bagCtrl)", "bagView.onEnable(bagView)",
+          "bagCtrl.onEnable(bagCtrl)", "bagCtrl.onFocus(bagView)", "bagCtrl.onLostFocus(bagView)",
+          "bagView.onDisable(bagView)", "bagCtrl.onDisable(bagCtrl)", "bagView.onDestroy(bagView)",
+          "bagCtrl.onDestroy(bagCtrl)"},
+         {"bagView", "bagCtrl"}, nullptr},
+        {"a view without onStart leaves the controller's", std::set<std::string>{"onAwake"},
+         std::set<std::string>{"onStart"}, nullptr, {"bagView.onAwake(bagView)", "bagCtrl.onStart(bagCtrl)"},
+         {"bagView", "bagCtrl"}, nullptr},
+        {"a missing controller class stops everything", all(), std::nullopt, nullptr, {}, {}, "bag TableCtrl is null"},
+        {"a script error reaches the frame guard", all(), all(), "bagView.onStart(bagView)", {}, {}, "view broke"},
+    };
+    for (const Case& c : cases) {
+        host = std::make_shared<ui_test::FakeScriptHost>();
+        UI::UIScriptHost::install(host);
+        if (c.view) host->classes["bagView"] = *c.view;
+        if (c.ctrl) host->classes["bagCtrl"] = *c.ctrl;
+        if (c.throwing)
+            host->onCall = [t = std::string(c.throwing)](const std::string& call) {
+                if (call == t) throw std::runtime_error("view broke");
+            };
+        engine::Log::Capture log;
+        UIProxy* proxy = open();
+        world.step(0.1);
+        panel->setActive(false);
+        panel->setActive(true);
+        proxy->focus();
+        proxy->lostFocus();
+        engine::destroy(panel);
+        world.step(0.1);
+        if (c.throwing) {
+            // The controller's step after the failed one does not run.
+            auto failed = std::find(host->calls.begin(), host->calls.end(), std::string(c.throwing));
+            ASSERT_NE(failed, host->calls.end()) << c.what;
+            EXPECT_EQ(std::find(host->calls.begin(), host->calls.end(), "bagCtrl.onStart(bagCtrl)"), host->calls.end())
+                << c.what;
+        } else {
+            EXPECT_EQ(host->calls, c.calls) << c.what;
+            EXPECT_EQ(host->removed, c.removed) << c.what;
+        }
+        if (c.line) {
+            EXPECT_EQ(log.count(c.line), 1u) << c.what;
+        }
+    }
 }
 
 TEST_F(UIProxyTest, AMissingViewClassIsLoggedAndTheDestroyReleasesItsReference) {
@@ -113,18 +134,6 @@ TEST_F(UIProxyTest, AMissingViewClassIsLoggedAndTheDestroyReleasesItsReference) 
     EXPECT_FALSE(view.expired());
     engine::destroyNow(other);
     EXPECT_TRUE(view.expired()) << "the view reference is released";
-}
-
-TEST_F(UIProxyTest, ScriptErrorsReachTheFrameGuard) {
-    classes(all(), all());
-    host->onCall = [](const std::string& c) {
-        if (c == "bagView.onStart(bagView)") throw std::runtime_error("view broke");
-    };
-    open();
-    engine::Log::Capture log;
-    world.step(0.1);
-    EXPECT_TRUE(log.contains("view broke"));
-    EXPECT_EQ(host->calls.back(), "bagView.onStart(bagView)") << "the controller's step does not run";
 }
 
 TEST_F(UIProxyTest, RefreshRunsAfterEachFrameBetweenBeginAndEnd) {

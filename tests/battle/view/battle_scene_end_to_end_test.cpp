@@ -4,6 +4,8 @@
 // the clip's hit reaches the target, the dead fall and hide, the result's camp takes its win pose,
 // and only the focused board makes sounds. Everything is read from the stand-in's records.
 #include <gmock/gmock.h>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,12 +198,22 @@ protected:
                 if (c.rfind("setTrigger ", 0) == 0) out += (out.empty() ? "" : " ") + c.substr(11);
         return out;
     }
-    // The cell of its board view that the piece stands on (255 when it is off the cell's spot).
-    int standsOn(int board, std::uint32_t id) {
+    // Where a piece on a cell stands, from the board's layout rather than the view's own
+    // conversion: board b's anchor is 100 b along x, its model's Origin 10 further; cell
+    // column + 8 row has its centre a cell size of 1 right of the origin per column and behind it
+    // per row.
+    static glm::vec3 cellCentre(int board, int cell) {
+        const glm::vec3 origin(100.0f * static_cast<float>(board) + 10, 0, 0);
+        return origin + glm::vec3(static_cast<float>(cell % 8) + 0.5f, 0, -(static_cast<float>(cell / 8) + 0.5f));
+    }
+    // The piece stands on the cell's centre and faces the heading given in degrees.
+    void expectAt(int board, std::uint32_t id, int cell, std::optional<float> heading = std::nullopt) {
         PlayerCard* p = piece(board, id);
-        if (!p) return -1;
-        const std::uint8_t cell = p->roundScene->Position2Grid(p->GetPosition());
-        return glm::distance(p->roundScene->Grid2Position(cell), p->GetPosition()) < 1e-4f ? cell : 255;
+        ASSERT_NE(p, nullptr) << id;
+        EXPECT_LT(glm::distance(p->GetPosition(), cellCentre(board, cell)), 1e-4f) << id << " on cell " << cell;
+        if (heading) {
+            EXPECT_NEAR(p->GetEulerAngles().y, *heading, 1e-3f) << id;
+        }
     }
     size_t active(const std::string& name) {
         size_t n = 0;
@@ -275,12 +287,13 @@ TEST_F(BattleSceneEndToEnd, ARoundPlaysOnTheBoardViews) {
 
     // Just before the cast: the restored pieces of every board stand on their cells, the created
     // attackers on boards 0 and 2 have jumped where the frames say.
+    // Pieces placed on the far half (cells 0..31) face 180 degrees; a jump turns to the frame's 90.
     playUntil(33.0 * kCastFrame - 5);
     for (int b = 0; b < 8; ++b) {
         SCOPED_TRACE("board " + std::to_string(b));
         const bool fought = b == 0 || b == 2;
-        EXPECT_EQ(standsOn(b, front(b)), fought ? 38 : 30);
-        EXPECT_EQ(standsOn(b, back(b)), 31);
+        expectAt(b, front(b), fought ? 38 : 30, fought ? 90 : 180);
+        expectAt(b, back(b), 31, 180);
         ASSERT_TRUE(piece(b, front(b)) && piece(b, front(b))->GetModel());
         EXPECT_EQ(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b))->GetPlayerCards(1).size(), 2u);
     }
@@ -289,9 +302,9 @@ TEST_F(BattleSceneEndToEnd, ARoundPlaysOnTheBoardViews) {
         ASSERT_TRUE(attacker && attacker->GetModel());
         EXPECT_EQ(attacker->GetCamp(), 0);
         EXPECT_EQ(attacker->GetGridIdx(), 41);
-        EXPECT_EQ(standsOn(b, front(b + 1)), 41);
+        expectAt(b, front(b + 1), 41, 90);
         EXPECT_EQ(piece(b + 1, front(b + 1))->GetCamp(), 1);  // its owner's board keeps its own view
-        EXPECT_EQ(standsOn(b + 1, front(b + 1)), 30);
+        expectAt(b + 1, front(b + 1), 30, 180);
     }
 
     // The cast: the attack animation at the piece's speed and the skill's effect from the pool; the
@@ -355,8 +368,8 @@ TEST_F(BattleSceneEndToEnd, ARoundPlaysOnTheBoardViews) {
     EXPECT_EQ(root->GetPlayerCard(2, front(3)), nullptr);
     ASSERT_TRUE(piece(2, back(2)));
     EXPECT_TRUE(piece(2, back(2))->gameObject()->activeSelf());
-    EXPECT_EQ(standsOn(2, back(2)), 31);
-    EXPECT_EQ(standsOn(0, front(0)), 30);
+    expectAt(2, back(2), 31);
+    expectAt(0, front(0), 30);
 }
 
 }  // namespace

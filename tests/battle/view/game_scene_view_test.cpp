@@ -212,6 +212,9 @@ TEST_F(GameSceneViewTest, ItemRequests) {
     EXPECT_EQ(sent(), "");
     root->UseEquipment(5, 7);
     EXPECT_EQ(sent(), "12 MoveItem 030000000003050000000307000000");
+    // Player operations go to the room server, never the lobby.
+    EXPECT_EQ(ivrel->rpcMsg->srvType, static_cast<std::uint32_t>(::GameSceneView::RPCServerType::Room));
+    EXPECT_NE(ivrel->rpcMsg->srvType, static_cast<std::uint32_t>(::GameSceneView::RPCServerType::Lobby));
     root->SellPlayerCardFromSlot(-2);
     EXPECT_TRUE(log.contains("SellPlayerCardSlot slotIdx < 0 : -2"));
     root->SellPlayerCardFromSlot(4);
