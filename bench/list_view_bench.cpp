@@ -1,8 +1,9 @@
 // An endless list view of 10,000 items dragged through 1,000 frames (its drag events: the delta
 // converted to the strip's space, the strip moved, recycling of its elements, their refresh
-// callbacks) against a plain loop that gives the same output: it moves a strip of the same shape
-// by the same delta and, as the strip passes each element width, moves the front element to the
-// back slot and calls its refresh callback. Both keep their elements in the same deque of handles
+// callbacks) against a plain loop that gives the same output: it converts the same delta to its
+// strip's space the same way (screen to interface world, then into the strip parent's space),
+// moves a strip of the same shape by it and, as the strip passes each element width, moves the
+// front element to the back slot and calls its refresh callback. Both keep their elements in the same deque of handles
 // and refresh through the same callbacks, so per frame they move the same transforms, make the
 // same refresh calls and the same allocations; the run checks these counts and reports them, and
 // "ratio" (list over loop, timed in the same iteration) is the list's cost of its bookkeeping.
@@ -49,9 +50,11 @@ struct PlainStrip {
     int first = 0;
     long moves = 0, refreshes = 0;
 
-    void frame() {
+    void frame(glm::vec2 delta) {
+        const glm::vec3 world = UI::UICoordinateConvertor::toUIWorldDelta(delta);
+        const glm::vec3 local(strip->parent()->worldToLocalMatrix() * glm::vec4(world, 0));
         glm::vec3 p = strip->localPosition();
-        strip->setLocalPosition({p.x + kDelta, p.y, 0});
+        strip->setLocalPosition({p.x + local.x, p.y, 0});
         ++moves;
         const int count = static_cast<int>(elements.size());
         const int m = static_cast<int>(std::floor(-strip->localPosition().x / kWidth));
@@ -125,7 +128,7 @@ void BM_CycleListDragVsPlainLoop(benchmark::State& state) {
         list->OnEndDrag(event);
         auto t1 = std::chrono::steady_clock::now();
         const long a1 = allocations.load(std::memory_order_relaxed);
-        for (int f = 0; f < kFrames; ++f) plain.frame();
+        for (int f = 0; f < kFrames; ++f) plain.frame(event->delta);
         auto t2 = std::chrono::steady_clock::now();
         const long a2 = allocations.load(std::memory_order_relaxed);
         listAllocs += a1 - a0;

@@ -1,16 +1,17 @@
 // 10,000 small frames round-tripped through an echoing loopback peer: connector, channel and
-// network (deliveries taken in Tick) against a plain blocking asio client on the same peer.
-// Both take each frame in a call of its own, in windows of 100 frames, and put the same bytes on
-// the wire in the same chunks: the connector queues frames while a send is in flight and sends
-// up to 1,024 bytes at a time, so the plain client writes the window's first frame at once and
-// copies the others into a 1,024-byte buffer that it writes when the next frame does not fit and
-// at the end of the window (the peer then echoes the same segments to both). Both wait for the window's echo: the plain client in blocking
-// reads of up to 1,024 bytes, the connector's receive size; the network's main thread sleeps
-// until the channel has decoded the window's frames, then delivers them with one Tick.
-// "ratio" is the network's time over the plain client's, "speed_vs_plain" its inverse, and
-// "cpu_ratio" the process CPU time per frame (client, I/O and peer threads) of the network over
-// the plain client's, with the process's context switches per window beside it; the two clients
-// run in alternating order.
+// network (deliveries taken in Tick) against two plain blocking asio clients on the same peer,
+// each sending the same frames in windows of 100 and waiting for the window's echo.
+// The natural client is what one would write by hand: it copies the window's frames into one
+// buffer, writes it with one call and reads what the kernel has, up to 64 KiB a read, until the
+// window is back. The chunked client puts the same bytes on the wire in the connector's chunks
+// (the first frame at once, the others through a 1,024-byte buffer written when the next frame
+// does not fit and at the end of the window) and reads up to 1,024 bytes at a time.
+// The network's main thread sleeps until the channel has decoded the window's frames, then
+// delivers them with one Tick. "ratio" is the network's time over the natural client's,
+// "speed_vs_natural" its inverse, "cpu_ratio" the process CPU time per frame (client, I/O and
+// peer threads) of the network over the natural client's, with the process's context switches
+// per window beside them; the "chunked_" counters compare with the chunked client. The clients
+// run in rotating order.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -78,7 +79,27 @@ Run finish(Clock::time_point t0, Clock::time_point t1, const Usage& u0) {
     return {std::chrono::duration<double, std::nano>(t1 - t0).count(), u1.cpu - u0.cpu, u1.switches - u0.switches};
 }
 
-Run plainClient(const engine::IPEndPoint& ep) {
+Run naturalClient(const engine::IPEndPoint& ep) {
+    asio::io_context io;
+    asio::ip::tcp::socket s(io);
+    s.connect({asio::ip::make_address(ep.Address), ep.Port});
+    s.set_option(asio::ip::tcp::no_delay(true));
+    const Bytes f = frame(true);
+    const std::size_t windowBytes = f.size() * kWindow;
+    Bytes in(64 * 1024), out;
+    out.reserve(windowBytes);
+    const Usage u0 = usage();
+    const auto t0 = Clock::now();
+    for (int sent = 0; sent < kFrames; sent += kWindow) {
+        out.clear();
+        for (int i = 0; i < kWindow; ++i) out.insert(out.end(), f.begin(), f.end());
+        asio::write(s, asio::buffer(out));
+        for (std::size_t got = 0; got < windowBytes;) got += s.read_some(asio::buffer(in));
+    }
+    return finish(t0, Clock::now(), u0);
+}
+
+Run chunkedClient(const engine::IPEndPoint& ep) {
     asio::io_context io;
     asio::ip::tcp::socket s(io);
     s.connect({asio::ip::make_address(ep.Address), ep.Port});
@@ -148,34 +169,39 @@ Run networkClient(const engine::IPEndPoint& ep) {
 void BM_LoopbackRoundTrip(benchmark::State& state) {
     testsupport::LoopbackPeer peer;
     peer.setEcho(true);
-    Run network, plain;
-    bool plainFirst = true;
+    Run network, natural, chunked;
+    int turn = 0;
     for (auto _ : state) {
         auto add = [](Run& total, Run r) {
             total.ns += r.ns;
             total.cpu += r.cpu;
             total.switches += r.switches;
         };
-        if (plainFirst) {
-            add(plain, plainClient(peer.endPoint()));
-            add(network, networkClient(peer.endPoint()));
-        } else {
-            add(network, networkClient(peer.endPoint()));
-            add(plain, plainClient(peer.endPoint()));
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+                case 0: add(network, networkClient(peer.endPoint())); break;
+                case 1: add(natural, naturalClient(peer.endPoint())); break;
+                default: add(chunked, chunkedClient(peer.endPoint())); break;
+            }
         }
-        plainFirst = !plainFirst;
+        ++turn;
     }
     const double runs = static_cast<double>(state.iterations());
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     state.counters["network_ms"] = network.ns / runs / 1e6;
-    state.counters["plain_asio_ms"] = plain.ns / runs / 1e6;
-    state.counters["ratio"] = plain.ns > 0 ? network.ns / plain.ns : 0;
-    state.counters["speed_vs_plain"] = network.ns > 0 ? plain.ns / network.ns : 0;
+    state.counters["natural_ms"] = natural.ns / runs / 1e6;
+    state.counters["chunked_ms"] = chunked.ns / runs / 1e6;
+    state.counters["ratio"] = ratio(network.ns, natural.ns);
+    state.counters["speed_vs_natural"] = ratio(natural.ns, network.ns);
+    state.counters["chunked_ratio"] = ratio(network.ns, chunked.ns);
     state.counters["network_cpu_us_per_frame"] = network.cpu / runs / kFrames * 1e6;
-    state.counters["plain_cpu_us_per_frame"] = plain.cpu / runs / kFrames * 1e6;
-    state.counters["cpu_ratio"] = plain.cpu > 0 ? network.cpu / plain.cpu : 0;
+    state.counters["natural_cpu_us_per_frame"] = natural.cpu / runs / kFrames * 1e6;
+    state.counters["chunked_cpu_us_per_frame"] = chunked.cpu / runs / kFrames * 1e6;
+    state.counters["cpu_ratio"] = ratio(network.cpu, natural.cpu);
+    state.counters["chunked_cpu_ratio"] = ratio(network.cpu, chunked.cpu);
     constexpr double kWindows = kFrames / kWindow;
     state.counters["network_switches_per_window"] = network.switches / runs / kWindows;
-    state.counters["plain_switches_per_window"] = plain.switches / runs / kWindows;
+    state.counters["natural_switches_per_window"] = natural.switches / runs / kWindows;
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(15);

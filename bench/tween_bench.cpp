@@ -1,12 +1,14 @@
-// The tween manager's cost over a plain loop; "ratio" is the manager's time over the loop's, both
-// timed in the same iteration. The manager steps 10,000 endless float tweens (quad in-out, one
-// second each) by 1/60 s; the loop advances 10,000 clocks by the same delta, wraps them the same
-// way, applies the same easing function and writes the same 10,000 floats. Neither allocates
-// inside the timing: the difference is the manager's per-tween bookkeeping (liveness check,
-// callbacks through std::function, the shared handle).
+// The tween manager's cost over a plain loop that does the same work; all three timed in the same
+// iteration. The manager steps 10,000 endless float tweens (quad in-out, one second each) by
+// 1/60 s; the loop advances 10,000 clocks by the same delta, wraps them the same way, applies the
+// same easing function and writes each float through a setter held in a std::function, as a
+// tween does. "ratio" is the manager's time over that loop's: the manager's per-tween bookkeeping
+// (liveness check, the shared handle). The floor writes the floats directly, without the setter
+// call; "floor_ratio" is the manager's time over it. None allocates inside the timing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/world.h"
@@ -25,8 +27,13 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 void StepFloatTweens(benchmark::State& state) {
     engine::World world;
     auto& manager = engine::tween::TweenManager::current();
-    std::vector<float> viaManager(kTweens), viaLoop(kTweens);
-    std::vector<double> clocks(kTweens, 0.0);
+    std::vector<float> viaManager(kTweens), viaLoop(kTweens), viaFloor(kTweens);
+    std::vector<double> clocks(kTweens, 0.0), floorClocks(kTweens, 0.0);
+    std::vector<std::function<void(float)>> setters;
+    for (int i = 0; i < kTweens; ++i) {
+        float* v = &viaLoop[i];
+        setters.emplace_back([v](float x) { *v = x; });
+    }
     std::vector<engine::tween::TweenPtr> keep;
     for (int i = 0; i < kTweens; ++i) {
         float* v = &viaManager[i];
@@ -34,7 +41,7 @@ void StepFloatTweens(benchmark::State& state) {
         t->setEase(kEase).setLoops(-1);
         keep.push_back(t);
     }
-    double managed = 0, plain = 0;
+    double managed = 0, plain = 0, floor = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         manager.step(kDt, kDt);
@@ -43,15 +50,25 @@ void StepFloatTweens(benchmark::State& state) {
             double& c = clocks[i];
             c += kDt;
             while (c >= 1.0) c -= 1.0;
-            viaLoop[i] = 0.f + (1.f - 0.f) * engine::tween::ease(kEase, static_cast<float>(c));
+            setters[i](0.f + (1.f - 0.f) * engine::tween::ease(kEase, static_cast<float>(c)));
         }
         auto t2 = Clock::now();
+        for (int i = 0; i < kTweens; ++i) {
+            double& c = floorClocks[i];
+            c += kDt;
+            while (c >= 1.0) c -= 1.0;
+            viaFloor[i] = 0.f + (1.f - 0.f) * engine::tween::ease(kEase, static_cast<float>(c));
+        }
+        auto t3 = Clock::now();
         benchmark::DoNotOptimize(viaManager.data());
         benchmark::DoNotOptimize(viaLoop.data());
+        benchmark::DoNotOptimize(viaFloor.data());
         managed += seconds(t0, t1);
         plain += seconds(t1, t2);
+        floor += seconds(t2, t3);
     }
     state.counters["ratio"] = managed / plain;
+    state.counters["floor_ratio"] = managed / floor;
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(StepFloatTweens);

@@ -32,9 +32,23 @@ Roundboard::Roundboard(std::shared_ptr<Player> selfPlayer, std::shared_ptr<Playe
 std::string Roundboard::idx() const { return to_string(boardIndex()); }
 
 std::pair<CardPtr, std::int32_t> Roundboard::liveByID(std::uint32_t cardID) const {
+    if (auto at = cellByID_.find(cardID); at != cellByID_.end()) {
+        auto it = cards_.find(at->second);
+        if (it != cards_.end() && it->second && it->second->id() == cardID) return {it->second, it->first};
+    }
+    // Not indexed, or moved since: the map decides, and the index follows it.
     for (const auto& [cell, card] : cards_)
-        if (card && card->id() == cardID) return {card, cell};
+        if (card && card->id() == cardID) {
+            reindex();
+            return {card, cell};
+        }
     return {nullptr, -1};
+}
+
+void Roundboard::reindex() const {
+    cellByID_.clear();
+    for (const auto& [cell, card] : cards_)
+        if (card) cellByID_.emplace(card->id(), cell);  // the first cell of an id, as the scan finds it
 }
 
 bool Roundboard::onSelf(std::uint32_t cardID) const {
@@ -126,6 +140,7 @@ CardPtr Roundboard::InnerMoveCard(std::int32_t src, std::int32_t dst, bool) {
     }
     cards_.erase(src);
     cards_[dst] = card;
+    if (auto at = cellByID_.find(card->id()); at != cellByID_.end() && at->second == src) at->second = dst;
     return card;
 }
 

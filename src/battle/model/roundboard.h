@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/model/checkerboard.h"
@@ -65,6 +66,7 @@ public:
 private:
     // The card of the id in the board's map, with its cell; null when it is not there.
     std::pair<CardPtr, std::int32_t> liveByID(std::uint32_t cardID) const;
+    void reindex() const;
     bool onSelf(std::uint32_t cardID) const;
     std::string idx() const;
     template <class R, class Apply>
@@ -74,6 +76,8 @@ private:
     std::shared_ptr<Player> targetPlayer_;
     std::shared_ptr<Player> selfPlayer_;
     std::vector<PosCard> deadCards_;
+    // The cell of each card id in the map as last seen; checked on every use, rebuilt when wrong.
+    mutable std::unordered_map<std::uint32_t, std::int32_t> cellByID_;
     std::uint32_t currentRound_ = 0;
     CardRemovedEvent OnCardRemoved;
 };

@@ -9,6 +9,7 @@
 //   onApplicationFocus / onApplicationQuit   platform signals, while active
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ private:
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool started_ = false;
     bool destroying_ = false;
+    uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
 };
 
 }  // namespace engine

@@ -94,9 +94,9 @@ void WorldOps::runTimedCalls(World& w) {
     auto& list = w.internals().timedCalls;
     // Calls scheduled while these run wait for a later frame (sinceFrame is this one).
     for (;;) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const TimedCall& c) {
-            return c.sinceFrame < t.frameCount && t.time + kSlack >= c.due;
-        });
+        // The list is in order of due time: the search ends at the first call not due.
+        auto it = list.begin();
+        while (it != list.end() && t.time + kSlack >= it->due && it->sinceFrame >= t.frameCount) ++it;
         if (it == list.end() || !(t.time + kSlack >= it->due)) break;
         TimedCall call = std::move(*it);
         list.erase(it);

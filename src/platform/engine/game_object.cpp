@@ -1,5 +1,6 @@
 #include "platform/engine/game_object.h"
 
+#include "platform/engine/collider.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/world.h"
 #include "platform/engine/world_ops.h"
@@ -23,16 +24,11 @@ Scene* GameObject::scene() const {
     return o->scene_ && o->scene_->alive() ? o->scene_ : nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parentObject())
-        if (!o->activeSelf_) return false;
-    return true;
-}
-
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on || !alive()) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    WorldOps::refreshActive(this);
     WorldOps::activationChanged(this, was);
 }
 
@@ -44,10 +40,13 @@ bool GameObject::keptAcrossLoads() const {
 Component* GameObject::addComponent(std::unique_ptr<Component> c, const std::string& typeName) {
     if (!c) throw ArgumentNullError("component");
     if (!alive()) throw ObjectDisposedError("the object '" + name_ + "' has been destroyed");
+    static uint64_t lastAddSeq = 0;
     Component* p = c.get();
     p->object_ = this;
     p->typeName_ = typeName;
+    p->addSeq_ = ++lastAddSeq;
     components_.push_back(std::move(c));
+    if (auto* collider = dynamic_cast<Collider*>(p)) WorldOps::insertOrdered(World::current().internals().colliders, collider);
     if (activeInHierarchy()) WorldOps::awaken(p);
     return p;
 }

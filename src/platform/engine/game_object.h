@@ -42,7 +42,7 @@ public:
     Scene* scene() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs onEnable/onDisable (and a pending awake) of the subtree's components whose state
     // changes; deactivating stops the routines of the subtree.
     void setActive(bool on);
@@ -132,6 +132,7 @@ private:
     Scene* scene_ = nullptr;  // the scene of the root; children follow their root
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // kept by WorldOps::refreshActive on every change
     bool destroyPending_ = false;
     bool destroying_ = false;  // its destroy callbacks are running
     int layer_ = 0;

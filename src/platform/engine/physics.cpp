@@ -15,6 +15,13 @@ namespace {
 
 bool usable(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
+// The world's colliders that take part, in the order of the world's objects and their components.
+template <class F>
+void eachUsable(World& w, F&& f) {
+    for (Collider* c : w.internals().colliders)
+        if (usable(c) && c->gameObject()->scene()) f(c);
+}
+
 // A box in world space: centre, unit axes, half extents along them.
 struct Obb {
     glm::vec3 c;
@@ -150,12 +157,12 @@ std::optional<RaycastHit> Physics::raycast(const glm::vec3& origin, const glm::v
     Ray ray{origin, direction / len};
     std::optional<RaycastHit> best;
     const uint32_t bits = static_cast<uint32_t>(mask);
-    for (Collider* c : World::current().findObjectsOfType<Collider>()) {
-        if (!usable(c) || !(bits & LayerMask::bit(c->gameObject()->layer()))) continue;
+    eachUsable(World::current(), [&](Collider* c) {
+        if (!(bits & LayerMask::bit(c->gameObject()->layer()))) return;
         auto t = c->raycast(ray);
-        if (!t || *t > maxDistance || (best && *t >= best->distance)) continue;
+        if (!t || *t > maxDistance || (best && *t >= best->distance)) return;
         best = RaycastHit{c, c->gameObject(), ray.getPoint(*t), *t};
-    }
+    });
     return best;
 }
 
@@ -180,11 +187,10 @@ void WorldOps::runPhysics(World& w) {
     auto& pairs = w.internals().triggerPairs;
     std::vector<Collider*> all;
     bool anyTrigger = false;
-    for (Collider* c : w.findObjectsOfType<Collider>())
-        if (usable(c)) {
-            all.push_back(c);
-            anyTrigger |= c->isTrigger;
-        }
+    eachUsable(w, [&](Collider* c) {
+        all.push_back(c);
+        anyTrigger |= c->isTrigger;
+    });
     if (!anyTrigger && pairs.empty()) return;
     std::set<std::pair<int64_t, int64_t>> now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entering;

@@ -52,13 +52,12 @@ glm::vec3 RectTransform::anchoredPosition3D() const {
 
 void RectTransform::setAnchoredPosition(glm::vec2 v) {
     glm::vec2 p = anchorReference() + v;
-    localPosition_.x = p.x;
-    localPosition_.y = p.y;
+    setLocalPosition({p.x, p.y, localPosition_.z});
 }
 
 void RectTransform::setAnchoredPosition3D(glm::vec3 v) {
-    setAnchoredPosition(glm::vec2(v));
-    localPosition_.z = v.z;
+    const glm::vec2 p = anchorReference() + glm::vec2(v);
+    setLocalPosition({p.x, p.y, v.z});
 }
 
 void RectTransform::setAnchorMin(glm::vec2 v) {

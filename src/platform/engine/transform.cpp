@@ -60,8 +60,14 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
+void Transform::changed() {
+    if (!fresh_) return;
+    fresh_ = 0;
+    for (Transform* c : children_) c->changed();
+}
+
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = eulerToQuat(d); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { setLocalRotation(eulerToQuat(d)); }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -80,10 +86,20 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    if (!(fresh_ & kWorld)) {
+        world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+        fresh_ |= kWorld;
+    }
+    return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    if (!(fresh_ & kInverse)) {
+        inverse_ = glm::inverse(localToWorldMatrix());
+        fresh_ |= kInverse;
+    }
+    return inverse_;
+}
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));
@@ -97,15 +113,17 @@ glm::vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::setPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+void Transform::setPosition(const glm::vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+glm::quat Transform::rotation() const {
+    if (!(fresh_ & kRotation)) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        fresh_ |= kRotation;
+    }
+    return worldRotation_;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
-void Transform::setRotation(const glm::quat& r) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * r : r;
-}
+void Transform::setRotation(const glm::quat& r) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r); }
 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
@@ -135,11 +153,15 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         o->scene_ = scene;
         if (scene) scene->roots_.push_back(o);
     }
+    changed();
+    WorldOps::refreshActive(o);
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
         glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
-        for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
+        glm::vec3 s;
+        for (int i = 0; i < 3; ++i) s[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
+        setLocalScale(s);
     }
     if (rect) rect->setAnchoredPosition(anchored);
     WorldOps::activationChanged(o, wasActive);

@@ -1,10 +1,12 @@
 // engine::Transform: position, rotation and scale of a scene object relative to its parent, and
 // the object hierarchy (parent, ordered children). Every scene object has exactly one, chosen when
-// it is created: a plain one or a RectTransform (rect_transform.h).
+// it is created: a plain one or a RectTransform (rect_transform.h). World matrices are cached and
+// recomputed after a change of this transform or of one above it.
 #pragma once
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +26,20 @@ public:
     Transform() = default;
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const glm::quat& r) { localRotation_ = r; }
+    void setLocalRotation(const glm::quat& r) {
+        localRotation_ = r;
+        changed();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     // Euler angles in degrees (x, y, z), see eulerToQuat.
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
@@ -78,11 +89,21 @@ private:
     friend class GameObject;
     friend class RectTransform;
 
+    // The local values changed (or the parent did): the cached world values of this transform
+    // and those below it are stale. A stale transform has only stale ones below it.
+    void changed();
+
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    enum : uint8_t { kWorld = 1, kInverse = 2, kRotation = 4 };
+    mutable uint8_t fresh_ = 0;  // which of the cached values below are current
+    mutable glm::mat4 world_{1};
+    mutable glm::mat4 inverse_{1};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
 };
 
 }  // namespace engine

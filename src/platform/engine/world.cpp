@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/engine/collider.h"
 #include "platform/engine/log.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/world_ops.h"
@@ -13,20 +14,6 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
-
-// Live, active, enabled, awoken components of every object, in creation order.
-std::vector<Ref<Component>> eligible(World& w, bool startedOnly) {
-    std::vector<Ref<Component>> out;
-    for (GameObject* o : w.objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (Component* c : o->components()) {
-            if (c == o->transform() || !c->enabled()) continue;
-            if (startedOnly && !c->started()) continue;
-            out.emplace_back(c);
-        }
-    }
-    return out;
-}
 }  // namespace
 
 World::World() : settings_(std::make_unique<SettingsStore>()), in_(std::make_unique<Internals>()) {
@@ -44,6 +31,9 @@ World::~World() {
     for (auto& r : roots)
         if (r) WorldOps::destroyObjectNow(*this, r.get());
     WorldOps::stopAllRoutines(*this);
+    in_->unstarted.clear();
+    in_->running.clear();
+    in_->colliders.clear();
     in_->graveComponents.clear();
     in_->graveObjects.clear();
     in_->objects.clear();
@@ -75,16 +65,29 @@ void World::step(double seconds) {
     t.time += seconds * t.timeScale;
     t.unscaledTime += seconds;
 
+    // Each phase walks the components that were active and enabled when it began; pointers stay
+    // valid to the end of the frame (the graves), so a component destroyed meanwhile reads dead.
+    Internals& in = *in_;
+    auto snapshot = [&in](const std::vector<Component*>& from) -> std::vector<Component*>& {
+        in.phase.clear();
+        for (Component* c : from)
+            if (c->alive() && c->enabled_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
+        return in.phase;
+    };
+
     // Components added by a start are started in the same frame.
     for (int round = 0; round < 16; ++round) {
         bool any = false;
-        for (auto& r : eligible(*this, false)) {
-            Component* c = r.get();
-            if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        auto& due = snapshot(in.unstarted);
+        std::sort(due.begin(), due.end(), WorldOps::before);
+        for (Component* c : due) {
+            if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             any = true;
+            WorldOps::insertOrdered(in.running, c);
             WorldOps::guard("start", c, [&] { c->start(); });
         }
+        std::erase_if(in.unstarted, [](const Component* c) { return c->started_ || !c->alive(); });
         if (!any) break;
     }
 
@@ -99,25 +102,23 @@ void World::step(double seconds) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        for (auto& r : eligible(*this, true))
-            if (Component* c = r.get(); c && c->isActiveAndEnabled())
-                WorldOps::guard("fixedUpdate", c, [&] { c->fixedUpdate(); });
+        for (Component* c : snapshot(in.running))
+            if (c->isActiveAndEnabled()) WorldOps::guard("fixedUpdate", c, [&] { c->fixedUpdate(); });
         t.inFixedStep = false;
         t.deltaTime = frameDelta;
     }
 
     WorldOps::runPhysics(*this);
     runDrivers(DriverPhase::BeforeUpdate);
-    for (auto& r : eligible(*this, true))
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
+    for (Component* c : snapshot(in.running))
+        if (c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
     runDrivers(DriverPhase::AfterUpdate);
 
     WorldOps::runTimedCalls(*this);
     WorldOps::runRoutines(*this);
 
-    for (auto& r : eligible(*this, true))
-        if (Component* c = r.get(); c && c->isActiveAndEnabled())
-            WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
+    for (Component* c : snapshot(in.running))
+        if (c->isActiveAndEnabled()) WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
     runDrivers(DriverPhase::AfterLateUpdate);
 
     WorldOps::runEndOfFrame(*this);
@@ -132,6 +133,7 @@ void World::step(double seconds) {
         for (auto& o : objs)
             if (o) WorldOps::destroyObjectNow(*this, o.get());
     }
+    WorldOps::dropDead(*this);
     in_->graveComponents.clear();
     in_->graveObjects.clear();
     in_->graveScenes.clear();
@@ -366,6 +368,7 @@ void WorldOps::logFailure(const char* step, const Component* c, const char* what
 void WorldOps::awaken(Component* c) {
     if (c->awoken_) return;
     c->awoken_ = true;
+    World::current().internals().unstarted.push_back(c);
     guard("awake", c, [&] { c->awake(); });
     if (c->alive() && c->enabled_ && c->object_->activeInHierarchy()) enable(c);
 }
@@ -380,6 +383,22 @@ void WorldOps::disable(Component* c) {
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
     guard("onDisable", c, [&] { c->onDisable(); });
+}
+
+void WorldOps::refreshActive(GameObject* o) {
+    const GameObject* p = o->parentObject();
+    const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
+    if (now == o->activeInHierarchy_) return;
+    o->activeInHierarchy_ = now;
+    for (Transform* t : o->transform_->children_) refreshActive(t->gameObject());
+}
+
+void WorldOps::dropDead(World& w) {
+    auto dead = [](const Component* c) { return !c->alive(); };
+    World::Internals& in = w.internals();
+    std::erase_if(in.unstarted, dead);
+    std::erase_if(in.running, dead);
+    std::erase_if(in.colliders, dead);
 }
 
 void WorldOps::subtree(GameObject* o, std::vector<GameObject*>& out) {
@@ -481,6 +500,8 @@ void WorldOps::destroyObjectNow(World& w, GameObject* o) {
         g->markDead();
     }
     detach(o);
+    o->transform_->changed();
+    refreshActive(o);
     auto& list = w.internals().objects;
     for (GameObject* g : all) {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });

@@ -2,6 +2,7 @@
 // world, scene objects, components and routines share.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <set>
@@ -54,6 +55,12 @@ struct World::Internals {
     std::vector<std::unique_ptr<GameObject>> graveObjects;
     std::vector<std::unique_ptr<Component>> graveComponents;
     std::vector<std::unique_ptr<Scene>> graveScenes;
+    // Kept as components come and go, in frame-step order (object creation, then adding) unless
+    // said otherwise; dead entries stay until dropDead, before the graves are freed.
+    std::vector<Component*> unstarted;  // awoken and not started, in awaken order
+    std::vector<Component*> running;    // started
+    std::vector<Collider*> colliders;   // every collider, awoken or not
+    std::vector<Component*> phase;      // the components a phase of step() walks
     std::vector<ClearRecord> clears;
     int64_t clearCount = 0;
 };
@@ -70,6 +77,19 @@ struct WorldOps {
     // After a change that may flip activeInHierarchy of o's subtree (wasActive: before).
     static void activationChanged(GameObject* o, bool wasActive);
     static void subtree(GameObject* o, std::vector<GameObject*>& out);
+    // Recomputes the cached activeInHierarchy of o and, where it changed, of its subtree.
+    static void refreshActive(GameObject* o);
+
+    // Frame-step order of two components of the same world.
+    static bool before(const Component* a, const Component* b) {
+        const int64_t oa = a->object_->instanceId(), ob = b->object_->instanceId();
+        return oa != ob ? oa < ob : a->addSeq_ < b->addSeq_;
+    }
+    template <class T>
+    static void insertOrdered(std::vector<T*>& list, T* c) {
+        list.insert(std::upper_bound(list.begin(), list.end(), c, [](const T* a, const T* b) { return before(a, b); }), c);
+    }
+    static void dropDead(World& w);
 
     static void destroyObjectNow(World& w, GameObject* o);
     static void destroyComponentNow(World& w, Component* c);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,34 @@ TEST_F(RoundboardTest, DisplacedDeadCardsStayFindable) {
     rb->Dead(31);
     rb->AddCard(32, chess(32, 100), 0, 20, 0);
     EXPECT_TRUE(log.contains("card exist on position:20"));
+}
+
+// Lookups by id follow every way the map changes, the board's own and a write through cards().
+TEST_F(RoundboardTest, LookupByIdFollowsEveryChangeOfTheMap) {
+    auto where = [&](std::uint32_t id) {
+        CardPtr c = rb->GetCardByID(id);
+        return c ? std::to_string(rb->GetCardPosition(id)) + (c->id() == id ? "" : "?") : "-";
+    };
+    rb->AddCard(30, chess(30, 100), 0, 20, 0);
+    EXPECT_EQ(where(30) + " " + where(1) + " " + where(2), "20 40 41");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* want;  // cards 30, 1, 2
+    } steps[] = {
+        {"jump", [&] { rb->MoveCard(30, jump(20, 21)); }, "21 40 41"},
+        {"jump back and on", [&] { rb->MoveCard(30, jump(21, 20)); rb->MoveCard(1, jump(40, 42)); }, "20 42 41"},
+        {"create refreshes a known card", [&] { rb->AddCard(2, chess(2, 100), 0, 43, 0); }, "20 42 43"},
+        {"removed by id", [&] { rb->RemoveCard(std::uint32_t{1}); }, "20 - 43"},
+        {"removed by cell", [&] { rb->RemoveCard(std::int32_t{43}); }, "20 - -"},
+        {"written through cards()", [&] { rb->cards()[44] = rb->cards().at(20); rb->cards().erase(20); }, "44 - -"},
+        {"swapped through cards()", [&] { rb->cards()[44] = std::make_shared<Card>(chess(2, 100), 0); }, "- - 44"},
+        {"cleared", [&] { rb->ClearAllCards(); }, "- - -"},
+    };
+    for (auto& step : steps) {
+        step.change();
+        EXPECT_EQ(where(30) + " " + where(1) + " " + where(2), step.want) << step.what;
+    }
 }
 
 TEST_F(RoundboardTest, MovingOntoALiveCardIsRefused) {
