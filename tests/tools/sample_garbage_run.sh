@@ -1,8 +1,9 @@
 #!/bin/sh
 # The run command against a gateway that answers every verified connection with a misframed
 # packet and serves three connections: the client reconnects after each protocol error, the
-# turned-away fourth connection ends it, the scripts say the connection is lost and quit; exit
-# code 0, no outcome, no sanitizer report. The sample account logs in and stays out of the log.
+# turned-away fourth connection ends it, the scripts say the connection is lost and quit with
+# 1, which the server passes on; no outcome, no sanitizer report. The sample account logs in and
+# stays out of the log.
 # usage: sample_garbage_run.sh <chess-sample-server> <chess-client>
 server=$1 client=$2
 tmp=$(mktemp -d) || exit 1
@@ -10,7 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
 "$server" --misbehave garbage --connections 3 --time-limit 60 -- "$client" --seconds 45 --writable "$tmp/w" >"$tmp/log" 2>&1
 code=$?
 fail() { cat "$tmp/log"; echo "FAIL: $*"; exit 1; }
-[ $code -eq 0 ] || fail "exit code $code"
+[ $code -eq 1 ] || fail "exit code $code, not the scripts' 1"
 grep -qE "Sanitizer|runtime error:" "$tmp/log" && fail "a sanitizer report"
 for line in "chess-sample-server: login with the sample account" "登录成功 : " "OnConnected" "OnClosed" "登出了！！！" \
             "chess-client: stopped"; do
