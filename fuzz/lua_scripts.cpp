@@ -6,6 +6,8 @@
 // two arguments from a pool of values (earlier results included).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -91,8 +93,8 @@ std::string script(const Setup& s, const std::uint8_t* data, std::size_t size) {
                 out += "pcall(function() local l = Looper.instance l.OnUpdate = l.OnUpdate + function() " + name +
                        "(" + a + ") end end)\n";
                 break;
-            case 5: out += v + " = select(2, pcall(function() return " + a + "[" + b + "] end))\n"; ++results; break;
-            case 6: out += "pcall(function() " + a + "[" + b + "] = " + name + " end)\n"; break;
+            case 5: out += v + " = select(2, pcall(function() return (" + a + ")[" + b + "] end))\n"; ++results; break;
+            case 6: out += "pcall(function() (" + a + ")[" + b + "] = " + name + " end)\n"; break;
             default: out += v + " = select(2, pcall(" + name + ", " + v + ", " + a + ", " + b + "))\n"; ++results; break;
         }
     }
@@ -109,9 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         lua::Vm vm(lua::Limits{std::size_t{64} << 20, 0.5});
         Setup::bind(vm);
+        std::string code = script(setup, data, size);
+        if (std::getenv("LUA_FUZZ_PRINT")) std::fprintf(stderr, "%s\n", code.c_str());  // to reproduce a finding
         try {
-            vm.doString(script(setup, data, size), "=fuzz");
-        } catch (const lua::ScriptError&) {
+            vm.doString(code, "=fuzz");
+        } catch (const lua::ScriptError& e) {
+            if (std::getenv("LUA_FUZZ_PRINT")) std::fprintf(stderr, "-> %s\n", e.what());
         }
         for (int i = 0; i < 3; ++i) world.step(0.02);
         vm.close();
