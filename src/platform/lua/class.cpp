@@ -77,26 +77,25 @@ int tostringBox(lua_State* L) {
 
 // Instances: methods (the class table), then properties (getters); flattened over the bases.
 int indexBox(lua_State* L) {
-    lua_settop(L, 2);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {
-        lua_pushvalue(L, 1);
-        lua_call(L, 1, 1);
-        return 1;
+    lua_settop(L, 2);                                            // obj key
+    lua_pushvalue(L, 2);                                         // obj key key
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;  // obj key method
+    lua_pop(L, 1);                                               // obj key
+    lua_pushvalue(L, 2);                                         // obj key key
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {        // obj key getter
+        lua_pushvalue(L, 1);                                     // obj key getter obj
+        lua_call(L, 1, 1);                                       // obj key value
     }
     return 1;
 }
 
 int newindexBox(lua_State* L) {
-    lua_settop(L, 3);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+    lua_settop(L, 3);                                      // obj key v
+    lua_pushvalue(L, 2);                                   // obj key v key
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {  // obj key v setter
         lua_pushvalue(L, 1);
-        lua_pushvalue(L, 3);
-        lua_call(L, 2, 0);
+        lua_pushvalue(L, 3);                               // obj key v setter obj v
+        lua_call(L, 2, 0);                                 // obj key v
         return 0;
     }
     Box* b = toBox(L, 1);
@@ -105,25 +104,23 @@ int newindexBox(lua_State* L) {
 }
 
 int indexStatic(lua_State* L) {
-    lua_settop(L, 2);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
-        lua_call(L, 0, 1);
-        return 1;
-    }
+    lua_settop(L, 2);                                      // cls key
+    lua_pushvalue(L, 2);                                   // cls key key
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL)    // cls key getter
+        lua_call(L, 0, 1);                                 // cls key value
     return 1;
 }
 
 int newindexStatic(lua_State* L) {
-    lua_settop(L, 3);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
-        lua_pushvalue(L, 3);
-        lua_call(L, 1, 0);
+    lua_settop(L, 3);                                      // cls key v
+    lua_pushvalue(L, 2);                                   // cls key v key
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {  // cls key v setter
+        lua_pushvalue(L, 3);                               // cls key v setter v
+        lua_call(L, 1, 0);                                 // cls key v
         return 0;
     }
-    lua_pop(L, 1);
-    lua_rawset(L, 1);  // scripts may extend class tables
+    lua_pop(L, 1);     // cls key v
+    lua_rawset(L, 1);  // cls: scripts may extend class tables
     return 0;
 }
 
@@ -132,9 +129,9 @@ int dispatch(lua_State* L) {
     int n = lua_gettop(L);
     for (const auto& e : o->entries) {
         if (e.arity != n || !e.matches(L)) continue;
-        pushRef(L, e.fn);
-        lua_insert(L, 1);
-        lua_call(L, n, LUA_MULTRET);
+        pushRef(L, e.fn);             // args.. f
+        lua_insert(L, 1);             // f args..
+        lua_call(L, n, LUA_MULTRET);  // results..
         return lua_gettop(L);
     }
     return luaL_error(L, "no overload of '%s' takes these %d arguments", o->name.c_str(), n);
@@ -187,8 +184,8 @@ void protectMetatable(lua_State* L) {
 }  // namespace
 
 void Module::push(lua_State* L) const {
-    lua_pushglobaltable(L);
-    descend(L, path_);
+    lua_pushglobaltable(L);  // G
+    descend(L, path_);       // module
 }
 
 namespace detail {

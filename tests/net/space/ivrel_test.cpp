@@ -273,6 +273,14 @@ TEST_F(IvrelSessionTest, DefinedScriptCallGoesOutAsTheGoldenRpcFrame) {
     ASSERT_TRUE(arrived(MsgConst::RPCMsgID, 2));
     const Bytes empty{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'h', 0x00, 0x00};
     EXPECT_EQ(lastBody(MsgConst::RPCMsgID), empty);
+
+    // A uint64 of 2^63 or more reaches scripts as a negative integer and goes back as the same bits.
+    LuaRPC::Define(3, "u", Bytes{4});
+    LuaRPC::Call(3, "u", engine::ValueList{std::int64_t{-2}});
+    ASSERT_TRUE(arrived(MsgConst::RPCMsgID, 3));
+    const Bytes high{0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'u', 0x09, 0x00,
+                     0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(lastBody(MsgConst::RPCMsgID), high);
     LuaRPC::Clear();
 }
 

@@ -32,12 +32,28 @@ struct RequireTest : ::testing::Test {
     ScriptFileLoader files;
     lua::Vm vm;
 
+    // What string.dump gives for code: a real precompiled chunk.
+    std::string dumped(const char* code) {
+        lua_State* L = vm.state();
+        luaL_loadstring(L, code);
+        std::string out;
+        lua_dump(
+            L,
+            [](lua_State*, const void* p, size_t n, void* ud) {
+                static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+                return 0;
+            },
+            &out, 0);
+        lua_pop(L, 1);
+        return out;
+    }
+
     RequireTest() {
         files.install(vm);
         files.setArchiveMode(true);
         engine::assets::ZipWriter w;
         w.add("m.lua.bytes", std::string_view("return { loaded = (loaded or 0) + 1 }"));
-        w.add("bin.lua.bytes", std::string_view("\x1bLua"));
+        w.add("bin.lua.bytes", std::string_view(dumped("return { loaded = 1 }")));
         files.addBundle("lua_x", engine::assets::AssetBundle::LoadFromMemory(w.toBytes(), "lua_x.ab"));
     }
 };
@@ -46,7 +62,13 @@ TEST_F(RequireTest, ServesArchivesOnlyAndAsText) {
     EXPECT_EQ(vm.doString("return type(require('x.m'))").at(0).toString(), "table");
     // No file searcher: a file on disk is not found, nor is bytecode loaded.
     EXPECT_THROW(vm.doString("require('x.missing')"), lua::ScriptError);
-    EXPECT_THROW(vm.doString("require('x.bin')"), lua::ScriptError);
+    try {
+        vm.doString("require('x.bin')");
+        ADD_FAILURE() << "bytecode loaded";
+    } catch (const lua::ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("attempt to load a binary chunk (mode is 't')"), std::string::npos)
+            << e.what();
+    }
     EXPECT_EQ(vm.doString("return #package.searchers").at(0).toString(), "2");
     // Native modules stay on the preload searcher.
     EXPECT_EQ(vm.doString("return type(require('cjson'))").at(0).toString(), "table");
