@@ -18,7 +18,6 @@
 #include "net/gateway/belun_www.h"
 #include "startup/game.h"
 #include "startup/first_scene.h"
-#include "resources/resource_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
@@ -67,7 +66,6 @@ std::string installProblem(const std::string& install) {
 CLI::Validator secondsRange() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            errno = 0;
             char* end = nullptr;
             const double v = std::strtod(text.c_str(), &end);
             if (text.empty() || end != text.c_str() + text.size() || std::isnan(v))
