@@ -205,7 +205,7 @@ void SocketConnector::StartReceive(const std::shared_ptr<ReceiveStates>& record,
     }
     std::weak_ptr<SocketConnector> weak = weak_from_this();
     try {
-        record->Socket->asyncReceive(record->Receive.data(), ChunkSize,
+        record->Socket->asyncReceive(record->Receive.data(), ReadSize,
                                      [weak, record](std::exception_ptr error, std::size_t n) {
                                          if (auto self = weak.lock()) self->EndReceive(record, error, n);
                                      });
@@ -219,10 +219,16 @@ void SocketConnector::EndReceive(const std::shared_ptr<ReceiveStates>& record, s
     if (error) return CloseQuietly(error, record->Socket);
     // A connection already closed. The record holds its socket, so the address cannot be reused.
     if (liveSocket_.load() != record->Socket.get()) return;
-    n = std::min<std::size_t>(n, ChunkSize);
+    n = std::min<std::size_t>(n, ReadSize);
     receiveBytes_.fetch_add(static_cast<std::int64_t>(n));
     if (n == 0) return CloseQuietly(nullptr, record->Socket);
-    TriggerOnMessage(ByteSegment(std::span<std::uint8_t>(record->Receive), 0, static_cast<int>(n)), record->Connection);
+    for (std::size_t at = 0; at < n; at += ChunkSize) {
+        // A handler may have closed the connection: the rest is not handed on.
+        if (liveSocket_.load() != record->Socket.get()) return;
+        const auto count = static_cast<int>(std::min<std::size_t>(ChunkSize, n - at));
+        TriggerOnMessage(ByteSegment(std::span<std::uint8_t>(record->Receive), static_cast<int>(at), count),
+                         record->Connection);
+    }
     StartReceive(record, false);
 }
 

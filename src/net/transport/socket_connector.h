@@ -31,6 +31,8 @@ class SocketConnector : public API::Socket::ISocket,
 public:
     static constexpr int ChunkSize = 1024;
     static constexpr int QueueSize = 65536;
+    // A receive takes what the kernel has, up to this, and hands it on in chunks of ChunkSize.
+    static constexpr int ReadSize = 65536;
 
     SocketConnector(std::string name, ProtocolType protocolType);
     SocketConnector(std::string name, std::optional<engine::IPEndPoint> ipEndPoint, ProtocolType protocolType);
@@ -94,7 +96,7 @@ private:
     struct ReceiveStates {
         SocketPtr Socket;
         std::uint64_t Connection = 0;
-        Buffer Receive{};
+        std::array<std::uint8_t, ReadSize> Receive{};
     };
     struct SentStates {
         SocketPtr Socket;

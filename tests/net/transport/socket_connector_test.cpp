@@ -401,3 +401,27 @@ TEST(TcpConnectorLoopback, AResetAndADroppedOwnerEndTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectorTest, AReadOfManyChunksIsHandedOnInChunksUntilAHandlerCloses) {
+    c->Connect(nullptr);
+    c->last().completeConnect();
+    rec.clear();
+    c->last().deliver(pattern(2500));  // one read takes what the kernel has
+    EXPECT_THAT(rec.lines(), ElementsAre("message 1024", "message 1024", "message 452"));
+    EXPECT_EQ(rec.bytes(), pattern(2500));
+    EXPECT_TRUE(c->last().hasPendingReceive());
+
+    rec.clear();
+    int seen = 0;
+    c->OnMessage().add([&](auto&, Morvek::ByteSegment, std::uint64_t) {
+        if (++seen == 1) c->Disconnect(nullptr);
+    });
+    c->last().deliver(pattern(3000));
+    EXPECT_THAT(rec.lines(), ElementsAre("message 1024", "closed null"));  // the rest is not handed on
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(c->ReceiveBytes(), 5500);
+}
+
+}  // namespace
