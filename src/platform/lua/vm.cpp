@@ -85,7 +85,7 @@ void* Vm::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     if (nsize > old) {
         bool inCall = vm->life_->depth > 0;
         std::size_t cap = vm->limits_.memoryBytes + (inCall ? 0 : kHostReserve);
-        if (vm->used_ - old + nsize > cap) {
+        if (nsize > cap || vm->used_ - old > cap - nsize) {  // no wrap-around for huge requests
             if (inCall && vm->budget_.warned != vm->life_->entries + 1) {
                 vm->budget_.warned = vm->life_->entries + 1;
                 engine::Log::warning("script memory limit of " + std::to_string(vm->limits_.memoryBytes >> 20) +

@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
             "local t = {} for k = 1, 5 do pcall(function() for i = 1, 1e9 do t[#t + 1] = {} end end) end "
             "t = nil collectgarbage() return 'caught'",
             "caught", "script memory limit of 16 MiB reached", kSmallMemory},
+        Row{"AsksForTheWholeAddressSpace", "return io.open(I .. '/data.txt'):read(-1)", "not enough memory",
+            "script memory limit of 512 MiB reached"},
         Row{"Spins", "while true do end", "script ran past its time budget (0.3 s)", nullptr, kShortBudget},
         Row{"SpinsPastItsOwnPcall", "while true do pcall(function() while true do end end) end",
             "script ran past its time budget (0.3 s)", nullptr, kShortBudget},
