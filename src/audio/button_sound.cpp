@@ -18,17 +18,15 @@ std::function<void()> onToggleOff(engine::GameObject* o, std::function<void(bool
 }
 }  // namespace
 
-void ButtonSound::applyFields(const nlohmann::json& f) {
-    Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
+void ButtonSound::fields(engine::FieldIO& io) {
+    Sorvane::audio_fields::field(io, "audioEvent", audioEvent);
     int t = static_cast<int>(type);
-    engine::fields::read(f, "type", t);
-    if (t != 0 && t != 1) throw engine::FormatError("field type must be 0 or 1");
-    type = static_cast<ButtonType>(t);
+    io("type", t);
+    if (t == 0 || t == 1) type = static_cast<ButtonType>(t);
+    else engine::fields::reject("type", "field type must be 0 or 1");
 }
 
-void ToggleSound::applyFields(const nlohmann::json& f) {
-    Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
-}
+void ToggleSound::fields(engine::FieldIO& io) { Sorvane::audio_fields::field(io, "audioEvent", audioEvent); }
 
 void ButtonSound::PlaySound() {
     if (audioEvent) audioEvent->Post();

@@ -10,6 +10,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/renderer.h"
 #include "resources/prefab_lightmap_data.h"
+#include "resources/resource_components.h"
 #include "resources/resource_manager.h"
 
 engine::Ref<SceneResource> SceneResource::instance;
@@ -22,13 +23,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The component types that map scenes and their templates carry.
-void registerMapComponents() {
-    auto& r = engine::ComponentRegistry::instance();
-    r.add<PrefabLightmapData>();
-    r.add<engine::MeshRenderer>();
-    r.add<engine::Terrain>();
-}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -41,8 +35,7 @@ void SceneResource::awake() {
     instance = this;
     // Map scenes come from the archives this loader opens.
     engine::assets::BundleScenes::install();
-    static const bool registered = (registerMapComponents(), true);
-    (void)registered;
+    RegisterResourceComponents();
 }
 
 void SceneResource::load() {}

@@ -8,6 +8,7 @@
 #include "battle/view/effect_recycler.h"
 #include "battle/view/effect_template_components.h"
 #include "battle/view/equipment.h"
+#include "battle/view/game_scene_view.h"
 #include "battle/view/move_component.h"
 #include "battle/view/player_card.h"
 #include "battle/view/shadow_fake.h"
@@ -19,7 +20,9 @@
 namespace GameSceneView {
 
 void RegisterComponents() {
+    RoundboardManager::RegisterComponents();
     auto& r = engine::ComponentRegistry::instance();
+    r.add<GameSceneView>();
     r.add<BindPointComponent>();
     r.add<AnimationComponent>();
     r.add<AnimationEventListener>();
