@@ -11,7 +11,7 @@ class AnimSound2D : public AudioVantorEventHandler, public engine::SerializedFie
 public:
     std::string eventName;
 
-    void applyFields(const nlohmann::json& f) override { engine::fields::read(f, "eventName", eventName); }
+    void fields(engine::FieldIO& io) override { io("eventName", eventName); }
 
     void BeginHandleEvent() override { PlaySound(eventName); }
     void EndHandleEvent() override { StopSound(eventName); }
@@ -23,7 +23,7 @@ class AnimSound3D : public AudioVantorEventHandler, public engine::SerializedFie
 public:
     std::string eventName;
 
-    void applyFields(const nlohmann::json& f) override { engine::fields::read(f, "eventName", eventName); }
+    void fields(engine::FieldIO& io) override { io("eventName", eventName); }
 
     void BeginHandleEvent() override { PlaySound(eventName); }
     void EndHandleEvent() override { StopSound(eventName); }

@@ -23,10 +23,7 @@ namespace ef = engine::fields;
 
 namespace {
 
-const json* find(const json& f, const char* key) {
-    auto it = f.find(key);
-    return it == f.end() ? nullptr : &*it;
-}
+const json* find(const json& f, const char* key) { return ef::find(f, key); }
 
 void expectObject(const json& v, const char* key) {
     if (!v.is_object()) throw engine::FormatError(std::string("field ") + key + " must be an object");
@@ -130,6 +127,66 @@ void readRecord(const json& f, const char* key, std::shared_ptr<EffectSoundParam
 void readList(const json& f, const char* key, std::vector<std::shared_ptr<MenuSoundParam>>& out) { list(f, key, out); }
 void readList(const json& f, const char* key, std::vector<std::shared_ptr<StateParam>>& out) { list(f, key, out); }
 void readList(const json& f, const char* key, std::vector<std::shared_ptr<SoundBankParam>>& out) { list(f, key, out); }
+
+namespace {
+
+json write(const AudioBaseType& t) {
+    json j{{"ID", t.ID}, {"name", t.name}};
+    if (auto* g = dynamic_cast<const AudioBaseGroupType*>(&t)) j["groupID"] = g->groupID, j["groupName"] = g->groupName;
+    if (auto r = t.ObjectReference()) j["reference"] = {{"id", r->id}, {"name", r->name}};
+    return j;
+}
+
+template <class T>
+json write(const std::shared_ptr<T>& t) {
+    return t ? write(static_cast<const AudioBaseType&>(*t)) : json();
+}
+
+json write(const MenuSoundParam& p) { return {{"trigger", static_cast<int>(p.trigger)}, {"audioEvent", write(p.audioEvent)}}; }
+json write(const StateParam& p) { return {{"trigger", static_cast<int>(p.trigger)}, {"state", write(p.state)}}; }
+json write(const SoundBankParam& p) { return {{"load", p.load}, {"unload", p.unload}, {"bank", write(p.bank)}}; }
+json write(const EffectSoundParam& p) {
+    return {{"trigger", static_cast<int>(p.trigger)}, {"audioEvent", write(p.audioEvent)}, {"stop", p.stop}};
+}
+
+template <class P>
+json writeList(const std::vector<std::shared_ptr<P>>& list) {
+    json a = json::array();
+    for (auto& p : list) a.push_back(p ? write(*p) : json());
+    return a;
+}
+
+// One field through the readers above: a bad value rejects that field alone.
+template <class T, class Read>
+void through(engine::FieldIO& io, const char* key, T& value, Read read, std::function<json()> writeOut) {
+    io.custom(
+        key,
+        [&](const json& v) {
+            json one = json::object();
+            one[key] = v;
+            read(one, key, value);
+        },
+        writeOut);
+}
+
+}  // namespace
+
+void field(engine::FieldIO& io, const char* key, std::shared_ptr<AudioEvent>& v) {
+    through(io, key, v, [](const json& f, const char* k, auto& out) { readReference(f, k, out); }, [&] { return write(v); });
+}
+void field(engine::FieldIO& io, const char* key, std::shared_ptr<EffectSoundParam>& v) {
+    through(io, key, v, [](const json& f, const char* k, auto& out) { readRecord(f, k, out); },
+            [&] { return v ? write(*v) : json(); });
+}
+void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<MenuSoundParam>>& v) {
+    through(io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
+}
+void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<StateParam>>& v) {
+    through(io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
+}
+void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<SoundBankParam>>& v) {
+    through(io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
+}
 
 }  // namespace Sorvane::audio_fields
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_params.h"
+#include "platform/engine/serialized_fields.h"
 
 namespace Sorvane::audio_fields {
 
@@ -22,6 +23,13 @@ void readRecord(const nlohmann::json& f, const char* key, std::shared_ptr<Effect
 void readList(const nlohmann::json& f, const char* key, std::vector<std::shared_ptr<MenuSoundParam>>& out);
 void readList(const nlohmann::json& f, const char* key, std::vector<std::shared_ptr<StateParam>>& out);
 void readList(const nlohmann::json& f, const char* key, std::vector<std::shared_ptr<SoundBankParam>>& out);
+
+// The same fields both ways (SerializedFields::fields), written in the form read.
+void field(engine::FieldIO& io, const char* key, std::shared_ptr<AudioEvent>& v);
+void field(engine::FieldIO& io, const char* key, std::shared_ptr<EffectSoundParam>& v);
+void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<MenuSoundParam>>& v);
+void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<StateParam>>& v);
+void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<SoundBankParam>>& v);
 
 }  // namespace Sorvane::audio_fields
 

@@ -17,17 +17,15 @@ std::function<void()> onToggleOff(engine::GameObject* o, std::function<void(bool
 }
 }  // namespace
 
-void ButtonSound::applyFields(const nlohmann::json& f) {
-    Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
+void ButtonSound::fields(engine::FieldIO& io) {
+    Sorvane::audio_fields::field(io, "audioEvent", audioEvent);
     // A value outside the enumeration is kept; start() then subscribes nothing.
     int t = static_cast<int>(type);
-    engine::fields::read(f, "type", t);
+    io("type", t);
     type = static_cast<ButtonType>(t);
 }
 
-void ToggleSound::applyFields(const nlohmann::json& f) {
-    Sorvane::audio_fields::readReference(f, "audioEvent", audioEvent);
-}
+void ToggleSound::fields(engine::FieldIO& io) { Sorvane::audio_fields::field(io, "audioEvent", audioEvent); }
 
 void ButtonSound::PlaySound() {
     if (audioEvent) audioEvent->Post();

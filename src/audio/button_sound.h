@@ -21,7 +21,7 @@ public:
 
     void PlaySound();
     void Trigger(engine::GameObject* gameObj) { PlaySound(); }
-    void applyFields(const nlohmann::json& f) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;
@@ -38,7 +38,7 @@ public:
 
     void PlaySound();
     void Trigger(engine::GameObject* gameObj) { PlaySound(); }
-    void applyFields(const nlohmann::json& f) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;

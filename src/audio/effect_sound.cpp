@@ -11,9 +11,9 @@ namespace {
 engine::GameObject* globalObject() { return Sorvane::AudioManager::Instance()->GlobalSoundObject(); }
 }  // namespace
 
-void EffectSound2D::applyFields(const nlohmann::json& f) {
-    Sorvane::audio_fields::readRecord(f, "param", param);
-    engine::fields::read(f, "transitionDuration", transitionDuration);
+void EffectSound2D::fields(engine::FieldIO& io) {
+    Sorvane::audio_fields::field(io, "param", param);
+    io("transitionDuration", transitionDuration);
 }
 
 void EffectSound2D::BeginHandleEvent() {

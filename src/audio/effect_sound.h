@@ -16,7 +16,7 @@ public:
 
     void BeginHandleEvent() override;
     void EndHandleEvent() override;
-    void applyFields(const nlohmann::json& f) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     // Null: the global sound object.

@@ -2,7 +2,7 @@
 
 #include "audio/audio_fields.h"
 
-void MenuSound::applyFields(const nlohmann::json& f) { Sorvane::audio_fields::readList(f, "soundList", soundList); }
+void MenuSound::fields(engine::FieldIO& io) { Sorvane::audio_fields::field(io, "soundList", soundList); }
 
 void MenuSound::post(Sorvane::TriggerOn when) {
     for (const auto& r : soundList)

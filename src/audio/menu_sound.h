@@ -18,7 +18,7 @@ public:
 
     void BeginHandleEvent() override { post(Sorvane::TriggerOn::Begin); }
     void EndHandleEvent() override { post(Sorvane::TriggerOn::End); }
-    void applyFields(const nlohmann::json& f) override;
+    void fields(engine::FieldIO& io) override;
 
 private:
     void post(Sorvane::TriggerOn when);

@@ -17,7 +17,7 @@ public:
 
     void BeginHandleEvent() override { set(Sorvane::TriggerOn::Begin); }
     void EndHandleEvent() override { set(Sorvane::TriggerOn::End); }
-    void applyFields(const nlohmann::json& f) override;
+    void fields(engine::FieldIO& io) override;
 
 private:
     void set(Sorvane::TriggerOn when);

@@ -2,9 +2,7 @@
 
 #include "audio/audio_fields.h"
 
-void SoundBanks::applyFields(const nlohmann::json& f) {
-    Sorvane::audio_fields::readList(f, "soundBankList", soundBankList);
-}
+void SoundBanks::fields(engine::FieldIO& io) { Sorvane::audio_fields::field(io, "soundBankList", soundBankList); }
 
 void SoundBanks::BeginHandleEvent() {
     for (const auto& r : soundBankList)

@@ -17,5 +17,5 @@ public:
 
     void BeginHandleEvent() override;
     void EndHandleEvent() override;
-    void applyFields(const nlohmann::json& f) override;
+    void fields(engine::FieldIO& io) override;
 };

@@ -11,7 +11,7 @@ class EffectLoader : public engine::Component, public engine::assets::Serialized
 public:
     std::string effectPath;
 
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;

@@ -6,6 +6,7 @@
 #include "platform/ui/sprite.h"
 #include "resources/effect_loader.h"
 #include "resources/i_effect_recycler.h"
+#include "resources/resource_components.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
 
@@ -18,8 +19,7 @@ engine::Ref<EffectResource> EffectResource::instance;
 
 void EffectResource::awake() {
     engine::ui::registerAssetDecoders();
-    // Effect templates carry this component by name; start-up registers the recycler.
-    engine::ComponentRegistry::instance().add<EffectLoader>("EffectLoader");
+    RegisterResourceComponents();
     instance = this;
 }
 

@@ -10,19 +10,11 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "resources/resource_components.h"
 
-namespace {
-// The loading template carries these.
-void registerTypes() {
-    auto& r = engine::ComponentRegistry::instance();
-    if (!r.has(engine::typeName<Loading>())) r.add<Loading>();
-    if (!r.has(engine::typeName<engine::ui::Slider>())) r.add<engine::ui::Slider>();
-    if (!r.has(engine::typeName<engine::ui::Text>())) r.add<engine::ui::Text>();
-}
-}  // namespace
 
 Loading* Loading::create() {
-    registerTypes();
+    RegisterResourceComponents();
     std::ifstream in(engine::Application::installPath() + "/Resources/Loading.prefab", std::ios::binary);
     if (!in) return nullptr;
     engine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include "platform/engine/renderer.h"
 #include "platform/runtime/text.h"
 #include "resources/prefab_lightmap_data.h"
+#include "resources/resource_components.h"
 #include "resources/resource_manager.h"
 
 engine::Ref<SceneResource> SceneResource::instance;
@@ -19,13 +20,6 @@ namespace {
 
 void fireProgress(int value) { LogicEvent::fire2Lua("loadMapProgress", {engine::Value(std::int32_t{value})}); }
 
-// The component types that map scenes and their templates carry.
-void registerMapComponents() {
-    auto& r = engine::ComponentRegistry::instance();
-    r.add<PrefabLightmapData>();
-    r.add<engine::MeshRenderer>();
-    r.add<engine::Terrain>();
-}
 
 using engine::text::asciiLower;
 
@@ -35,8 +29,7 @@ void SceneResource::awake() {
     instance = this;
     // Map scenes come from the archives this loader opens.
     engine::assets::BundleScenes::install();
-    static const bool registered = (registerMapComponents(), true);
-    (void)registered;
+    RegisterResourceComponents();
 }
 
 void SceneResource::load() {}

@@ -17,9 +17,7 @@ public:
     float CurPlayTime = 0;
 
     // "AnimationTime".
-    void applyFields(const nlohmann::json& f) override {
-        if (auto it = f.find("AnimationTime"); it != f.end() && it->is_number()) AnimationTime = it->get<float>();
-    }
+    void fields(engine::FieldIO& io) override { io("AnimationTime", AnimationTime); }
 
 protected:
     void start() override { CurPlayTime = 0; }
@@ -39,10 +37,7 @@ public:
     int index = 0;
 
     // "type" (0..2) and "index".
-    void applyFields(const nlohmann::json& f) override {
-        if (auto it = f.find("type"); it != f.end() && it->is_number_integer()) type = static_cast<SiblingType>(it->get<int>());
-        if (auto it = f.find("index"); it != f.end() && it->is_number_integer()) index = it->get<int>();
-    }
+    void fields(engine::FieldIO& io) override { io("type", type)("index", index); }
 
 protected:
     void lateUpdate() override {

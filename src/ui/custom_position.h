@@ -15,6 +15,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/ui/event_handlers.h"
 #include "ui/overlap_checker.h"
 
@@ -29,11 +30,14 @@ protected:
     void onDestroy() override;
 };
 
+// Template field: "attachList" (names).
 class CustomPositionSetter : public engine::Component,
+                             public engine::SerializedFields,
                              public engine::ui::IDragHandler,
                              public engine::ui::IEndDragHandler {
 public:
     std::vector<std::string> attachList;
+    void fields(engine::FieldIO& io) override { io("attachList", attachList); }
     engine::Ref<UI::Component::OverlapChecker> _overlapChecker;
 
     void SetDefault();

@@ -11,6 +11,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_data.h"
@@ -83,7 +84,10 @@ private:
     void endDrag();
 };
 
+// Template fields: "OnButtonDown", "OnButtonPressHold", "OnButtonUp" (persistent listeners),
+// "normalImage", "pressedHoldImg" (paths of images).
 class PressHoldButton : public engine::Component,
+                        public engine::SerializedFields,
                         public engine::ui::IPointerDownHandler,
                         public engine::ui::IPointerUpHandler,
                         public engine::ui::IPointerExitHandler {
@@ -91,6 +95,12 @@ public:
     using ButtonPressHoldEvent = engine::ui::UIEvent<>;
     ButtonPressHoldEvent OnButtonDown, OnButtonPressHold, OnButtonUp;
     engine::Ref<engine::ui::Image> normalImage, pressedHoldImg;
+    void fields(engine::FieldIO& io) override {
+        OnButtonDown.persistentField(io, "OnButtonDown", "PressHoldButton on " + name());
+        OnButtonPressHold.persistentField(io, "OnButtonPressHold", "PressHoldButton on " + name());
+        OnButtonUp.persistentField(io, "OnButtonUp", "PressHoldButton on " + name());
+        io.component("normalImage", normalImage).component("pressedHoldImg", pressedHoldImg);
+    }
 
     bool isDown() const { return _isDown; }
     void setIsDown(bool down);
@@ -124,11 +134,13 @@ private:
     bool _isDown = false;
 };
 
-class RotateChecker : public engine::Component {
+// Template fields: "_canvas" (path of the canvas), "LeftRight", "UpDown".
+class RotateChecker : public engine::Component, public engine::SerializedFields {
 public:
     engine::Ref<engine::ui::Canvas> _canvas;
     float LeftRight = 0;
     float UpDown = 0;
+    void fields(engine::FieldIO& io) override { io.component("_canvas", _canvas)("LeftRight", LeftRight)("UpDown", UpDown); }
     glm::vec3 _v{0, 0, 0};
 
     void SetLeftRight(float v) { LeftRight = v; }

@@ -196,12 +196,15 @@ void LinkImageText::setVerticesDirty() {
     if (gameObject() && isActiveAndEnabled()) UpdateQuadImage();
 }
 
-void LinkImageText::applyFields(const nlohmann::json& f, engine::GameObject* root) {
-    Text::applyFields(f);
-    if (auto it = f.find("onHrefClick"); it != f.end()) {
-        if (!m_OnHrefClick) m_OnHrefClick = std::make_shared<HrefClickEvent>();
-        m_OnHrefClick->readPersistent(*it, root, "LinkImageText " + name());
-    }
+void LinkImageText::fields(engine::FieldIO& io) {
+    Text::fields(io);
+    io.custom(
+        "onHrefClick",
+        [this, &io](const nlohmann::json& v) {
+            if (!m_OnHrefClick) m_OnHrefClick = std::make_shared<HrefClickEvent>();
+            m_OnHrefClick->readPersistent(v, io.root(), "LinkImageText " + name());
+        },
+        [this] { return m_OnHrefClick ? m_OnHrefClick->persistentSource() : nlohmann::json::array(); });
 }
 
 engine::ui::Image* LinkImageText::poolImage(size_t index) {

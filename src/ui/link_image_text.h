@@ -52,9 +52,8 @@ public:
     void OnPointerClick(const engine::ui::PointerEventPtr& e) override;
     void setVerticesDirty() override;
 
-    using Text::applyFields;
     // Text's fields and "onHrefClick" (persistent calls, as UIEvent reads them).
-    void applyFields(const nlohmann::json& fields, engine::GameObject* root) override;
+    void fields(engine::FieldIO& io) override;
 
     const std::string& outputText() const { return m_OutputText; }
     const std::vector<HrefInfo>& hrefInfos() const { return m_HrefInfos; }

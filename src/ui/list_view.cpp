@@ -15,27 +15,13 @@ namespace UI::Component::ListView {
 
 namespace {
 
-template <class T>
-engine::Ref<T> refAt(engine::GameObject* root, const nlohmann::json& f, const char* key) {
-    auto it = f.find(key);
-    if (it == f.end() || !it->is_string()) return nullptr;
-    engine::GameObject* o = engine::assets::objectAt(root, it->get<std::string>());
-    if (!o) return nullptr;
-    if constexpr (std::is_same_v<T, engine::GameObject>) return o;
-    else return dynamic_cast<T*>(o->transform());
-}
-
 int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
-void ListViewBase::applyFields(const nlohmann::json& f, engine::GameObject* root) {
-    if (f.contains("start")) strip = refAt<engine::RectTransform>(root, f, "start");
-    if (f.contains("whereToFocusOn")) whereToFocusOn = refAt<engine::Transform>(root, f, "whereToFocusOn");
-    if (f.contains("leftEdgePoint")) leftEdgePoint = refAt<engine::Transform>(root, f, "leftEdgePoint");
-    if (f.contains("left")) left = refAt<engine::GameObject>(root, f, "left");
-    if (f.contains("right")) right = refAt<engine::GameObject>(root, f, "right");
-    engine::fields::read(f, "speed", speed);
+void ListViewBase::fields(engine::FieldIO& io) {
+    io.component("start", strip).component("whereToFocusOn", whereToFocusOn)("speed", speed);
+    io.component("leftEdgePoint", leftEdgePoint).object("left", left).object("right", right);
 }
 
 engine::GameObject* ListViewBase::elementTemplate() const {
@@ -162,9 +148,9 @@ void ListViewBase::onApplicationFocus(bool focus) {
 
 // ListView
 
-void ListView::applyFields(const nlohmann::json& f, engine::GameObject* root) {
-    ListViewBase::applyFields(f, root);
-    engine::fields::read(f, "maxDisplayedCount", maxDisplayedCount);
+void ListView::fields(engine::FieldIO& io) {
+    ListViewBase::fields(io);
+    io("maxDisplayedCount", maxDisplayedCount);
 }
 
 void ListView::awake() { rectTransform = dynamic_cast<engine::RectTransform*>(transform()); }
@@ -252,10 +238,9 @@ void ListView::update() {
 
 // CycleListView
 
-void CycleListView::applyFields(const nlohmann::json& f, engine::GameObject* root) {
-    ListViewBase::applyFields(f, root);
-    if (auto it = f.find("moveThreshold"); it != f.end() && it->is_number_unsigned() && it->get<uint64_t>() <= UINT32_MAX)
-        moveThreshold = it->get<uint32_t>();
+void CycleListView::fields(engine::FieldIO& io) {
+    ListViewBase::fields(io);
+    io("moveThreshold", moveThreshold);
 }
 
 void CycleListView::init() {

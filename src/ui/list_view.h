@@ -69,8 +69,7 @@ public:
     void setPositionByIndex(engine::Transform* t, int slot) const;
 
     // "start", "whereToFocusOn", "leftEdgePoint", "left", "right" as paths from the root, "speed".
-    void applyFields(const nlohmann::json& f) override { applyFields(f, nullptr); }
-    void applyFields(const nlohmann::json& f, engine::GameObject* root) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     int focusIndex() const;
@@ -106,8 +105,7 @@ public:
     void OnDrag(const engine::ui::PointerEventPtr& e) override;
     void OnEndDrag(const engine::ui::PointerEventPtr& e) override;
 
-    void applyFields(const nlohmann::json& f, engine::GameObject* root) override;
-    using ListViewBase::applyFields;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;
@@ -142,8 +140,7 @@ public:
     void OnDrag(const engine::ui::PointerEventPtr& e) override;
     void OnEndDrag(const engine::ui::PointerEventPtr& e) override;
 
-    void applyFields(const nlohmann::json& f, engine::GameObject* root) override;
-    using ListViewBase::applyFields;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void update() override;

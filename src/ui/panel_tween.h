@@ -11,6 +11,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "ui/tween_components.h"
 
 struct PanelTweenInfo {
@@ -52,12 +53,14 @@ public:
     static std::shared_ptr<PanelNames> load() { return nullptr; }
 };
 
-class PanelTween : public engine::Component {
+// Template fields: "open", "close" (names); MaskPanelTween also "mask" and "panel" (paths).
+class PanelTween : public engine::Component, public engine::SerializedFields {
 public:
     std::string open;
     std::string close;
 
     virtual void addTween();
+    void fields(engine::FieldIO& io) override { io("open", open)("close", close); }
 
 protected:
     void awake() override { addTween(); }
@@ -71,6 +74,10 @@ public:
     void addTween() override;
     static void addTween(const MaskPanelTweens* config, engine::GameObject* object, bool open,
                          const std::string& name, bool panel);
+    void fields(engine::FieldIO& io) override {
+        PanelTween::fields(io);
+        io.object("mask", mask).object("panel", panel);
+    }
 };
 
 class UIWindowAnim {

@@ -20,6 +20,11 @@ std::shared_ptr<RecorderSprite> readRecord(const nlohmann::json& j) {
     return r;
 }
 
+nlohmann::json writeRecord(const std::shared_ptr<RecorderSprite>& r) {
+    if (!r) return nullptr;
+    return {{"name", r->name}, {"atlas", r->atlas}, {"compressed", r->compressed}, {"state", static_cast<int>(r->state)}};
+}
+
 }  // namespace
 
 void SpriteRecorderBase::getSprite(const std::shared_ptr<RecorderSprite>& record, UIResource::SpriteCallback callBack) {
@@ -80,8 +85,8 @@ void ImageRecorder::restore() {
     });
 }
 
-void ImageRecorder::applyFields(const nlohmann::json& fields) {
-    if (auto it = fields.find("sprite"); it != fields.end()) sprite = readRecord(*it);
+void ImageRecorder::fields(engine::FieldIO& io) {
+    io.custom("sprite", [this](const nlohmann::json& v) { sprite = readRecord(v); }, [this] { return writeRecord(sprite); });
 }
 
 void SpriteStateRecorder::record(engine::ui::Selectable* control, SelectionState state, const std::string& atlas,
@@ -145,10 +150,18 @@ void SpriteStateRecorder::restore() {
     }
 }
 
-void SpriteStateRecorder::applyFields(const nlohmann::json& fields) {
-    auto it = fields.find("sprites");
-    if (it == fields.end() || !it->is_array()) return;
-    sprites.clear();
-    for (const auto& j : *it)
-        if (auto r = readRecord(j)) sprites.push_back(std::move(r));
+void SpriteStateRecorder::fields(engine::FieldIO& io) {
+    io.custom(
+        "sprites",
+        [this](const nlohmann::json& v) {
+            if (!v.is_array()) throw engine::FormatError("field sprites must be an array");
+            sprites.clear();
+            for (const auto& j : v)
+                if (auto r = readRecord(j)) sprites.push_back(std::move(r));
+        },
+        [this] {
+            nlohmann::json a = nlohmann::json::array();
+            for (auto& r : sprites) a.push_back(writeRecord(r));
+            return a;
+        });
 }

@@ -32,7 +32,7 @@ public:
 
     static void record(engine::ui::Image* image, const std::string& atlas, bool compressed);
     void restore() override;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 };
 
 class SpriteStateRecorder : public SpriteRecorderBase, public engine::assets::SerializedFields {
@@ -43,7 +43,7 @@ public:
     static void record(engine::ui::Selectable* selectable, SelectionState state, const std::string& atlas,
                        bool compressed);
     void restore() override;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 };
 
 class UIFilter : public engine::Component {};

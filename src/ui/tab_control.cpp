@@ -82,3 +82,39 @@ void PageControl::awake() {
 }
 
 }  // namespace UI::Component
+
+void TabControl::fields(engine::FieldIO& io) {
+    io.custom(
+        "entries",
+        [this, &io](const nlohmann::json& v) {
+            if (!v.is_array()) throw engine::FormatError("field entries must be an array");
+            std::vector<TabControlPanel> read;
+            for (auto& e : v) {
+                if (!e.is_object()) throw engine::FormatError("a tab entry must be an object");
+                engine::FieldIO in(e, io.root());
+                TabControlPanel entry;
+                in.object("Panel", entry.Panel).component("Tab", entry.Tab);
+                read.push_back(std::move(entry));
+            }
+            entries = std::move(read);
+        },
+        [this, &io] {
+            nlohmann::json a = nlohmann::json::array();
+            for (auto& e : entries) {
+                engine::FieldIO out(io.root());
+                out.object("Panel", e.Panel).component("Tab", e.Tab);
+                a.push_back(out.written());
+            }
+            return a;
+        });
+}
+
+namespace UI::Component {
+
+void PageControl::fields(engine::FieldIO& io) {
+    io.component("buttonToPre", buttonToPre).component("pageText", pageText).component("buttonToNext", buttonToNext);
+    io.prop<int>("pages", [this] { return _pages; }, [this](int v) { _pages = v; });
+    io.prop<int>("current", [this] { return _current; }, [this](int v) { _current = v; });
+}
+
+}  // namespace UI::Component

@@ -11,6 +11,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -19,9 +20,11 @@ struct TabControlPanel {
     engine::Ref<engine::ui::Button> Tab;
 };
 
-class TabControl : public engine::Component {
+// Template fields: "entries": [{"Panel": path, "Tab": path of the tab's button}].
+class TabControl : public engine::Component, public engine::SerializedFields {
 public:
     std::vector<TabControlPanel> entries;
+    void fields(engine::FieldIO& io) override;
 
     void Init() { entries = {}; }
     void AddEntry(const TabControlPanel& entry) { entries.push_back(entry); }
@@ -32,8 +35,10 @@ public:
 
 namespace UI::Component {
 
-class PageControl : public engine::Component {
+// Template fields: "buttonToPre", "pageText", "buttonToNext" (paths), "pages", "current".
+class PageControl : public engine::Component, public engine::SerializedFields {
 public:
+    void fields(engine::FieldIO& io) override;
     engine::Ref<engine::ui::Button> buttonToPre;
     engine::Ref<engine::ui::Text> pageText;
     engine::Ref<engine::ui::Button> buttonToNext;

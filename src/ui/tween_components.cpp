@@ -146,3 +146,53 @@ void TweenInfo::addTween(engine::GameObject* object, bool open) const {
     added->show = open;
     added->param = param;
 }
+
+// --- template fields
+
+void TweenParam::fields(engine::FieldIO& io) {
+    io("autoPlay", autoPlay)("ignoreTimescale", ignoreTimescale)("loop", loop)("time", time)("delay", delay)("ease", ease);
+    io.curve("curve", curve);
+}
+
+void TweenBase::fields(engine::FieldIO& io) {
+    io("show", show);
+    io.custom(
+        "param",
+        [this, &io](const nlohmann::json& v) {
+            if (!v.is_object()) throw engine::FormatError("field param must be an object");
+            auto p = std::make_shared<TweenParam>(*param);
+            engine::FieldIO in(v, io.root());
+            p->fields(in);
+            param = std::move(p);
+        },
+        [this, &io] {
+            engine::FieldIO out(io.root());
+            param->fields(out);
+            return out.written();
+        });
+}
+
+void TweenAlpha::fields(engine::FieldIO& io) {
+    TweenBase::fields(io);
+    io("from", from)("to", to);
+}
+
+void TweenColor::fields(engine::FieldIO& io) {
+    TweenBase::fields(io);
+    io("from", from)("to", to);
+}
+
+void TweenPosition::fields(engine::FieldIO& io) {
+    TweenBase::fields(io);
+    io("local", local)("from", from)("to", to);
+}
+
+void TweenRotation::fields(engine::FieldIO& io) {
+    TweenBase::fields(io);
+    io("local", local)("from", from)("to", to);
+}
+
+void TweenScale::fields(engine::FieldIO& io) {
+    TweenBase::fields(io);
+    io("from", from)("to", to);
+}

@@ -3,6 +3,14 @@
 // their first frame and whenever enabled again, when both `show` and `param->autoPlay` allow;
 // disabling kills the tween without completing it. oncomplete runs when a play ends (an endless
 // loop never ends).
+//
+// Template fields (TweenBase's, then the kind's):
+//   {"show": true, "param": {"autoPlay": true, "ignoreTimescale": false, "loop": false, "time": 1,
+//                            "delay": 0, "ease": 1, "curve": {"keys": [{"time": 0, "value": 0, ...}]}},
+//    "from": ..., "to": ...}
+// TweenAlpha: "from", "to" numbers; TweenColor: "from", "to" [r, g, b, a]; TweenPosition: "local",
+// "from", "to" [x, y]; TweenRotation: "local", "from", "to" [x, y, z] (Euler degrees); TweenScale:
+// "from", "to" [x, y, z].
 #pragma once
 
 #include <functional>
@@ -13,6 +21,7 @@
 #include "platform/engine/animation_curve.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/runtime/color.h"
 #include "platform/tween/easing.h"
 #include "platform/tween/tween.h"
@@ -27,9 +36,11 @@ struct TweenParam {
     float delay = 0;
     int ease = 1;  // 0: the curve
     engine::AnimationCurve curve{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
+
+    void fields(engine::FieldIO& io);
 };
 
-class TweenBase : public engine::Component {
+class TweenBase : public engine::Component, public engine::SerializedFields {
 public:
     bool show = true;
     std::shared_ptr<TweenParam> param = std::make_shared<TweenParam>();
@@ -43,6 +54,7 @@ public:
     void playTween();
     void complete();
     virtual engine::tween::TweenPtr getTweener() = 0;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void onEnable() override;
@@ -58,6 +70,7 @@ public:
     engine::Ref<engine::ui::Graphic> graphic;
 
     engine::tween::TweenPtr getTweener() override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;
@@ -69,6 +82,7 @@ public:
     engine::Color to = engine::Color::white();
 
     engine::tween::TweenPtr getTweener() override;
+    void fields(engine::FieldIO& io) override;
 };
 
 class TweenPosition : public TweenBase {
@@ -78,6 +92,7 @@ public:
     glm::vec2 to{0, 0};
 
     engine::tween::TweenPtr getTweener() override;
+    void fields(engine::FieldIO& io) override;
 };
 
 class TweenRotation : public TweenBase {
@@ -87,6 +102,7 @@ public:
     glm::vec3 to{0, 0, 0};
 
     engine::tween::TweenPtr getTweener() override;
+    void fields(engine::FieldIO& io) override;
 };
 
 class TweenScale : public TweenBase {
@@ -95,6 +111,7 @@ public:
     glm::vec3 to{1, 1, 1};
 
     engine::tween::TweenPtr getTweener() override;
+    void fields(engine::FieldIO& io) override;
 };
 
 struct TweenInfo {

@@ -14,31 +14,6 @@
 
 namespace {
 
-engine::GameObject* objectAtField(engine::GameObject* root, const nlohmann::json& path, const char* key) {
-    if (!path.is_string()) throw engine::FormatError(std::string("field ") + key + " must be a path");
-    return engine::assets::objectAt(root, path.get<std::string>());
-}
-
-template <class T>
-T* componentAt(engine::GameObject* root, const nlohmann::json& path, const char* key) {
-    engine::GameObject* o = objectAtField(root, path, key);
-    return o ? o->getComponent<T>() : nullptr;
-}
-
-template <class T>
-void readList(const nlohmann::json& f, const char* key, engine::GameObject* root, std::vector<engine::Ref<T>>& out) {
-    auto it = f.find(key);
-    if (it == f.end()) return;
-    if (!it->is_array()) throw engine::FormatError(std::string("field ") + key + " must be a list of paths");
-    out.clear();
-    for (const auto& p : *it)
-        if (T* c = componentAt<T>(root, p, key)) out.emplace_back(c);
-}
-
-void readCurve(const nlohmann::json& f, const char* key, engine::AnimationCurve& out) {
-    if (auto it = f.find(key); it != f.end()) out = engine::AnimationCurve::fromJson(*it);
-}
-
 glm::vec2 positionOf(const engine::ui::PointerEventPtr& e) { return e ? e->position : glm::vec2(0); }
 
 }  // namespace
@@ -87,35 +62,22 @@ void UIGalleryItem::Drag(float value) {
     Refresh();
 }
 
-void UIGalleryItem::applyFields(const nlohmann::json& f, engine::GameObject* root) {
-    engine::fields::read(f, "id", id);
-    engine::fields::read(f, "v", v);
-    if (auto it = f.find("img"); it != f.end()) img = componentAt<engine::ui::Image>(root, *it, "img");
-    readList(f, "imgList", root, imgList);
-    readList(f, "txtList", root, txtList);
+void UIGalleryItem::fields(engine::FieldIO& io) {
+    io("id", id)("v", v).component("img", img).components("imgList", imgList).components("txtList", txtList);
 }
 
 // UIGallery
 
-void UIGallery::applyFields(const nlohmann::json& f, engine::GameObject* root) {
-    if (auto it = f.find("Rect"); it != f.end()) {
-        engine::GameObject* o = objectAtField(root, *it, "Rect");
-        Rect = o ? dynamic_cast<engine::RectTransform*>(o->transform()) : nullptr;
-    }
+void UIGallery::fields(engine::FieldIO& io) {
     float width = Width;
-    engine::fields::read(f, "Width", width);
+    io.component("Rect", Rect)("Width", width)("MaxScale", MaxScale)("StartValue", StartValue)("AddValue", AddValue);
+    io.curve("PositionCurve", PositionCurve).curve("ScaleCurve", ScaleCurve).curve("ApaCurve", ApaCurve).curve("SpeedCurve", SpeedCurve);
+    if (!io.reading()) return;
     if (width == 0 || !std::isfinite(width))
         engine::Log::warning("UIGallery " + name() + ": Width " + engine::formatFloat(width) +
                              " refused, keeps " + engine::formatFloat(Width));
     else
         Width = width;
-    engine::fields::read(f, "MaxScale", MaxScale);
-    engine::fields::read(f, "StartValue", StartValue);
-    engine::fields::read(f, "AddValue", AddValue);
-    readCurve(f, "PositionCurve", PositionCurve);
-    readCurve(f, "ScaleCurve", ScaleCurve);
-    readCurve(f, "ApaCurve", ApaCurve);
-    readCurve(f, "SpeedCurve", SpeedCurve);
     if (SpeedCurve.keys().empty()) {
         engine::Log::warning("UIGallery " + name() + ": no SpeedCurve, settles at speed 1");
         SpeedCurve = engine::AnimationCurve({{0, 1, 0, 0}, {1, 1, 0, 0}});

@@ -43,8 +43,7 @@ public:
     void Drag(float value);
 
     // "id", "v", and "img", "imgList", "txtList" as paths from the root.
-    void applyFields(const nlohmann::json& f) override { applyFields(f, nullptr); }
-    void applyFields(const nlohmann::json& f, engine::GameObject* root) override;
+    void fields(engine::FieldIO& io) override;
 };
 
 class UIGallery : public engine::Component,
@@ -105,8 +104,7 @@ public:
 
     // "Rect" as a path from the root; "Width", "MaxScale", "StartValue", "AddValue"; the four
     // curves in AnimationCurve::fromJson's form.
-    void applyFields(const nlohmann::json& f) override { applyFields(f, nullptr); }
-    void applyFields(const nlohmann::json& f, engine::GameObject* root) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void update() override;

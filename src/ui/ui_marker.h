@@ -20,6 +20,5 @@ public:
     // The path below root; the field alone when root is missing, the direct parent or no ancestor.
     std::string getPath(const engine::Transform* root) const;
 
-    void applyFields(const nlohmann::json& f) override { engine::fields::read(f, "description", description); }
-    nlohmann::json writeFields(const engine::GameObject*) const override { return {{"description", description}}; }
+    void fields(engine::FieldIO& io) override { io("description", description); }
 };

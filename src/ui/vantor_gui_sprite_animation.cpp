@@ -61,9 +61,22 @@ void VantorGUISpriteAnimation::update() {
     setSprite(curFrame);
 }
 
-void VantorGUISpriteAnimation::applyFields(const nlohmann::json& f) {
-    engine::fields::read(f, "fps", fps);
-    engine::fields::read(f, "foward", foward);
-    engine::fields::read(f, "autoPlay", autoPlay);
-    engine::fields::read(f, "loop", loop);
+void VantorGUISpriteAnimation::fields(engine::FieldIO& io) {
+    io("fps", fps);
+    // Sprites by name: the stand-in draws nothing, so a name is all a frame needs.
+    io.custom(
+        "sprites",
+        [this](const nlohmann::json& v) {
+            std::vector<std::string> names;
+            engine::fields::read(nlohmann::json{{"sprites", v}}, "sprites", names);
+            if (!v.is_array()) return;
+            sprites.clear();
+            for (auto& n : names) sprites.push_back(std::make_shared<engine::ui::Sprite>(n, nullptr, engine::Rect{}, glm::vec2(0.5f)));
+        },
+        [this] {
+            nlohmann::json a = nlohmann::json::array();
+            for (auto& s : sprites) a.push_back(s ? nlohmann::json(s->name()) : nlohmann::json());
+            return a;
+        });
+    io("foward", foward)("autoPlay", autoPlay)("loop", loop);
 }

@@ -1,6 +1,6 @@
 // VantorGUISpriteAnimation: plays a list of sprites on the image of its object, `fps` frames a
 // second, forward or backward, once or looping. A frame index outside the list changes the
-// state and shows nothing. Template fields: "fps", "foward", "autoPlay", "loop".
+// state and shows nothing. Template fields: "fps", "sprites" (names), "foward", "autoPlay", "loop".
 #pragma once
 
 #include <memory>
@@ -35,7 +35,7 @@ public:
     // Shows sprites[index] at its native size.
     void setSprite(int index);
 
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;

@@ -15,5 +15,5 @@ public:
     std::string param;
 
     // Template fields of the same names; a field of the wrong kind is a FormatError.
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 };

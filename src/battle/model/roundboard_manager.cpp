@@ -60,10 +60,14 @@ RoundboardManager::~RoundboardManager() {
     unsubscribePlayers();
 }
 
-void RoundboardManager::Init() {
+void RoundboardManager::RegisterComponents() {
     // The battle scene's templates carry pickable markers.
     static const bool registered = (engine::ComponentRegistry::instance().add<PigeonComponent>(), true);
     (void)registered;
+}
+
+void RoundboardManager::Init() {
+    RegisterComponents();
     // Without an engine world (tools, fuzzing) the clock stands at 0.
     replay_ = std::make_unique<Replay>([] { return engine::World::tryCurrent() ? engine::Time::realtimeSinceStartup() : 0.0; },
                                        [this](std::int32_t id) { return GetRoundBoard(id); });

@@ -33,6 +33,8 @@ class RoundboardManager : public engine::Object, public Morvek::IRoundboardManag
 public:
     // The space that creates the manager and owns it.
     explicit RoundboardManager(Morvek::Space* space);
+    // The component types of the battle model that templates name; Init runs it.
+    static void RegisterComponents();
     // The spaces' factory (Space::setRoundboardManagerFactory).
     static std::shared_ptr<Morvek::IRoundboardManager> create(Morvek::Space* space) {
         return std::make_shared<RoundboardManager>(space);

@@ -17,10 +17,7 @@ void CameraCtrl::awake() {
     mapLayerMask = static_cast<int>(engine::LayerMask::bit(engine::LayerMask::NameToLayer("Map")));
 }
 
-void CameraCtrl::applyFields(const nlohmann::json& f) {
-    engine::fields::read(f, "maxRayDistance", maxRayDistance);
-    engine::fields::read(f, "dragSpeed", dragSpeed);
-}
+void CameraCtrl::fields(engine::FieldIO& io) { io("maxRayDistance", maxRayDistance)("dragSpeed", dragSpeed); }
 
 engine::GameObject* CameraCtrl::Pick(int layer) {
     glm::vec3 p = engine::Input::mousePosition();

@@ -42,7 +42,7 @@ public:
 
     // The limits in their order: up, down (z), left, right (x); when they cross the later wins.
     glm::vec3 ApplyLimits(glm::vec3 position) const;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;

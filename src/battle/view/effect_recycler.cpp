@@ -16,17 +16,6 @@
 
 namespace GameSceneView {
 
-namespace {
-
-void readFloat(const nlohmann::json& fields, const char* name, float& out) {
-    if (auto it = fields.find(name); it != fields.end() && it->is_number()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && std::fabs(v) < 1e9) out = static_cast<float>(v);
-    }
-}
-
-}  // namespace
-
 // --- EffectRecycler ---------------------------------------------------------------------------
 
 const engine::MethodTable& EffectRecycler::methods() const {
@@ -52,13 +41,7 @@ void EffectRecycler::Recyle() {
     pool->RecyleEffectGameObject(effectID, gameObject());
 }
 
-void EffectRecycler::applyFields(const nlohmann::json& fields) {
-    if (auto it = fields.find("effectID"); it != fields.end() && it->is_number_unsigned()) {
-        auto v = it->get<uint64_t>();
-        if (v <= std::numeric_limits<uint32_t>::max()) effectID = static_cast<uint32_t>(v);
-    }
-    readFloat(fields, "lifeTime", lifeTime);
-}
+void EffectRecycler::fields(engine::FieldIO& io) { io("effectID", effectID)("lifeTime", lifeTime); }
 
 // --- FlyEffect --------------------------------------------------------------------------------
 
@@ -131,17 +114,15 @@ void FlyEffect::onTriggerEnter(engine::Collider* other) {
     Recyle();
 }
 
-void FlyEffect::applyFields(const nlohmann::json& fields) {
-    EffectRecycler::applyFields(fields);
-    readFloat(fields, "speed", speed);
-    readFloat(fields, "skillEditorDuration", skillEditorDuration);
-    if (auto it = fields.find("fixedY"); it != fields.end() && it->is_boolean()) fixedY = it->get<bool>();
+void FlyEffect::fields(engine::FieldIO& io) {
+    EffectRecycler::fields(io);
+    io("speed", speed)("fixedY", fixedY)("skillEditorDuration", skillEditorDuration);
 }
 
 // --- DelayDestroy -----------------------------------------------------------------------------
 
 void DelayDestroy::start() { engine::destroy(gameObject(), Time); }
 
-void DelayDestroy::applyFields(const nlohmann::json& fields) { readFloat(fields, "Time", Time); }
+void DelayDestroy::fields(engine::FieldIO& io) { io("Time", Time); }
 
 }  // namespace GameSceneView

@@ -29,7 +29,7 @@ public:
 
     void Recyle();
     void setEffectID(uint32_t id) override { effectID = id; }
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
     const engine::MethodTable& methods() const override;
 
 protected:
@@ -55,7 +55,7 @@ public:
     void Fly(engine::Transform* node, float speed);
     void SetHitEffect(uint32_t effectID) { hitEffectID = effectID; }
     void Arrived() { Recyle(); }
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;
@@ -71,7 +71,7 @@ private:
 class DelayDestroy : public engine::Component, public engine::assets::SerializedFields {
 public:
     float Time = 1;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;

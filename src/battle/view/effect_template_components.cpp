@@ -11,18 +11,13 @@
 
 namespace {
 
-void readFloat(const nlohmann::json& fields, const char* name, float& out) {
-    if (auto it = fields.find(name); it != fields.end() && it->is_number()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && std::fabs(v) < 1e9) out = static_cast<float>(v);
-    }
-}
-
-void readEase(const nlohmann::json& fields, int& out) {
-    if (auto it = fields.find("ease"); it != fields.end() && it->is_number_integer()) {
-        auto v = it->get<int64_t>();
-        if (v >= 0 && v < engine::tween::kEaseCount) out = static_cast<int>(v);
-    }
+// An easing kind of the tween library; another number is a bad value.
+void easeField(engine::FieldIO& io, int& ease) {
+    int v = ease;
+    io("ease", v);
+    if (!io.reading() || v == ease) return;
+    if (v >= 0 && v < engine::tween::kEaseCount) ease = v;
+    else engine::fields::reject("ease", "field ease must be an easing kind");
 }
 
 constexpr int kWrapOnce = 1;
@@ -54,10 +49,9 @@ void FloatEffectComponent::leg(float from, float to) {
     tween->setEase(ease).onComplete([this, from, to] { leg(to, from); });
 }
 
-void FloatEffectComponent::applyFields(const nlohmann::json& fields) {
-    readFloat(fields, "offset", offset);
-    readFloat(fields, "duration", duration);
-    readEase(fields, ease);
+void FloatEffectComponent::fields(engine::FieldIO& io) {
+    io("offset", offset)("duration", duration);
+    easeField(io, ease);
 }
 
 void RotateEffectComponent::start() {
@@ -66,9 +60,9 @@ void RotateEffectComponent::start() {
     tween->setEase(ease).setLoops(-1);
 }
 
-void RotateEffectComponent::applyFields(const nlohmann::json& fields) {
-    readFloat(fields, "duration", duration);
-    readEase(fields, ease);
+void RotateEffectComponent::fields(engine::FieldIO& io) {
+    io("duration", duration);
+    easeField(io, ease);
 }
 
 void ScaleEffectComponent::start() {
@@ -83,10 +77,9 @@ void ScaleEffectComponent::leg(glm::vec3 from, glm::vec3 to) {
     tween->setEase(ease).onComplete([this, from, to] { leg(to, from); });
 }
 
-void ScaleEffectComponent::applyFields(const nlohmann::json& fields) {
-    readFloat(fields, "scale", scale);
-    readFloat(fields, "duration", duration);
-    readEase(fields, ease);
+void ScaleEffectComponent::fields(engine::FieldIO& io) {
+    io("scale", scale)("duration", duration);
+    easeField(io, ease);
 }
 
 }  // namespace GameSceneView
@@ -168,4 +161,4 @@ void DelayPlay::PlaySelf(bool loop) {
     if (auto* a = getComponent<engine::Animator>()) playAnimator(a, loop);
 }
 
-void DelayPlay::applyFields(const nlohmann::json& fields) { readFloat(fields, "delayTime", delayTime); }
+void DelayPlay::fields(engine::FieldIO& io) { io("delayTime", delayTime); }

@@ -19,7 +19,7 @@ public:
     float offset = 1;
     int ease = 29;
     float duration = 1;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;
@@ -32,7 +32,7 @@ class RotateEffectComponent : public engine::Component, public engine::assets::S
 public:
     float duration = 1;
     int ease = 1;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;
@@ -43,7 +43,7 @@ public:
     float scale = 1.1f;
     float duration = 1;
     int ease = 29;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void start() override;
@@ -62,7 +62,7 @@ public:
     void EnableSelfAll(bool enable);
     void EnableChildrenAll(bool enable);
     void PlayAll(bool loop);
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
     const engine::MethodTable& methods() const override;
 
 protected:

@@ -18,6 +18,7 @@
 #include "battle/view/i_game_scene_view.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/runtime/value.h"
 
 class MainPlayer;
@@ -31,7 +32,8 @@ class RoundScene;
 // Destination servers of the player operations.
 enum class RPCServerType : std::uint8_t { Lobby = 11, Room = 12 };
 
-class GameSceneView : public engine::Component, public IGameSceneView {
+// Template fields: "RoundSceneSize" [x, y], "GridSize", "Width", "Height", "Shadow" (path).
+class GameSceneView : public engine::Component, public engine::SerializedFields, public IGameSceneView {
 public:
     static constexpr std::uint8_t roundSceneCount = 8;
     static IGameSceneView* Instance();
@@ -41,6 +43,9 @@ public:
     std::uint8_t Width = 8;
     std::uint8_t Height = 8;
     engine::Ref<engine::GameObject> Shadow;
+    void fields(engine::FieldIO& io) override {
+        io("RoundSceneSize", RoundSceneSize)("GridSize", GridSize)("Width", Width)("Height", Height).object("Shadow", Shadow);
+    }
 
     // Developer hooks' fields.
     std::int32_t testOperation = 0;

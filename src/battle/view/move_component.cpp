@@ -33,13 +33,6 @@ float shortestDelta(float from, float to) {
     return d;
 }
 
-void readFloat(const nlohmann::json& fields, const char* name, float& out) {
-    if (auto it = fields.find(name); it != fields.end() && it->is_number()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && std::fabs(v) < 1e9) out = static_cast<float>(v);
-    }
-}
-
 }  // namespace
 
 void SetFocusOwnerSource(FocusOwnerSource source) { focusOwnerSource() = std::move(source); }
@@ -98,7 +91,7 @@ void MoveComponent::playSound(const char* eventName) {
     if (AudioCtrl* audio = AudioCtrl::instance.get()) audio->PlaySoundAtGameObjPositioning(eventName, gameObject());
 }
 
-void MoveComponent::applyFields(const nlohmann::json& fields) { readFloat(fields, "JumpHeight", JumpHeight); }
+void MoveComponent::fields(engine::FieldIO& io) { io("JumpHeight", JumpHeight); }
 
 // --- RotateComponent --------------------------------------------------------------------------
 
@@ -154,9 +147,6 @@ void MouseFollower::update() {
     transform()->setPosition(p);
 }
 
-void MouseFollower::applyFields(const nlohmann::json& fields) {
-    readFloat(fields, "RayDistance", RayDistance);
-    if (auto it = fields.find("Layer"); it != fields.end() && it->is_number_integer()) Layer = it->get<int32_t>();
-}
+void MouseFollower::fields(engine::FieldIO& io) { io("Layer", Layer)("RayDistance", RayDistance); }
 
 }  // namespace GameSceneView

@@ -51,7 +51,7 @@ public:
     void Move(const glm::vec3& target, float speed, float elapseTime) override;
     void OnReset() override { moving = false; }
     void InitPlayerUID(std::uint64_t uid) override { playerUID = uid; }
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;
@@ -88,7 +88,7 @@ public:
     std::function<glm::vec3(const glm::vec3&)> OnAlign2Grid;
     int32_t Layer = 0;
     float RayDistance = 50;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void onEnable() override { OnAlign2Grid = nullptr; }

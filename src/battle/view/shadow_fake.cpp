@@ -73,9 +73,4 @@ void ShadowFake::onDestroy() {
     if (shadowTexture) shadowTexture->Release();
 }
 
-void ShadowFake::applyFields(const nlohmann::json& fields) {
-    if (auto it = fields.find("threshold"); it != fields.end() && it->is_number()) {
-        double v = it->get<double>();
-        if (std::isfinite(v)) threshold = static_cast<float>(v);
-    }
-}
+void ShadowFake::fields(engine::FieldIO& io) { io("threshold", threshold); }

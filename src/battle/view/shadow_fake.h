@@ -33,7 +33,7 @@ public:
 
     // Does nothing when the rig lacks its camera or projector.
     void RefreshShadowMatrix();
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void awake() override;

@@ -8,10 +8,7 @@
 
 namespace GameSceneView {
 
-void TestDot::applyFields(const nlohmann::json& f) {
-    engine::fields::read(f, "Forward", Forward);
-    engine::fields::read(f, "Length", Length);
-}
+void TestDot::fields(engine::FieldIO& io) { io.object("To", To)("Forward", Forward)("Length", Length); }
 
 void TestDot::onDrawGizmos() {
     engine::GameObject* to = To.get();

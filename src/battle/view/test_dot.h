@@ -20,7 +20,7 @@ public:
     glm::vec3 Cross{0, 0, 0};
     float Angle1 = 0;
 
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(engine::FieldIO& io) override;
 
 protected:
     void onDrawGizmos() override;

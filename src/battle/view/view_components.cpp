@@ -20,6 +20,7 @@
 namespace GameSceneView {
 
 void RegisterComponents() {
+    RoundboardManager::RegisterComponents();
     auto& r = engine::ComponentRegistry::instance();
     r.add<GameSceneView>();  // the battle scene's root
     r.add<BindPointComponent>();

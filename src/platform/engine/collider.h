@@ -36,14 +36,14 @@ public:
     virtual std::optional<float> raycast(const Ray& ray) const = 0;
     // The nearest object up the tree (this one first) with a RigidBody, else this object.
     GameObject* bodyObject() const;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(FieldIO& io) override;
 };
 
 class BoxCollider : public Collider {
 public:
     glm::vec3 size{1, 1, 1};
     std::optional<float> raycast(const Ray& ray) const override;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(FieldIO& io) override;
 };
 
 class SphereCollider : public Collider {
@@ -51,7 +51,7 @@ public:
     // Scaled by the largest axis of the object's scale.
     float radius = 0.5f;
     std::optional<float> raycast(const Ray& ray) const override;
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(FieldIO& io) override;
     glm::vec3 worldCenter() const;
     float worldRadius() const;
 };

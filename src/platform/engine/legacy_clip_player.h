@@ -21,10 +21,7 @@ public:
     void stop() { playing_ = false; }
     // "play <clip> <wrapMode>" per play.
     const std::vector<std::string>& calls() const { return calls_; }
-    void applyFields(const nlohmann::json& f) override {
-        fields::read(f, "clip", clip);
-        fields::read(f, "wrapMode", wrapMode);
-    }
+    void fields(FieldIO& io) override { io("clip", clip)("wrapMode", wrapMode); }
 
 private:
     bool playing_ = false;

@@ -38,11 +38,7 @@ void ParticleSystem::clear(bool withChildren) {
     each(withChildren, [](ParticleSystem& p) { p.calls_.push_back("clear"); });
 }
 
-void ParticleSystem::applyFields(const nlohmann::json& f) {
-    fields::read(f, "looping", looping);
-    fields::read(f, "duration", duration);
-    fields::read(f, "playOnAwake", playOnAwake);
-}
+void ParticleSystem::fields(FieldIO& io) { io("looping", looping)("duration", duration)("playOnAwake", playOnAwake); }
 
 void ParticleSystem::onEnable() {
     if (playOnAwake) {

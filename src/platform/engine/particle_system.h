@@ -26,7 +26,7 @@ public:
     void setTime(float t) { time_ = t; }
     // "play", "stop", "clear" per call on this system (children record their own).
     const std::vector<std::string>& calls() const { return calls_; }
-    void applyFields(const nlohmann::json& f) override;
+    void fields(FieldIO& io) override;
 
 protected:
     void onEnable() override;

@@ -89,22 +89,21 @@ GameObject* Collider::bodyObject() const {
     return gameObject();
 }
 
-void Collider::applyFields(const nlohmann::json& f) {
-    fields::read(f, "isTrigger", isTrigger);
-    fields::read(f, "center", center);
-    std::string material;
-    fields::read(f, "material", material);
-    if (!material.empty()) sharedMaterial = std::make_shared<PhysicMaterial>(material);
+void Collider::fields(FieldIO& io) {
+    io("isTrigger", isTrigger)("center", center);
+    io.prop<std::string>(
+        "material", [&] { return sharedMaterial ? sharedMaterial->name() : std::string(); },
+        [&](const std::string& m) { sharedMaterial = m.empty() ? nullptr : std::make_shared<PhysicMaterial>(m); });
 }
 
-void BoxCollider::applyFields(const nlohmann::json& f) {
-    Collider::applyFields(f);
-    fields::read(f, "size", size);
+void BoxCollider::fields(FieldIO& io) {
+    Collider::fields(io);
+    io("size", size);
 }
 
-void SphereCollider::applyFields(const nlohmann::json& f) {
-    Collider::applyFields(f);
-    fields::read(f, "radius", radius);
+void SphereCollider::fields(FieldIO& io) {
+    Collider::fields(io);
+    io("radius", radius);
 }
 
 std::optional<float> BoxCollider::raycast(const Ray& ray) const {

@@ -145,6 +145,27 @@ bool read(const json& f, const char* key, bool& out) {
 
 bool read(const json& f, const char* key, int& out) { return take(f, key, out, [key](const json& v) { return toInt(v, key); }); }
 
+bool read(const json& f, const char* key, uint32_t& out) {
+    return take(f, key, out, [key](const json& v) {
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > int64_t{UINT32_MAX}) fail(key, "must be a uint32");
+        return static_cast<uint32_t>(v.get<int64_t>());
+    });
+}
+
+bool read(const json& f, const char* key, uint8_t& out) {
+    return take(f, key, out, [key](const json& v) {
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 255) fail(key, "must be a byte");
+        return static_cast<uint8_t>(v.get<int64_t>());
+    });
+}
+
+bool read(const json& f, const char* key, uint64_t& out) {
+    return take(f, key, out, [key](const json& v) {
+        if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0)) fail(key, "must be a uint64");
+        return v.get<uint64_t>();
+    });
+}
+
 bool read(const json& f, const char* key, std::string& out) {
     return take(f, key, out, [key](const json& v) { return text(v, key); });
 }
@@ -159,6 +180,13 @@ bool read(const json& f, const char* key, std::vector<std::string>& out) {
 
 bool read(const json& f, const char* key, std::vector<float>& out) {
     return take(f, key, out, [key](const json& v) { return list<float>(v, key, toFloat); });
+}
+
+bool read(const json& f, const char* key, Color& out) {
+    return take(f, key, out, [key](const json& v) {
+        glm::vec4 c = vec<4>(v, key);
+        return Color(c.x, c.y, c.z, c.w);
+    });
 }
 
 bool read(const json& f, const char* key, std::vector<int>& out) {
@@ -208,6 +236,32 @@ FieldIO& FieldIO::object(const char* key, GameObject*& o) {
     return custom(
         key, [&](const json& v) { o = v.is_null() ? nullptr : at(root_, v, key); },
         [&]() -> json { return o ? pathOf(root_, o) : json(); });
+}
+
+FieldIO& FieldIO::curve(const char* key, AnimationCurve& c) {
+    return custom(
+        key, [&](const json& v) { c = AnimationCurve::fromJson(v); },
+        [&] {
+            json keys = json::array();
+            for (auto& k : c.keys())
+                keys.push_back({{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+            return json{{"keys", keys}};
+        });
+}
+
+FieldIO& FieldIO::object(const char* key, Ref<GameObject>& o) {
+    GameObject* p = o.get();
+    object(key, p);
+    if (in_) o = p;
+    return *this;
+}
+
+FieldIO& FieldIO::objects(const char* key, std::vector<Ref<GameObject>>& list) {
+    std::vector<GameObject*> raw;
+    for (auto& r : list) raw.push_back(r.get());
+    objects(key, raw);
+    if (in_) list.assign(raw.begin(), raw.end());
+    return *this;
 }
 
 FieldIO& FieldIO::objects(const char* key, std::vector<GameObject*>& list) {

@@ -26,11 +26,14 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/animation_curve.h"
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+#include "platform/runtime/color.h"
 #include "platform/runtime/errors.h"
 
 namespace engine {
 
-class GameObject;
 class FieldIO;
 
 class SerializedFields {
@@ -84,6 +87,9 @@ bool read(const nlohmann::json& f, const char* key, float& out);
 bool read(const nlohmann::json& f, const char* key, double& out);
 bool read(const nlohmann::json& f, const char* key, bool& out);
 bool read(const nlohmann::json& f, const char* key, int& out);
+bool read(const nlohmann::json& f, const char* key, uint32_t& out);
+bool read(const nlohmann::json& f, const char* key, uint8_t& out);
+bool read(const nlohmann::json& f, const char* key, uint64_t& out);
 bool read(const nlohmann::json& f, const char* key, std::string& out);
 bool read(const nlohmann::json& f, const char* key, glm::vec2& out);
 bool read(const nlohmann::json& f, const char* key, glm::vec3& out);
@@ -91,6 +97,7 @@ bool read(const nlohmann::json& f, const char* key, glm::vec4& out);
 bool read(const nlohmann::json& f, const char* key, std::vector<std::string>& out);
 bool read(const nlohmann::json& f, const char* key, std::vector<float>& out);
 bool read(const nlohmann::json& f, const char* key, std::vector<int>& out);
+bool read(const nlohmann::json& f, const char* key, Color& out);  // [r, g, b, a]
 template <class E>
     requires std::is_enum_v<E>
 bool read(const nlohmann::json& f, const char* key, E& out) {
@@ -104,6 +111,9 @@ inline nlohmann::json toJson(float v) { return v; }
 inline nlohmann::json toJson(double v) { return v; }
 inline nlohmann::json toJson(bool v) { return v; }
 inline nlohmann::json toJson(int v) { return v; }
+inline nlohmann::json toJson(uint32_t v) { return v; }
+inline nlohmann::json toJson(uint8_t v) { return v; }
+inline nlohmann::json toJson(uint64_t v) { return v; }
 inline nlohmann::json toJson(const std::string& v) { return v; }
 inline nlohmann::json toJson(glm::vec2 v) { return {v.x, v.y}; }
 inline nlohmann::json toJson(glm::vec3 v) { return {v.x, v.y, v.z}; }
@@ -111,6 +121,7 @@ inline nlohmann::json toJson(glm::vec4 v) { return {v.x, v.y, v.z, v.w}; }
 inline nlohmann::json toJson(const std::vector<std::string>& v) { return v; }
 inline nlohmann::json toJson(const std::vector<float>& v) { return v; }
 inline nlohmann::json toJson(const std::vector<int>& v) { return v; }
+inline nlohmann::json toJson(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 template <class E>
     requires std::is_enum_v<E>
 nlohmann::json toJson(E v) {
@@ -151,7 +162,40 @@ public:
     // Objects of the tree named by their path from the root ("" the root itself). A path that
     // names no object is a bad value.
     FieldIO& object(const char* key, GameObject*& o);
+    FieldIO& object(const char* key, Ref<GameObject>& o);
     FieldIO& objects(const char* key, std::vector<GameObject*>& list);
+    FieldIO& objects(const char* key, std::vector<Ref<GameObject>>& list);
+    // A component of the tree: the first T on the object at the path (none there is a bad value).
+    template <class T, class Of = T>
+    FieldIO& component(const char* key, Ref<T>& c) {
+        GameObject* o = c ? c->gameObject() : nullptr;
+        GameObject* before = o;
+        object(key, o);
+        if (reading() && o != before) {
+            Of* found = o ? o->getComponent<Of>() : nullptr;
+            if (o && !found) fields::reject(key, std::string("field ") + key + " names an object without the component");
+            else c = found;
+        }
+        return *this;
+    }
+    template <class T>
+    FieldIO& components(const char* key, std::vector<Ref<T>>& list) {
+        std::vector<GameObject*> objs;
+        for (auto& r : list) objs.push_back(r ? r->gameObject() : nullptr);
+        auto before = objs;
+        objects(key, objs);
+        if (!reading() || objs == before) return *this;
+        std::vector<Ref<T>> out;
+        for (GameObject* o : objs) {
+            T* c = o ? o->getComponent<T>() : nullptr;
+            if (o && !c) fields::reject(key, std::string("field ") + key + " names an object without the component");
+            out.emplace_back(c);
+        }
+        list = std::move(out);
+        return *this;
+    }
+    // {"keys": [{"time", "value", "inTangent", "outTangent"}, ...]}
+    FieldIO& curve(const char* key, AnimationCurve& c);
 
 private:
     const nlohmann::json* in_ = nullptr;

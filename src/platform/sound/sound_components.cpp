@@ -19,10 +19,8 @@ void registerComponents() {
     });
 }
 
-void Initializer::applyFields(const nlohmann::json& f) {
-    fields::read(f, "basePath", settings.basePath);
-    fields::read(f, "keepDecodedBanks", settings.keepDecodedBanks);
-    fields::read(f, "decodedBankPath", settings.decodedBankPath);
+void Initializer::fields(FieldIO& io) {
+    io("basePath", settings.basePath)("keepDecodedBanks", settings.keepDecodedBanks)("decodedBankPath", settings.decodedBankPath);
 }
 
 Initializer::StartHook& Initializer::startHook() {

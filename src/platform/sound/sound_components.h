@@ -24,7 +24,7 @@ public:
 
     InitSettings settings;
 
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(FieldIO& io) override;
 
 protected:
     void awake() override;
@@ -44,9 +44,7 @@ class GameObjectComponent : public Component, public SerializedFields {
 public:
     bool isEnvironmentAware = true;
 
-    void applyFields(const nlohmann::json& fields) override {
-        fields::read(fields, "isEnvironmentAware", isEnvironmentAware);
-    }
+    void fields(FieldIO& io) override { io("isEnvironmentAware", isEnvironmentAware); }
 };
 
 }  // namespace engine::sound

@@ -14,8 +14,7 @@ public:
     void OnPointerClick(const PointerEventPtr& e) override { press(); }
     void OnSubmit(const BaseEventPtr& e) override { press(); }
 
-    using Selectable::applyFields;
-    void applyFields(const nlohmann::json& fields, GameObject* root) override;
+    void fields(FieldIO& io) override;
 
 private:
     void press();

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/serialized_fields.h"
 
 namespace engine::ui {
 
-class CanvasGroup : public Component {
+// Template field: "alpha".
+class CanvasGroup : public Component, public SerializedFields {
 public:
     float alpha = 1;
+    void fields(FieldIO& io) override { io("alpha", alpha); }
 };
 
 }  // namespace engine::ui

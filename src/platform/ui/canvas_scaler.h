@@ -6,10 +6,13 @@
 #include <glm/vec2.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/serialized_fields.h"
 
 namespace engine::ui {
 
-class CanvasScaler : public Component {
+// Template fields: "uiScaleMode" (0..2), "referenceResolution" [x, y], "screenMatchMode",
+// "matchWidthOrHeight", "scaleFactor".
+class CanvasScaler : public Component, public SerializedFields {
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
     enum ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
@@ -22,6 +25,10 @@ public:
 
     // The factor for a screen of the given size (1 for a zero side or an unknown mode).
     float factorFor(glm::vec2 screen) const;
+    void fields(FieldIO& io) override {
+        io("uiScaleMode", uiScaleMode)("referenceResolution", referenceResolution)("screenMatchMode", screenMatchMode);
+        io("matchWidthOrHeight", matchWidthOrHeight)("scaleFactor", scaleFactor);
+    }
 
 protected:
     void update() override;

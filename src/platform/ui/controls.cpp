@@ -7,8 +7,13 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
 namespace engine::ui {
@@ -18,9 +23,9 @@ void Button::press() {
     onClick.invoke();
 }
 
-void Button::applyFields(const nlohmann::json& f, GameObject* root) {
-    Selectable::applyFields(f, root);
-    if (auto it = f.find("onClick"); it != f.end()) onClick.readPersistent(*it, root, "Button " + name());
+void Button::fields(FieldIO& io) {
+    Selectable::fields(io);
+    onClick.persistentField(io, "onClick", "Button " + name());
 }
 
 void Toggle::setGroup(ToggleGroup* g) {
@@ -50,17 +55,15 @@ void Toggle::flip() {
     setIsOn(!isOn_);
 }
 
-void Toggle::applyFields(const nlohmann::json& f, GameObject* root) {
-    Selectable::applyFields(f, root);
-    if (auto it = f.find("isOn"); it != f.end() && it->is_boolean()) isOn_ = it->get<bool>();
-    if (auto it = f.find("onValueChanged"); it != f.end()) onValueChanged.readPersistent(*it, root, "Toggle " + name());
-    if (auto it = f.find("group"); it != f.end() && it->is_string() && root) {
-        const std::string path = it->get<std::string>();
-        Transform* t = path.empty() ? root->transform() : root->transform()->find(path);
-        ToggleGroup* g = t ? t->gameObject()->getComponent<ToggleGroup>() : nullptr;
-        if (!g) Log::warning("Toggle " + name() + ": no ToggleGroup at '" + path + "'");
+void Toggle::fields(FieldIO& io) {
+    Selectable::fields(io);
+    io("isOn", isOn_);
+    onValueChanged.persistentField(io, "onValueChanged", "Toggle " + name());
+    Ref<ToggleGroup> g = group_;
+    io.component("group", g);
+    if (io.reading() && g.get() != group_.get()) {
         group_ = g;
-        if (g) g->registerToggle(this);
+        if (ToggleGroup* k = g.get()) k->registerToggle(this);
     }
 }
 
@@ -114,9 +117,7 @@ void ToggleGroup::setAllTogglesOff(bool sendCallback) {
     allowSwitchOff = old;
 }
 
-void ToggleGroup::applyFields(const nlohmann::json& f) {
-    if (auto it = f.find("allowSwitchOff"); it != f.end() && it->is_boolean()) allowSwitchOff = it->get<bool>();
-}
+void ToggleGroup::fields(FieldIO& io) { io("allowSwitchOff", allowSwitchOff); }
 
 void Dropdown::set(int v, bool notify) {
     if (options.empty() || v == value_) return;
@@ -193,5 +194,67 @@ void ScrollRect::OnDrag(const PointerEventPtr& e) {
 }
 
 void ScrollRect::OnScroll(const PointerEventPtr& e) { moveBy(e->scrollDelta * scrollSensitivity); }
+
+// --- template fields of the other controls
+
+void Slider::fields(FieldIO& io) {
+    Selectable::fields(io);
+    io("minValue", minValue)("maxValue", maxValue)("wholeNumbers", wholeNumbers);
+    io.prop<float>("value", [this] { return value_; }, [this](float v) { setValueWithoutNotify(v); });
+    onValueChanged.persistentField(io, "onValueChanged", "Slider " + name());
+}
+
+void InputField::fields(FieldIO& io) {
+    Selectable::fields(io);
+    io("characterLimit", characterLimit);
+    io.prop<std::string>("text", [this] { return text_; }, [this](const std::string& t) { setTextWithoutNotify(t); });
+    onValueChanged.persistentField(io, "onValueChanged", "InputField " + name());
+    onEndEdit.persistentField(io, "onEndEdit", "InputField " + name());
+}
+
+void Dropdown::fields(FieldIO& io) {
+    Selectable::fields(io);
+    io.custom(
+        "options",
+        [this](const nlohmann::json& v) {
+            if (!v.is_array()) throw FormatError("field options must be an array");
+            std::vector<OptionData> read;
+            for (auto& o : v) {
+                if (!o.is_object()) throw FormatError("a dropdown option must be an object");
+                OptionData d;
+                if (auto t = o.find("text"); t != o.end() && t->is_string()) d.text = t->get<std::string>();
+                if (auto i = o.find("image"); i != o.end() && i->is_string())
+                    d.image = std::make_shared<Sprite>(i->get<std::string>(), nullptr, Rect{}, glm::vec2(0.5f));
+                read.push_back(std::move(d));
+            }
+            options = std::move(read);
+        },
+        [this] {
+            nlohmann::json a = nlohmann::json::array();
+            for (auto& o : options) {
+                nlohmann::json j{{"text", o.text}};
+                if (o.image) j["image"] = o.image->name();
+                a.push_back(std::move(j));
+            }
+            return a;
+        });
+    io.component("captionText", captionText).component("captionImage", captionImage);
+    io.prop<int>("value", [this] { return value_; }, [this](int v) { setValueWithoutNotify(v); });
+    onValueChanged.persistentField(io, "onValueChanged", "Dropdown " + name());
+}
+
+void Scrollbar::fields(FieldIO& io) {
+    Selectable::fields(io);
+    io("direction", direction)("size", size)("numberOfSteps", numberOfSteps);
+    io.prop<float>("value", [this] { return value_; }, [this](float v) { value_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); });
+    onValueChanged.persistentField(io, "onValueChanged", "Scrollbar " + name());
+}
+
+void ScrollRect::fields(FieldIO& io) {
+    io.component("content", content).component("viewport", viewport);
+    io("horizontal", horizontal)("vertical", vertical)("movementType", movementType)("elasticity", elasticity);
+    io("inertia", inertia)("decelerationRate", decelerationRate)("scrollSensitivity", scrollSensitivity);
+    io.component("horizontalScrollbar", horizontalScrollbar).component("verticalScrollbar", verticalScrollbar);
+}
 
 }  // namespace engine::ui

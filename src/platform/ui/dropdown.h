@@ -16,6 +16,9 @@ namespace engine::ui {
 
 class Dropdown : public Selectable {
 public:
+    // Template fields: Selectable's, "options" [{"text": "...", "image": sprite name}], "captionText",
+    // "captionImage" (paths), "value", "onValueChanged".
+    void fields(FieldIO& io) override;
     struct OptionData {
         std::string text;
         std::shared_ptr<Sprite> image;

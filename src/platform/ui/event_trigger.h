@@ -63,8 +63,7 @@ public:
     void OnSubmit(const BaseEventPtr& e) override { run(EventTriggerType::Submit, e); }
     void OnCancel(const BaseEventPtr& e) override { run(EventTriggerType::Cancel, e); }
 
-    void applyFields(const nlohmann::json& fields) override { applyFields(fields, nullptr); }
-    void applyFields(const nlohmann::json& fields, GameObject* root) override;
+    void fields(FieldIO& io) override;
 
 private:
     void run(EventTriggerType type, const BaseEventPtr& e);

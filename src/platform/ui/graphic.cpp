@@ -50,21 +50,9 @@ void Graphic::onPopulateMesh(VertexHelper& vh) {
                         UIVertex{{r.x + r.width, r.y, 0}, c, {1, 0}}});
 }
 
-void Graphic::applyFields(const nlohmann::json& f) {
-    if (auto it = f.find("color"); it != f.end()) {
-        if (!it->is_array() || it->size() != 4) throw FormatError("\"color\" must hold 4 numbers");
-        float v[4];
-        for (size_t i = 0; i < 4; ++i) {
-            if (!(*it)[i].is_number()) throw FormatError("\"color\" must hold 4 numbers");
-            v[i] = (*it)[i].get<float>();
-        }
-        setColor({v[0], v[1], v[2], v[3]});
-    }
-    if (auto it = f.find("raycastTarget"); it != f.end() && it->is_boolean()) raycastTarget = it->get<bool>();
-}
-
-nlohmann::json Graphic::writeFields(const GameObject*) const {
-    return {{"color", {color_.r, color_.g, color_.b, color_.a}}, {"raycastTarget", raycastTarget}};
+void Graphic::fields(FieldIO& io) {
+    io.prop<Color>("color", [this] { return color_; }, [this](const Color& c) { setColor(c); });
+    io("raycastTarget", raycastTarget);
 }
 
 }  // namespace engine::ui

@@ -78,8 +78,7 @@ public:
     int rebuildCount() const { return rebuildCount_; }
 
     // "color": [r, g, b, a], "raycastTarget": bool.
-    void applyFields(const nlohmann::json& fields) override;
-    nlohmann::json writeFields(const GameObject* root) const override;
+    void fields(FieldIO& io) override;
 
 protected:
     void onEnable() override { setAllDirty(); }

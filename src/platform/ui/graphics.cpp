@@ -101,17 +101,10 @@ void Text::populateText(VertexHelper& vh, std::string_view s) const {
 
 std::vector<Rect> Text::unitRects() const { return layout(ownRect(*this), fontSize, text_); }
 
-void Text::applyFields(const nlohmann::json& f) {
-    Graphic::applyFields(f);
-    if (auto it = f.find("text"); it != f.end() && it->is_string()) setText(it->get<std::string>());
-    if (auto it = f.find("fontSize"); it != f.end() && it->is_number_integer()) fontSize = it->get<int>();
-}
-
-nlohmann::json Text::writeFields(const GameObject* root) const {
-    nlohmann::json f = Graphic::writeFields(root);
-    f["text"] = text_;
-    f["fontSize"] = fontSize;
-    return f;
+void Text::fields(FieldIO& io) {
+    Graphic::fields(io);
+    io.prop<std::string>("text", [this] { return text_; }, [this](const std::string& t) { setText(t); });
+    io("fontSize", fontSize);
 }
 
 }  // namespace engine::ui

@@ -14,6 +14,8 @@ namespace engine::ui {
 
 class InputField : public Selectable {
 public:
+    // Template fields: Selectable's, "characterLimit", "text", "onValueChanged", "onEndEdit".
+    void fields(FieldIO& io) override;
     using ValidateInput = std::function<char32_t(const std::string& text, int charIndex, char32_t added)>;
 
     UIEvent<std::string> onValueChanged;

@@ -4,17 +4,22 @@
 #include <glm/vec2.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/runtime/color.h"
 
 namespace engine::ui {
 
 class BaseMeshEffect : public Component {};
 
-class Shadow : public BaseMeshEffect {
+// Template fields: "effectColor" [r, g, b, a], "effectDistance" [x, y], "useGraphicAlpha".
+class Shadow : public BaseMeshEffect, public SerializedFields {
 public:
     Color effectColor{0, 0, 0, 0.5f};
     glm::vec2 effectDistance{1, -1};
     bool useGraphicAlpha = true;
+    void fields(FieldIO& io) override {
+        io("effectColor", effectColor)("effectDistance", effectDistance)("useGraphicAlpha", useGraphicAlpha);
+    }
 };
 
 class Outline : public Shadow {};

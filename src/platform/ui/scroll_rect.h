@@ -8,13 +8,18 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/ui/event_handlers.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/ui_event.h"
 
 namespace engine::ui {
 
+// Template fields: "content", "viewport", "horizontalScrollbar", "verticalScrollbar" (paths),
+// "horizontal", "vertical", "movementType" (0..2), "elasticity", "inertia", "decelerationRate",
+// "scrollSensitivity".
 class ScrollRect : public Component,
+                   public SerializedFields,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
@@ -22,6 +27,7 @@ class ScrollRect : public Component,
                    public IScrollHandler {
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    void fields(FieldIO& io) override;
 
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;

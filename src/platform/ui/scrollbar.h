@@ -11,6 +11,9 @@ namespace engine::ui {
 
 class Scrollbar : public Selectable {
 public:
+    // Template fields: Selectable's, "direction" (0..3), "size", "numberOfSteps", "value",
+    // "onValueChanged".
+    void fields(FieldIO& io) override;
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
     Direction direction = Direction::LeftToRight;

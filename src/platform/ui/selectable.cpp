@@ -47,12 +47,12 @@ void Selectable::onDisable() {
     hasSelection_ = false;
 }
 
-void Selectable::applyFields(const nlohmann::json& f, GameObject* root) {
-    if (auto it = f.find("interactable"); it != f.end() && it->is_boolean()) interactable_ = it->get<bool>();
-    if (auto it = f.find("transition"); it != f.end() && it->is_number_integer()) {
-        int t = it->get<int>();
-        if (t >= 0 && t <= 3) transition_ = static_cast<Transition>(t);
-    }
+void Selectable::fields(FieldIO& io) {
+    io("interactable", interactable_);
+    int t = static_cast<int>(transition_);
+    io("transition", t);
+    if (t >= 0 && t <= 3) transition_ = static_cast<Transition>(t);
+    else fields::reject("transition", "field transition must be 0..3");
 }
 
 }  // namespace engine::ui

@@ -63,8 +63,7 @@ public:
     void OnDeselect(const BaseEventPtr& e) override;
     void OnMove(const AxisEventPtr& e) override {}
 
-    void applyFields(const nlohmann::json& fields) override { applyFields(fields, nullptr); }
-    void applyFields(const nlohmann::json& fields, GameObject* root) override;
+    void fields(FieldIO& io) override;
 
 protected:
     void onDisable() override;

@@ -12,6 +12,8 @@ namespace engine::ui {
 
 class Slider : public Selectable {
 public:
+    // Template fields: Selectable's, "minValue", "maxValue", "wholeNumbers", "value", "onValueChanged".
+    void fields(FieldIO& io) override;
     float value() const { return value_; }
     // Clamped to the range (rounded when wholeNumbers); NaN reads as the minimum.
     void setValue(float v) { set(v, true); }

@@ -28,10 +28,9 @@ public:
     int fontSize = 14;
 
     // Graphic's fields and "text".
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(FieldIO& io) override;
     // The quad of each UTF-16 unit, as the mesh lays them out (vertex 4i is unit i's bottom-left).
     std::vector<Rect> unitRects() const;
-    nlohmann::json writeFields(const GameObject* root) const override;
 
 protected:
     void onPopulateMesh(VertexHelper& vh) override { populateText(vh, text_); }

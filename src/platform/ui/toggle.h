@@ -24,8 +24,7 @@ public:
     void OnPointerClick(const PointerEventPtr& e) override { flip(); }
     void OnSubmit(const BaseEventPtr& e) override { flip(); }
 
-    using Selectable::applyFields;
-    void applyFields(const nlohmann::json& fields, GameObject* root) override;
+    void fields(FieldIO& io) override;
 
 protected:
     void onDestroy() override { setGroup(nullptr); }
@@ -52,7 +51,7 @@ public:
     void setAllTogglesOff(bool sendCallback = true);
 
     // "allowSwitchOff".
-    void applyFields(const nlohmann::json& fields) override;
+    void fields(FieldIO& io) override;
 
 private:
     std::vector<Ref<Toggle>> toggles_;

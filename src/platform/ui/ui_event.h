@@ -22,6 +22,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/serialized_fields.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/value.h"
 
@@ -77,6 +78,14 @@ public:
     void setPersistent(std::vector<PersistentCall> calls) { persistent_ = std::move(calls); }
     void readPersistent(const nlohmann::json& calls, GameObject* root, const std::string& owner) {
         persistent_ = readPersistentCalls(calls, root, owner);
+        source_ = calls;
+    }
+    // The listeners as read, for writing a template back (an empty array when none was read).
+    const nlohmann::json& persistentSource() const { return source_; }
+    // The field form of the persistent listeners, both ways.
+    void persistentField(FieldIO& io, const char* key, const std::string& owner) {
+        io.custom(key, [&](const nlohmann::json& v) { readPersistent(v, io.root(), owner); },
+                  [&] { return source_; });
     }
 
     void invoke(Args... args) {
@@ -101,6 +110,7 @@ private:
     }
 
     std::vector<PersistentCall> persistent_;
+    nlohmann::json source_ = nlohmann::json::array();
     std::vector<Runtime> runtime_;
 };
 
