@@ -33,6 +33,7 @@ const char* kTable = R"({
     "EffectLoader": {"effectPath": "fx/boom"},
     "EffectSound2D": {"param": {"trigger": 1, "audioEvent": {"ID": 5, "name": "boom", "reference": {"id": 7, "name": "BOOM"}}, "stop": true}, "transitionDuration": 0.5},
     "EffectSound3D": {"param": {"trigger": 1, "audioEvent": {"ID": 5, "name": "boom", "reference": {"id": 7, "name": "BOOM"}}, "stop": true}, "transitionDuration": 0.5},
+    "engine.Camera": {"fieldOfView": 45, "nearClipPlane": 0.5, "farClipPlane": 500},
     "EventTriggerListener": {"triggers": [{"eventID": 4, "callback": [{"target": "a/b", "type": "engine.ui.Text", "method": "setText", "argument": "x"}]}]},
     "GameSceneView.AnimationComponent": {},
     "GameSceneView.AnimationEventListener": {},

@@ -9,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ray.h"
+#include "platform/engine/serialized_fields.h"
 
 namespace engine::assets {
 class Shader;
@@ -18,11 +19,16 @@ namespace engine {
 
 class RenderTexture;
 
-class Camera : public Component {
+// Template fields: {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1000}.
+class Camera : public Component, public SerializedFields {
 public:
     float fieldOfView = 60.f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
+
+    void fields(FieldIO& io) override {
+        io("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane);
+    }
 
     // The first active and enabled camera whose object is tagged "MainCamera", or null.
     static Camera* main();
