@@ -1,7 +1,8 @@
 // The classes of each script module, one function per module of LuaBinder's table (in its order,
 // script_host.cpp). The platform's modules take the stand-in's names: "lua" (the binding's
 // helpers), "engine" (the engine; "engine.ui" its UI toolkit), "engine.tween", "engine.runtime"
-// (callback constructors), "engine.sound" (the audio middleware's callback).
+// (callback constructors), "engine.sound" (the audio middleware's callback). The classes' own
+// registrations are in startup/scripts/, one file per area they come from.
 #pragma once
 
 namespace lua {

@@ -5,6 +5,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "platform/lua/class.h"
+#include "platform/lua/errors.h"
 #include "platform/lua/vm.h"
 #include "script/lua_updator.h"
 
@@ -123,6 +124,69 @@ TEST_F(LuaUpdatorTest, InstanceAndEquality) {
     EXPECT_TRUE(vm.doString("return LuaUpdator.instance == LuaUpdator.instance").at(0).as<bool>());
     engine::destroyNow(updator);
     EXPECT_TRUE(vm.doString("return LuaUpdator.instance == nil").at(0).as<bool>());
+}
+
+}  // namespace
+
+namespace {
+
+struct UpdateFunctionTest : ::testing::Test {
+    lua::Vm vm;
+    LuaUpdator::UpdateFunction entry;
+
+    UpdateFunctionTest() {
+        vm.doString("calls = 0 function step() calls = calls + 1 end function bad() error('bad entry') end");
+        entry.function = vm.function("step");
+    }
+    std::int64_t calls() { return vm.doString("return calls").at(0).as<std::int64_t>(); }
+};
+
+TEST_F(UpdateFunctionTest, ANewEntryIsDueAtOnce) {
+    LuaUpdator::UpdateFunction fresh;
+    EXPECT_EQ(fresh.functionName, std::nullopt);
+    EXPECT_FLOAT_EQ(fresh.fixedTimeUpdate, 0.1f);
+    EXPECT_EQ(fresh.callingTime, 0);
+    EXPECT_TRUE(fresh.function.empty());
+    fresh.update(1.0);  // nothing to call: only the time moves
+    EXPECT_DOUBLE_EQ(fresh.callingTime, 1.0);
+}
+
+TEST_F(UpdateFunctionTest, RunsOnceTheIntervalHasPassed) {
+    entry.fixedTimeUpdate = 0.5f;
+    entry.callingTime = 2.0;
+    struct Case {
+        double time;
+        std::int64_t calls;
+        double callingTime;
+    };
+    // Float interval: 0.5 is exact, so the boundary is hit precisely.
+    for (Case c : {Case{2.0, 0, 2.0}, Case{2.49, 0, 2.0}, Case{2.5, 1, 2.5}, Case{2.9, 1, 2.5}, Case{10.0, 2, 10.0},
+                   Case{10.2, 2, 10.0}}) {
+        entry.update(c.time);
+        EXPECT_EQ(calls(), c.calls) << c.time;
+        EXPECT_DOUBLE_EQ(entry.callingTime, c.callingTime) << c.time;
+    }
+}
+
+TEST_F(UpdateFunctionTest, AFailingCallPropagatesAfterTheTimeIsTaken) {
+    entry.function = vm.function("bad");
+    EXPECT_THROW(entry.update(1.0), lua::ScriptError);
+    EXPECT_DOUBLE_EQ(entry.callingTime, 1.0);
+    EXPECT_NO_THROW(entry.update(1.05));  // not due again yet
+}
+
+TEST_F(UpdateFunctionTest, AddUpdatorFillsTheEntryAndKeepsTheFirst) {
+    engine::World world;
+    auto* updator = engine::GameObject::create("LuaProxy")->addComponent<LuaUpdator>();
+    updator->addUpdator(vm.function("step"), 2.0f);
+    updator->addUpdator(vm.function("step"), 7.0f);  // same key: ignored
+    ASSERT_EQ(updator->updators().size(), 1u);
+    const auto& added = *updator->updators().front();
+    EXPECT_EQ(added.functionName, "step");
+    EXPECT_FLOAT_EQ(added.fixedTimeUpdate, 2.0f);
+    EXPECT_EQ(added.callingTime, 0);
+    EXPECT_EQ(updator->getUpdator("step").get(), &added);
+    EXPECT_EQ(updator->getUpdator("other"), nullptr);
 }
 
 }  // namespace
