@@ -117,8 +117,23 @@ TEST_F(SampleContent, ThePanelsOpenWithTheirTweens) {
         auto panel = load<engine::assets::Template>("ui/panel/" + n + ".ab", n + ".prefab");
         ASSERT_TRUE(panel);
         GameObject* o = panel->instantiate();
-        EXPECT_TRUE(o->getComponent<TweenScale>());
-        EXPECT_TRUE(o->getComponent<TweenAlpha>());
+        // The open tweens play at once; the close one waits for the panel to close.
+        auto scales = o->getComponents<TweenScale>();
+        ASSERT_EQ(scales.size(), 2u);
+        const TweenScale* open = scales[0]->show ? scales[0] : scales[1];
+        const TweenScale* close = scales[0]->show ? scales[1] : scales[0];
+        EXPECT_TRUE(open->show && open->param->autoPlay);
+        EXPECT_FLOAT_EQ(open->param->time, 0.25f);
+        EXPECT_EQ(open->param->ease, 6);
+        EXPECT_FALSE(close->show || close->param->autoPlay);
+        EXPECT_FLOAT_EQ(close->param->time, 0.2f);
+        EXPECT_EQ(close->param->ease, 5);
+        EXPECT_EQ(close->from, glm::vec3(1, 1, 1));
+        EXPECT_EQ(close->to, glm::vec3(0, 0, 0));
+        const auto* alpha = o->getComponent<TweenAlpha>();
+        ASSERT_TRUE(alpha);
+        EXPECT_FLOAT_EQ(alpha->from, 0.0f);
+        EXPECT_FLOAT_EQ(alpha->param->time, 0.25f);
         EXPECT_EQ(o->transform()->localScale(), glm::vec3(0, 0, 0));
         for (int i = 0; i < 40; ++i) world.step(1.0 / 30);
         EXPECT_EQ(o->transform()->localScale(), glm::vec3(1, 1, 1));
