@@ -77,7 +77,7 @@ public:
         Read,         // read the body
         Complete,     // the target already holds the whole resource
         EmptyLength,  // fails: "request data the length==" expectedTotal
-        Unresumable,  // the range was ignored: start again from zero (the spec'd warning)
+        Unresumable,  // the range was ignored: start again from zero, with a warning
         Restart,      // the reply does not continue the target: start again from zero
         Redirect,
         TimedOut,
