@@ -27,13 +27,13 @@ namespace Patches {
 
 namespace {
 
-
 // The targets being written and the validators of the replies that began their partial files,
 // process-wide: one task per target, and a resume asks If-Range of the reply that began it.
 class Targets {
 public:
+    // Never destroyed: a detached worker may still release its target while the process exits.
     static Targets& get() {
-        static Targets t;
+        static Targets& t = *new Targets;
         return t;
     }
     bool claim(const std::string& path) {
