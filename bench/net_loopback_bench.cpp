@@ -79,11 +79,16 @@ Run finish(Clock::time_point t0, Clock::time_point t1, const Usage& u0) {
     return {std::chrono::duration<double, std::nano>(t1 - t0).count(), u1.cpu - u0.cpu, u1.switches - u0.switches};
 }
 
-Run naturalClient(const engine::IPEndPoint& ep) {
-    asio::io_context io;
+asio::ip::tcp::socket connectTo(asio::io_context& io, const engine::IPEndPoint& ep) {
     asio::ip::tcp::socket s(io);
     s.connect({asio::ip::make_address(ep.Address), ep.Port});
     s.set_option(asio::ip::tcp::no_delay(true));
+    return s;
+}
+
+Run naturalClient(const engine::IPEndPoint& ep) {
+    asio::io_context io;
+    asio::ip::tcp::socket s = connectTo(io, ep);
     const Bytes f = frame(true);
     const std::size_t windowBytes = f.size() * kWindow;
     Bytes in(64 * 1024), out;
@@ -101,9 +106,7 @@ Run naturalClient(const engine::IPEndPoint& ep) {
 
 Run chunkedClient(const engine::IPEndPoint& ep) {
     asio::io_context io;
-    asio::ip::tcp::socket s(io);
-    s.connect({asio::ip::make_address(ep.Address), ep.Port});
-    s.set_option(asio::ip::tcp::no_delay(true));
+    asio::ip::tcp::socket s = connectTo(io, ep);
     const Bytes f = frame(true);
     const std::size_t windowBytes = f.size() * kWindow;
     Bytes chunk(kChunk), out(kChunk);

@@ -140,19 +140,16 @@ void BM_Md5Of64MiB(benchmark::State& state) {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_Download64MiB)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Md5Of64MiB)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf)
-    ->Unit(benchmark::kMillisecond);
+void fiveRuns(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()
+        ->Iterations(3)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", minOf)
+        ->ComputeStatistics("max", maxOf)
+        ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Download64MiB)->Apply(fiveRuns);
+BENCHMARK(BM_Md5Of64MiB)->Apply(fiveRuns);
 
 }  // namespace

@@ -9,8 +9,7 @@
 
 #include "patches/http_web_request_extension.h"
 #include "patches/md5_code.h"
-#include "patches_fixture.h"
-#include "script_events.h"
+#include "download_fixture.h"
 #include "support/nginx_server.h"
 #include "support/raw_http_peer.h"
 
@@ -42,7 +41,7 @@ RawHttpPeer::Reply serveRange(const RawHttpPeer::Request& r, const std::string& 
                               "/" + std::to_string(file.size())});
 }
 
-class DownLoaderTest : public PatchesFixture {
+class DownLoaderTest : public DownloadFixture {
 protected:
     DownLoaderTest() { WiseDownload::AllowPlainHttp = true; }
     ~DownLoaderTest() override {
@@ -61,25 +60,8 @@ protected:
         if (!nginx) GTEST_SKIP() << "nginx is not installed (scripts/install-deps)";
     }
 
-    // Steps frames until the download reported its end; returns the final event.
-    std::string runToEnd() {
-        auto end = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < end) {
-            world.step(1.0 / 30);
-            if (!events.all.empty() && events.all.back().rfind("onDownLoadProcess", 0) != 0) return events.all.back();
-            std::this_thread::sleep_for(1ms);
-        }
-        return "no final event";
-    }
-    std::string download(const std::string& url, const std::string& path) {
-        events.all.clear();
-        loader->downloadAsync(url, path);
-        return runToEnd();
-    }
 
     static inline NginxServer* nginx = nullptr;
-    DownLoader* loader = host->addComponent<DownLoader>();
-    ScriptEvents events;
 };
 
 TEST(DownLoaderPercentage, Table) {

@@ -8,8 +8,7 @@
 #include <thread>
 
 #include "patches/down_loader.h"
-#include "patches_fixture.h"
-#include "script_events.h"
+#include "download_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/raw_http_peer.h"
 
@@ -41,7 +40,7 @@ int openDescriptors() {
     return n;
 }
 
-class HostilePeerTest : public PatchesFixture {
+class HostilePeerTest : public DownloadFixture {
 protected:
     HostilePeerTest() { engine::web::AllowPlainHttp = true; }
     ~HostilePeerTest() override {
@@ -51,24 +50,7 @@ protected:
         WiseDownload::MaxDownloadBytes = 1ll << 30;
     }
 
-    std::string runToEnd() {
-        auto end = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < end) {
-            world.step(1.0 / 30);
-            if (!events.all.empty() && events.all.back().rfind("onDownLoadProcess", 0) != 0) return events.all.back();
-            std::this_thread::sleep_for(1ms);
-        }
-        return "no final event";
-    }
-    std::string download(const std::string& url, const std::string& path) {
-        events.all.clear();
-        loader->downloadAsync(url, path);
-        return runToEnd();
-    }
     std::string success(const std::string& rel) { return "onDownLoadSucess(" + w(rel) + ")"; }
-
-    DownLoader* loader = host->addComponent<DownLoader>();
-    ScriptEvents events;
 };
 
 // Each peer answers the resume of a 1000-byte partial file with something that does not

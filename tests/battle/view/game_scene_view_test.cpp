@@ -55,6 +55,17 @@ protected:
         return std::to_string(m.srvType) + " " + m.methodName + " " + hex;
     }
     void clearSent() { ivrel->rpcMsg->methodName.clear(); }
+    // Starts the scene with a camera and its controller, the pointer at the screen's centre.
+    engine::GameObject* startWithCamera() {
+        engine::Application::setScreenSize(200, 100);
+        engine::GameObject* cam = engine::GameObject::create("cam");
+        cam->addComponent<engine::Camera>()->fieldOfView = 60;
+        cam->addComponent<GameSceneView::CameraCtrl>();
+        engine::Input::setMousePosition({100, 50});
+        start();
+        cam->transform()->setParent(nullptr, true);
+        return cam;
+    }
 
     std::shared_ptr<MainPlayer> me;
     std::shared_ptr<Player> other;
@@ -222,13 +233,7 @@ TEST_F(GameSceneViewTest, ItemRequests) {
 }
 
 TEST_F(GameSceneViewTest, APickSendsBeforeTheItemViewGoes) {
-    engine::Application::setScreenSize(200, 100);
-    engine::GameObject* camObj = engine::GameObject::create("cam");
-    camObj->addComponent<engine::Camera>()->fieldOfView = 60;
-    camObj->addComponent<GameSceneView::CameraCtrl>();
-    engine::Input::setMousePosition({100, 50});
-    start();
-    camObj->transform()->setParent(nullptr, true);
+    engine::GameObject* camObj = startWithCamera();
     clearSent();
     root->PickEquipment();  // nothing under the pointer
     EXPECT_EQ(sent(), "");
@@ -271,13 +276,7 @@ TEST_F(GameSceneViewTest, DeveloperHooks) {
 }
 
 TEST_F(GameSceneViewTest, APieceIsPickedOnThePiecesLayerAndSoldByItsCell) {
-    engine::Application::setScreenSize(200, 100);
-    engine::GameObject* camObj = engine::GameObject::create("cam");
-    camObj->addComponent<engine::Camera>()->fieldOfView = 60;
-    camObj->addComponent<GameSceneView::CameraCtrl>();
-    engine::Input::setMousePosition({100, 50});
-    start();
-    camObj->transform()->setParent(nullptr, true);
+    engine::GameObject* camObj = startWithCamera();
     me->checkboard()->AddCard(card(31), 10, 0);
     frames(5);
     IPlayerCard* piece = root->GetPlayerCard(31);
