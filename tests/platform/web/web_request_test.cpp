@@ -6,16 +6,15 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <stdlib.h>
 
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "platform/runtime/errors.h"
 #include "support/http_test_server.h"
+#include "support/temp_dir.h"
 
 using engine::web::Bytes;
 using engine::web::WebRequest;
@@ -315,11 +314,8 @@ void writeSelfSignedPair(const std::string& certPath, const std::string& keyPath
 }
 
 TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tls_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    std::filesystem::path dir(tmpl);
-    std::filesystem::create_directories(dir);
-    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    testsupport::TempDir dir;
+    std::string cert = dir / "cert.pem", key = dir / "key.pem";
     writeSelfSignedPair(cert, key);
 
     httplib::SSLServer server(cert.c_str(), key.c_str());
@@ -338,7 +334,6 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
     bool done = waitDone(*req);
     server.stop();
     t.join();
-    std::filesystem::remove_all(dir);
     ASSERT_TRUE(done);
     EXPECT_NE(req->error().find("certificate"), std::string::npos) << req->error();
     EXPECT_EQ(req->text(), "");
@@ -352,10 +347,8 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
 namespace {
 
 TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tls_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    std::filesystem::path dir(tmpl);
-    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    testsupport::TempDir dir;
+    std::string cert = dir / "cert.pem", key = dir / "key.pem";
     writeSelfSignedPair(cert, key);
 
     // The plain server counts what reaches it: a password re-posted there travels in clear.
@@ -410,7 +403,6 @@ TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
     }
     tls.stop();
     t.join();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
