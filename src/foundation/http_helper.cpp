@@ -1,18 +1,12 @@
 #include "foundation/http_helper.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "foundation/tdebug.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
 bool isPost(const std::optional<std::string>& mode) {
-    if (!mode) return false;
-    std::string lower = *mode;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "post";
+    return mode && engine::text::equalsIgnoreCase(*mode, "post");
 }
 
 }  // namespace
