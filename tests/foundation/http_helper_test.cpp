@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "support/http_test_server.h"
+#include "support/step_until.h"
 
 using namespace std::chrono_literals;
 
@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         HttpHelper::setEventSink(nullptr);
-        release();
         http.stop();
         HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;
     }
@@ -50,20 +49,7 @@ protected:
     }
     // Steps frames until n events arrived (or a generous limit passed).
     void stepUntil(size_t n) {
-        auto end = std::chrono::steady_clock::now() + 10s;
-        while (events.size() < n && std::chrono::steady_clock::now() < end) {
-            world.step(0.016);
-            std::this_thread::sleep_for(2ms);
-        }
-    }
-    void park() {
-        std::unique_lock lock(mu);
-        cv.wait(lock, [this] { return released; });
-    }
-    void release() {
-        std::lock_guard lock(mu);
-        released = true;
-        cv.notify_all();
+        testsupport::stepUntil(world, [&] { return events.size() >= n; }, 0.016);
     }
 
     engine::World world;
@@ -71,9 +57,6 @@ protected:
     HttpHelper* helper = nullptr;
     std::vector<std::string> events;
     std::set<std::string> listened;
-    std::mutex mu;
-    std::condition_variable cv;
-    bool released = false;
 };
 
 TEST_F(HttpHelperTest, ModeTable) {
@@ -104,7 +87,7 @@ TEST_F(HttpHelperTest, ModeTable) {
 
 TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
     http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& rs) {
-        park();
+        http.park();
         rs.set_content("slow reply", "text/plain");
     });
     http.server().Get("/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
@@ -112,7 +95,7 @@ TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
     helper->request(url("/slow"), "", "same", "get");
     helper->request(url("/fast"), "", "same", "get");
     stepUntil(2);
-    release();
+    http.release();
     stepUntil(4);
     EXPECT_EQ(events, (std::vector<std::string>{
                           "parse:same|fast reply|", "HTTP_same:fast reply|",
@@ -144,13 +127,14 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
     events.clear();
     helper->request(url("/bad"), "", "bad", "get");
     const std::string line = "HTTP/1.1 404 Not Found http error";
-    auto end = std::chrono::steady_clock::now() + 10s;
-    while (!capture.contains(line) && std::chrono::steady_clock::now() < end) {
-        EXPECT_TRUE(events.empty());
-        world.step(0.016);
-        std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_TRUE(capture.contains(line));
+    ASSERT_TRUE(testsupport::stepUntil(
+        world,
+        [&] {
+            if (capture.contains(line)) return true;
+            EXPECT_TRUE(events.empty());
+            return false;
+        },
+        0.016));
     EXPECT_TRUE(events.empty());
     world.step(0.016);
     EXPECT_EQ(events, (std::vector<std::string>{"parse:bad|not here|HTTP/1.1 404 Not Found",
@@ -158,7 +142,7 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
 }
 
 TEST_F(HttpHelperTest, TimeOutEndsARequestWithAnError) {
-    http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { park(); });
+    http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { http.park(); });
     engine::Log::Capture capture;
     HttpHelper::timeout = 200ms;
     helper->request(url("/hang"), "", "hang", "get");

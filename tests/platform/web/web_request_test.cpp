@@ -7,9 +7,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 #include "platform/runtime/errors.h"
@@ -23,28 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The loopback server of the tests, whose handlers may park until the test releases them.
-class LoopbackServer : public testsupport::HttpTestServer {
-public:
-    ~LoopbackServer() {
-        release();
-        stop();
-    }
-    // Handlers that park here return when the test releases them (or the server ends).
-    void park() {
-        std::unique_lock lock(mu_);
-        cv_.wait(lock, [this] { return released_; });
-    }
-    void release() {
-        std::lock_guard lock(mu_);
-        released_ = true;
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mu_;
-    std::condition_variable cv_;
-    bool released_ = false;
-};
+using LoopbackServer = testsupport::HttpTestServer;
 
 // Polls as the frame loop does; fails the test rather than hanging.
 bool waitDone(const WebRequest& req, std::chrono::milliseconds limit = 10s) {
