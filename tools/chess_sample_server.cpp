@@ -7,10 +7,10 @@
 // The login and the hot-update service speak https with a certificate made at start for
 // 127.0.0.1 and localhost: its key stays in memory, the certificate goes to a private temporary
 // folder and the client gets it with --trust-cert, its login URL in CHESS_SAMPLE_LOGIN_URL and
-// the patches' in CHESS_SAMPLE_PATCH_URL. With --connections the gateway serves only the first N connections
-// and closes later ones at once (an orderly close, which ends the client's reconnection). The
-// server exits with the client's exit code; SIGINT, SIGTERM or the time limit stop the client
-// first.
+// the patches' in CHESS_SAMPLE_PATCH_URL. With --connections the gateway serves only the first
+// N connections and closes later ones at once (an orderly close, which ends the client's
+// reconnection). The server exits with the client's exit code; SIGINT, SIGTERM or the time limit
+// stop the client first.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
