@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
                    "of this PEM file instead of the system's; certificate and host name checks stay on "
                    "(chess-sample-server passes the certificate it makes at start)")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::Validator(CLI::ExistingFile).description(""));
     cli.add_flag("--allow-plain-http", allowPlainHttp,
                  "let the login and the patch downloads go over plain http (local development on "
                  "loopback; off by default)");
