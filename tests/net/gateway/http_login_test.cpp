@@ -199,13 +199,19 @@ TEST_F(HttpLogin, HttpsTrustsTheProcessCaFile) {
     testsupport::TrustedCert cert;
     testsupport::LoginServer tls(&cert.cert);
     tls.reply(200, R"({"UID":7,"Token":"ab","LobbyAddr":"127.0.0.1:7000","Result":0,"ResultMsg":"ok","HB":true})");
-    loginAndWait(tls.url());
+    // Frames no longer than the sleeps between them: the login's deadline outlasts the handshake
+    // and the system store's loading on a loaded machine.
+    const auto loginOverTls = [&] {
+        login.Login(tls.url(), "ann", "pw", "ch", std::nullopt);
+        ASSERT_TRUE(w.stepUntil([&] { return out.reports() > 0; }, 0.002));
+    };
+    loginOverTls();
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_THAT(what(out.failures[0]), HasSubstr("SSL certificate problem"));
     EXPECT_EQ(tls.requestCount(), 0);
     out = {};
     cert.trustForProcess();
-    loginAndWait(tls.url());
+    loginOverTls();
     EXPECT_EQ(out.successes.size(), 1u);
     EXPECT_EQ(tls.requestCount(), 1);
 }
