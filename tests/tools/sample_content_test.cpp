@@ -1,5 +1,6 @@
 // The sample content as the client loads it: the battle scene, a piece model and the three panels
-// from the built archives, with the component types the start-up registers. What stands is read
+// from the built archives, with the component types the start-up registers, and the sound banks.
+// What stands is read
 // back from the objects; loading them logs no warning or error.
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include "platform/engine/render_stubs.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/sound/sound_engine.h"
 #include "platform/ui/canvas_group.h"
+#include "resources/tables/effect.pb.h"
 #include "startup/first_scene.h"
 #include "ui/tween_components.h"
 
@@ -139,6 +142,29 @@ TEST_F(SampleContent, ThePanelsOpenWithTheirTweens) {
         EXPECT_EQ(o->transform()->localScale(), glm::vec3(1, 1, 1));
         EXPECT_FLOAT_EQ(o->getComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
     }
+}
+
+TEST_F(SampleContent, TheSoundBanksHoldEveryEventTheViewsAndTheInterfacePost) {
+    // The battle view's own events, then the sounds the sample Effect rows name.
+    std::vector<std::string> events = {"Play_UI_Jump", "Play_UI_landing", "Play_UI_compose_ST", "Stop_All_Sound",
+                                       "Stop_Voice_Dialogue", "Sound_On", "Sound_Off", "Music_On", "Music_Off",
+                                       "Voice_On", "Voice_Off", "Voice_Play_Begin", "Voice_Play_End"};
+    auto table = load<engine::assets::TextAsset>("data.ab", "effect");
+    ASSERT_TRUE(table);
+    cfg::Effect::tb effects;
+    ASSERT_TRUE(effects.ParseFromArray(table->bytes().data(), static_cast<int>(table->bytes().size())));
+    int dialogues = 0;
+    for (const auto& row : effects.effect())
+        if (!row.dialogue().empty()) events.push_back(row.dialogue()), ++dialogues;
+    EXPECT_GE(dialogues, 2);
+
+    auto& sound = engine::sound::SoundEngine::current();
+    sound.init({});
+    ASSERT_EQ(sound.setBasePath(std::string(CHESS_SAMPLES_DIR) + "/Audio/GeneratedSoundBanks/Android"),
+              engine::sound::Success);
+    for (const char* bank : {"Init", "UI", "Battle"}) ASSERT_EQ(sound.loadBank(bank), engine::sound::Success) << bank;
+    for (const auto& e : events) EXPECT_NE(sound.bankOfEvent(e), "") << e;
+    sound.term();
 }
 
 }  // namespace
