@@ -1,7 +1,6 @@
 // The sample content as the client loads it: the battle scene, a piece model and the three panels
 // from the built archives, with the component types the start-up registers, and the sound banks.
-// What stands is read
-// back from the objects; loading them logs no warning or error.
+// What stands is read back from the objects; loading them logs no warning or error.
 #include <gtest/gtest.h>
 
 #include <string>
