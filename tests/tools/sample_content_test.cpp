@@ -3,6 +3,8 @@
 // What stands is read back from the objects; loading them logs no warning or error.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "battle/view/camera_ctrl.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_stubs.h"
 #include "platform/engine/transform.h"
@@ -110,6 +113,19 @@ TEST_F(SampleContent, TheKnightHasItsAnimatorStatesAndClipEvent) {
     world.step(1.0 / 30);
     EXPECT_EQ(animator->currentState(0), "attack");
     for (const char* node : {"fx_root", "fx_hurt"}) EXPECT_TRUE(o->transform()->find(node)) << node;
+}
+
+TEST_F(SampleContent, TheFirstSceneNamesTheLayersThatBoardsAndPiecesStandOn) {
+    std::ifstream in(std::string(CHESS_SAMPLES_DIR) + "/Main.unity", std::ios::binary);
+    engine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto main = engine::assets::SceneAsset::parse("Main.unity", bytes);
+    for (const auto& [layer, name] : main->layerNames()) engine::LayerMask::setLayerName(layer, name);
+    for (const char* name : {"Map", "Player", "Equipment"}) EXPECT_GT(engine::LayerMask::NameToLayer(name), 0) << name;
+    auto board = load<engine::assets::Template>("map/boards/b1.ab", "b1.prefab");
+    auto knight = load<engine::assets::Template>("models/heroes/knight.ab", "knight.prefab");
+    ASSERT_TRUE(board && knight);
+    EXPECT_EQ(engine::LayerMask::LayerToName(board->instantiate()->layer()), "Map");
+    EXPECT_EQ(engine::LayerMask::LayerToName(knight->instantiate()->layer()), "Player");
 }
 
 TEST_F(SampleContent, ThePanelsOpenWithTheirTweens) {
