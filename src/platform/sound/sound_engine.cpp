@@ -367,7 +367,7 @@ PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t
     ++postCount_;
     log("PostEvent(" + shown + ", " + std::to_string(obj) + ", flags " + std::to_string(flags) + ") = " +
         std::to_string(pid));
-    if (unbanked && warnedUnbanked_.insert(eventId).second)
+    if (unbanked && warnedUnbanked_.size() < kMaxUnbankedWarnings && warnedUnbanked_.insert(eventId).second)
         Log::warning("Sound engine: event " + shown + " is in no loaded bank");
     Timing t;
     if (auto ti = timings_.find(eventId); ti != timings_.end()) t = ti->second;

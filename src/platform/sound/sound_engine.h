@@ -7,7 +7,8 @@
 // (flags, cookie, the object's position) stays in its record after the object is unregistered.
 // A bank file is text: each line "event NAME" puts an event in the bank, other lines are
 // ignored. A post names the loaded bank that holds its event; a post of an event in no loaded
-// bank still plays, and its first such post since init logs one warning.
+// bank still plays, and its first such post since init logs one warning (for the first
+// kMaxUnbankedWarnings such events).
 // Main thread only.
 #pragma once
 
@@ -80,6 +81,7 @@ public:
     std::string bankOfEvent(std::string_view eventName) const;
     std::string bankOfEvent(UniqueId eventId) const;
     static constexpr std::uintmax_t kMaxBankBytes = 4u << 20;
+    static constexpr std::size_t kMaxUnbankedWarnings = 256;
 
     // Objects: each scene object gets its id at first use and keeps it for its life.
     GameObjectId objectId(const GameObject* o);

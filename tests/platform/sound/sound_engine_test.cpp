@@ -172,6 +172,9 @@ TEST_F(SoundEngineTest, PostsNameTheLoadedBankThatHoldsTheirEvent) {
     EXPECT_EQ(e.postCount(), 3u);
     ASSERT_EQ(log.lines().size(), 1u);  // once per event
     EXPECT_EQ(log.lines()[0].text, "Sound engine: event Play_Missing is in no loaded bank");
+    // A script posting ever new names warns a bounded number of times.
+    for (std::size_t i = 0; i < SoundEngine::kMaxUnbankedWarnings + 10; ++i) e.postEvent("Play_" + std::to_string(i), o);
+    EXPECT_EQ(log.lines().size(), SoundEngine::kMaxUnbankedWarnings);
 
     e.unloadBank("UI");
     EXPECT_EQ(e.bankOfEvent("Play_Click"), "");
