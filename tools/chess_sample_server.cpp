@@ -79,21 +79,27 @@ void say(const std::string& line) {
 }
 
 
-// Defender board b fights the attacker from board b + 1.
+// Defender board b fights the attacker from board b + 1. Each front piece casts the knight's
+// slash (skill 7) at the other one, the attacker once its model has had time to arrive; the
+// slash's clip hits its target about 0.32 s after the cast, before anyone falls.
 struct Fight {
     int board;
     std::uint32_t lastFrame;
     bool attackerFalls;
     std::uint8_t result;
 };
-const Fight fights[] = {{0, 12, true, 1}, {2, 20, false, 2}, {4, 31, true, 1}, {6, 45, false, 2}};
+const Fight fights[] = {{0, 30, true, 1}, {2, 34, false, 2}, {4, 38, true, 1}, {6, 45, false, 2}};
+constexpr std::uint32_t SlashSkill = 7;
 
 protoMsg::ReplayData framesOf(const Fight& f) {
     const int a = f.board + 1;
     FrameList frames = {
         {0, {createAction(front(a), 100, 50, 2), createAction(back(a), 100, 51, 2)}},
         {3, {jumpAction(front(f.board), 30, 40), jumpAction(front(a), 50, 41)}},
+        {5, {castSkillAction(front(f.board), SlashSkill, front(a), 41)}},
         {7, {changePropAction(back(f.board), 1, 100, 60), addBuffAction(front(a), 900)}},
+        {15, {beHitAction(front(a), front(f.board), SlashSkill), castSkillAction(front(a), SlashSkill, front(f.board), 40)}},
+        {25, {beHitAction(front(f.board), front(a), SlashSkill)}},
     };
     if (f.attackerFalls)
         frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
