@@ -247,7 +247,7 @@ SendResults SocketConnector::Send(const std::uint8_t* array, int length, int off
     return StartSend(lock);
 }
 
-SendResults SocketConnector::StartSend(std::unique_lock<std::recursive_mutex>& lock) {
+SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
     auto record = sentDataStates_;
     int n = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
     if (n <= 0) return SendResults::Success;
