@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine_object.h"
@@ -98,6 +99,7 @@ private:
     bool started_ = false;
     bool destroying_ = false;
     uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
+    std::vector<std::pair<double, uint64_t>> calls_;  // keys of its pending delayed calls by name
 };
 
 }  // namespace engine

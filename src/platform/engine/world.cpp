@@ -451,6 +451,7 @@ void WorldOps::destroyComponentNow(World& w, Component* c) {
     disable(c);
     if (c->awoken_) guard("onDestroy", c, [&] { c->onDestroy(); });
     stopRoutinesOf(w, c);
+    dropCallsOf(w, c);
     c->markDead();
     auto& list = c->object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -495,6 +496,7 @@ void WorldOps::destroyObjectNow(World& w, GameObject* o) {
     for (GameObject* g : all) {
         for (auto& c : g->components_) {
             stopRoutinesOf(w, c.get());
+            dropCallsOf(w, c.get());
             c->markDead();
         }
         g->markDead();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -26,18 +27,19 @@ struct Driver {
     std::shared_ptr<bool> alive;
 };
 
+// Delayed calls by (due, seq): earliest first, then in order of scheduling.
+using TimedKey = std::pair<double, uint64_t>;
+
 struct TimedCall {
-    double due;
     int64_t sinceFrame;
-    uint64_t seq;
-    Ref<Component> owner;   // a delayed call by name on this component
+    Ref<Component> owner;   // a delayed call by name on this component (its key is in owner->calls_)
     std::string name;
     Ref<GameObject> destroyObject;  // or a delayed destroy
     Ref<Component> destroyComponent;
 };
 
 struct World::Internals {
-    std::vector<TimedCall> timedCalls;
+    std::map<TimedKey, TimedCall> timedCalls;
     uint64_t nextTimedSeq = 0;
     std::array<std::string, 32> layerNames{"Default"};
     glm::vec3 pointer{0, 0, 0};
@@ -104,6 +106,8 @@ struct WorldOps {
     static void runEndOfFrame(World& w);
     static void stopAllRoutines(World& w);
     static void runTimedCalls(World& w);
+    // Takes the delayed calls of a component that is being destroyed.
+    static void dropCallsOf(World& w, Component* c);
     static void scheduleDestroy(World& w, GameObject* o, Component* c, float seconds);
     static void runPhysics(World& w);
 
