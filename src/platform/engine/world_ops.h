@@ -60,11 +60,24 @@ struct World::Internals {
     // Kept as components come and go, in frame-step order (object creation, then adding) unless
     // said otherwise; dead entries stay until dropDead, before the graves are freed.
     std::vector<Component*> unstarted;  // awoken and not started, in awaken order
-    std::vector<Component*> running;    // started
+    // Started, one list per frame step (fixed, update, late); a component leaves a list once
+    // its class turns out not to have that step.
+    std::array<std::vector<Component*>, 3> stepping;
     std::vector<Collider*> colliders;   // every collider, awoken or not
     std::vector<Component*> phase;      // the components a phase of step() walks
+    bool deaths = false;                // components died since the last dropDead
+    int graveHolds = 0;                 // walks over plain pointers that keep the graves
     std::vector<ClearRecord> clears;
     int64_t clearCount = 0;
+};
+
+// Keeps destroyed objects and components in memory while plain pointers to them are walked.
+struct GraveHold {
+    explicit GraveHold(World& w) : in(w.internals()) { ++in.graveHolds; }
+    ~GraveHold() { --in.graveHolds; }
+    GraveHold(const GraveHold&) = delete;
+    GraveHold& operator=(const GraveHold&) = delete;
+    World::Internals& in;
 };
 
 struct WorldOps {
