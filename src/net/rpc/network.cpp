@@ -27,8 +27,7 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std
     channelTick_ = dynamic_cast<ITick*>(channel_.get());
     using API::Channel::IChannel;
     auto subscribe = [this](auto& event, auto handler) {
-        auto id = event.add(gate_.wrap(std::move(handler)));
-        unsubscribe_.push_back([&event, id] { event.remove(id); });
+        subscriptions_.add(event, gate_.wrap(std::move(handler)));
     };
     subscribe(channel_->OnMessage(), [this](IChannel&, ByteSegment frame) { OnChannelMessage(frame); });
     subscribe(channel_->OnConnecting(), [this](IChannel&, const engine::IPEndPoint& ep) { OnChannelConnecting(ep); });
@@ -42,12 +41,7 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std
 
 Network::~Network() {
     gate_.close();
-    Unsubscribe();
-}
-
-void Network::Unsubscribe() {
-    for (auto& u : unsubscribe_) u();
-    unsubscribe_.clear();
+    subscriptions_.clear();
 }
 
 bool Network::Connected() const {
@@ -551,7 +545,7 @@ void Network::RpcRequestsLoop() {
 }
 
 void Network::Dispose() {
-    Unsubscribe();
+    subscriptions_.clear();
     SyncDeliveryLoop();
 }
 

@@ -27,6 +27,7 @@
 #include "net/transport/handler_gate.h"
 #include "net/rpc/rpc_launch.h"
 #include "net/rpc/rpc_record.h"
+#include "platform/runtime/event.h"
 
 namespace Morvek::Network {
 
@@ -137,7 +138,6 @@ private:
     void DeliveryError(std::exception_ptr ex);
     void FaildAllRpc();
     void RpcRequestsLoop();
-    void Unsubscribe();
 
     // The plugins as one value, replaced whole when a role changes: a frame reads them once.
     struct Plugins {
@@ -201,7 +201,7 @@ private:
     std::atomic<int> missCount_{0};
     mutable std::recursive_mutex syncRoot_;
     std::recursive_mutex packerLock_;
-    std::vector<std::function<void()>> unsubscribe_;
+    engine::Subscriptions subscriptions_;  // on the channel's events
     // Last: it closes first, so a channel event never runs on a network being destroyed.
     HandlerGate gate_;
 };
