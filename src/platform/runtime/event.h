@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -177,7 +178,7 @@ public:
         requires Subscribable<E, H...>
     HandlerId add(E& event, H&&... handler) {
         HandlerId id = subscribe(event, std::forward<H>(handler)...);
-        entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false});
+        entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false, {}});
         return id;
     }
     // The same for an event that lives inside keeper, which the holder does not keep alive: once
@@ -186,13 +187,23 @@ public:
         requires Subscribable<E, H...>
     HandlerId add(const std::shared_ptr<K>& keeper, E& event, H&&... handler) {
         HandlerId id = subscribe(event, std::forward<H>(handler)...);
-        entries_.push_back({std::addressof(event), id, &removeFrom<E>, keeper, true});
+        entries_.push_back({std::addressof(event), id, &removeFrom<E>, keeper, true, {}});
+        return id;
+    }
+    // The same with a weak handle to the event's owner (one that tests false once it is gone,
+    // such as a component reference).
+    template <class K, class E, class... H>
+        requires Subscribable<E, H...> && std::is_constructible_v<bool, const K&>
+    HandlerId add(const K& handle, E& event, H&&... handler) {
+        HandlerId id = subscribe(event, std::forward<H>(handler)...);
+        entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false, [handle] { return bool(handle); }});
         return id;
     }
 
     void clear() noexcept {
         auto entries = std::exchange(entries_, {});
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->alive && !it->alive()) continue;
             if (!it->kept) {
                 it->remove(it->event, it->id);
             } else if (auto keeper = it->keeper.lock()) {
@@ -213,6 +224,7 @@ private:
         void (*remove)(void* event, const HandlerId& id);
         std::weak_ptr<const void> keeper;
         bool kept;
+        std::function<bool()> alive;  // the weak handle's test, when there is one
     };
 
     template <class E, class... H>

@@ -109,6 +109,12 @@ struct ListenerEvent {
     size_t size() const { return ids.size(); }
 };
 
+// A weak handle in the manner of a component reference: false once its object is gone.
+struct Handle {
+    const bool* alive;
+    explicit operator bool() const { return *alive; }
+};
+
 // Each way of subscribing, and how many subscriptions its event holds.
 struct SubscribeCase {
     const char* name;
@@ -124,11 +130,13 @@ TEST(Subscriptions, RemovedOnDestructionClearAndAfterMove) {
     engine::Event<int> ev;
     ListenerEvent listeners;
     auto kept = std::make_shared<engine::Event<int>>();
+    const bool alive = true;
     const std::vector<SubscribeCase> cases = {
         {"callable", [&](auto& s) { s.add(ev, [](int) {}); }, [&] { return ev.size(); }},
         {"owner and method", [&](auto& s) { s.add(ev, &owner, &Listener::on); }, [&] { return ev.size(); }},
         {"listener event", [&](auto& s) { s.add(listeners, [](int) {}); }, [&] { return listeners.size(); }},
         {"kept event", [&](auto& s) { s.add(kept, *kept, [](int) {}); }, [&] { return kept->size(); }},
+        {"handle", [&](auto& s) { s.add(Handle{&alive}, ev, [](int) {}); }, [&] { return ev.size(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,9 +174,12 @@ TEST(Subscriptions, GoneKeeperAndForgetRemoveNothing) {
         auto kept = std::make_shared<engine::Event<int>>();
         subs.add(kept, *kept, [](int) {});
     }
+    bool alive = false;
+    subs.add(Handle{&alive}, ev, [](int) {});
     subs.add(ev, [](int) {});
-    subs.clear();  // the kept event is gone: only ev is touched
-    EXPECT_TRUE(ev.empty());
+    subs.clear();  // the kept event and the handle's owner are gone: only the plain one is removed
+    EXPECT_EQ(ev.size(), 1u);
+    ev.clear();
 
     subs.add(ev, [](int) {});
     subs.forget();
