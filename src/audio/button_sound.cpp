@@ -1,19 +1,15 @@
 #include "audio/button_sound.h"
 
 #include "audio/audio_fields.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 
 namespace {
-// Subscribes fn to the object's toggle; returns the unsubscription (empty without a toggle).
-std::function<void()> onToggleOff(engine::GameObject* o, std::function<void(bool)> fn) {
-    auto* t = o->getComponent<engine::ui::Toggle>();
-    if (!t) return {};
-    engine::HandlerId id = t->onValueChanged.addListener(std::move(fn));
-    engine::Ref<engine::ui::Toggle> ref(t);
-    return [ref, id] {
-        if (ref) ref->onValueChanged.removeListener(id);
-    };
+// Subscribes fn to the object's toggle, when it has one.
+void onToggleOff(engine::Subscriptions& subs, engine::GameObject* o, std::function<void(bool)> fn) {
+    if (auto* t = o->getComponent<engine::ui::Toggle>())
+        subs.add(engine::Ref<engine::ui::Toggle>(t), t->onValueChanged, std::move(fn));
 }
 }  // namespace
 
@@ -33,13 +29,9 @@ void ButtonSound::PlaySound() {
 
 void ButtonSound::start() {
     if (type == ButtonType::Toggle) {
-        unsubscribe_ = onToggleOff(gameObject(), [this](bool on) { onToggle(on); });
+        onToggleOff(subscriptions_, gameObject(), [this](bool on) { onToggle(on); });
     } else if (auto* b = type == ButtonType::Button ? getComponent<engine::ui::Button>() : nullptr) {
-        engine::HandlerId id = b->onClick.addListener([this] { PlaySound(); });
-        engine::Ref<engine::ui::Button> ref(b);
-        unsubscribe_ = [ref, id] {
-            if (ref) ref->onClick.removeListener(id);
-        };
+        subscriptions_.add(engine::Ref<engine::ui::Button>(b), b->onClick, [this] { PlaySound(); });
     }
 }
 
@@ -47,20 +39,16 @@ void ButtonSound::onToggle(bool on) {
     if (!on) PlaySound();
 }
 
-void ButtonSound::onDestroy() {
-    if (unsubscribe_) unsubscribe_();
-}
+void ButtonSound::onDestroy() { subscriptions_.clear(); }
 
 void ToggleSound::PlaySound() {
     if (audioEvent) audioEvent->Post();
 }
 
-void ToggleSound::start() { unsubscribe_ = onToggleOff(gameObject(), [this](bool on) { onToggle(on); }); }
+void ToggleSound::start() { onToggleOff(subscriptions_, gameObject(), [this](bool on) { onToggle(on); }); }
 
 void ToggleSound::onToggle(bool on) {
     if (!on) PlaySound();
 }
 
-void ToggleSound::onDestroy() {
-    if (unsubscribe_) unsubscribe_();
-}
+void ToggleSound::onDestroy() { subscriptions_.clear(); }

@@ -29,7 +29,7 @@ protected:
 
 private:
     void onToggle(bool on);
-    std::function<void()> unsubscribe_;
+    engine::Subscriptions subscriptions_;
 };
 
 class ToggleSound : public engine::Component, public engine::SerializedFields {
@@ -46,5 +46,5 @@ protected:
 
 private:
     void onToggle(bool on);
-    std::function<void()> unsubscribe_;
+    engine::Subscriptions subscriptions_;
 };

@@ -86,10 +86,9 @@ void GameSceneView::start() {
     for (auto& [id, e] : entities) OnCreateRoundScene(std::dynamic_pointer_cast<Player>(e), RoundStatus::SceneStateInited);
     auto manager = RoundboardManager::of(space.get());
     if (!manager) return;
-    manager->OnInitCheckerboard.add(this, &GameSceneView::OnCreateRoundScene);
-    manager->OnSetupRound.add(this, &GameSceneView::OnSetupRound);
-    manager->OnReInitCheckboard.add(this, &GameSceneView::OnReInitRoundboard);
-    manager_ = manager;
+    managerSubscriptions_.add(manager, manager->OnInitCheckerboard, this, &GameSceneView::OnCreateRoundScene);
+    managerSubscriptions_.add(manager, manager->OnSetupRound, this, &GameSceneView::OnSetupRound);
+    managerSubscriptions_.add(manager, manager->OnReInitCheckboard, this, &GameSceneView::OnReInitRoundboard);
     TableResource* tables = TableResource::instance.get();
     auto row = tables ? tables->getTableItem<cfg::Map::Map_item>(space->GetMapID()) : nullptr;
     if (!row) return engine::Log::error("MapItem is null : " + engine::toText(space->GetMapID()));
@@ -97,12 +96,7 @@ void GameSceneView::start() {
 }
 
 void GameSceneView::onDestroy() {
-    if (auto manager = manager_.lock()) {
-        manager->OnInitCheckerboard.remove(this, &GameSceneView::OnCreateRoundScene);
-        manager->OnSetupRound.remove(this, &GameSceneView::OnSetupRound);
-        manager->OnReInitCheckboard.remove(this, &GameSceneView::OnReInitRoundboard);
-    }
-    manager_.reset();
+    managerSubscriptions_.clear();
     UnbindMainPlayer();
 }
 
@@ -120,29 +114,16 @@ void GameSceneView::BindMainPlayer(const std::shared_ptr<MainPlayer>& player, IR
     UnbindMainPlayer();
     auto* rs = dynamic_cast<RoundScene*>(scene);
     if (!rs) return;
-    player->OnPlaceChessFromSlotToGridFailed.add(rs, &RoundScene::OnPlaceChessFromSlotToGridFailed);
-    player->OnPlaceChessFromGridToSlotFailed.add(rs, &RoundScene::OnPlaceChessFromGridToSlotFailed);
-    player->OnMoveChessInGridFailed.add(rs, &RoundScene::OnMoveChessInGridFailed);
-    player->OnRemoveChessFromGridFailed.add(rs, &RoundScene::OnRemoveChessFromGridFailed);
-    player->OnPickItemFailed.add(rs, &RoundScene::OnPickItemFailed);
-    boundMain_ = player;
-    boundMainKey_ = rs;
+    // Keyed by the board view's address, and removed by it also once that view is gone.
+    auto& subs = mainPlayerSubscriptions_;
+    subs.add(player, player->OnPlaceChessFromSlotToGridFailed, rs, &RoundScene::OnPlaceChessFromSlotToGridFailed);
+    subs.add(player, player->OnPlaceChessFromGridToSlotFailed, rs, &RoundScene::OnPlaceChessFromGridToSlotFailed);
+    subs.add(player, player->OnMoveChessInGridFailed, rs, &RoundScene::OnMoveChessInGridFailed);
+    subs.add(player, player->OnRemoveChessFromGridFailed, rs, &RoundScene::OnRemoveChessFromGridFailed);
+    subs.add(player, player->OnPickItemFailed, rs, &RoundScene::OnPickItemFailed);
 }
 
-void GameSceneView::UnbindMainPlayer() {
-    auto player = boundMain_.lock();
-    // The board view's address keys the subscriptions, also once that view is gone.
-    if (player && boundMainKey_) {
-        RoundScene* key = boundMainKey_;
-        player->OnPlaceChessFromSlotToGridFailed.remove(key, &RoundScene::OnPlaceChessFromSlotToGridFailed);
-        player->OnPlaceChessFromGridToSlotFailed.remove(key, &RoundScene::OnPlaceChessFromGridToSlotFailed);
-        player->OnMoveChessInGridFailed.remove(key, &RoundScene::OnMoveChessInGridFailed);
-        player->OnRemoveChessFromGridFailed.remove(key, &RoundScene::OnRemoveChessFromGridFailed);
-        player->OnPickItemFailed.remove(key, &RoundScene::OnPickItemFailed);
-    }
-    boundMain_.reset();
-    boundMainKey_ = nullptr;
-}
+void GameSceneView::UnbindMainPlayer() { mainPlayerSubscriptions_.clear(); }
 
 void GameSceneView::OnCreateRoundScene(std::shared_ptr<Player> player, RoundStatus state) {
     if (!player) return TDebug::logError("OnCreateRoundScene player is null");

@@ -18,6 +18,7 @@
 #include "battle/view/i_game_scene_view.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/runtime/event.h"
 #include "platform/engine/serialized_fields.h"
 #include "platform/runtime/value.h"
 
@@ -137,11 +138,10 @@ private:
     engine::Ref<RoundScene> selfRoundScene_;
     engine::Ref<RoundScene> focusRoundScene_;
     std::vector<std::uint8_t> obstacles_;
-    // The manager subscribed to, released on destroy whatever the space holds by then.
-    std::weak_ptr<RoundboardManager> manager_;
-    // The main player whose failure events reach the self board view, and that view.
-    std::weak_ptr<MainPlayer> boundMain_;
-    RoundScene* boundMainKey_ = nullptr;  // never dereferenced
+    // On the manager subscribed to, released on destroy whatever the space holds by then.
+    engine::Subscriptions managerSubscriptions_;
+    // The main player's failure events, which reach the self board view.
+    engine::Subscriptions mainPlayerSubscriptions_;
 };
 
 }  // namespace GameSceneView

@@ -157,29 +157,21 @@ void PlayerCard::BindEvent() {
     // Bound once: a second call (scripts may make one) first drops the earlier subscriptions.
     UnBindEvent();
     bound_ = card;
-    bound_->OnMove.add(this, &PlayerCard::OnMove);
-    bound_->OnCastSkill.add(this, &PlayerCard::OnCastSkill);
-    bound_->OnAddBuff.add(this, &PlayerCard::OnAddBuff);
-    bound_->OnRemoveBuff.add(this, &PlayerCard::OnRemoveBuff);
-    bound_->OnBeHit.add(this, &PlayerCard::OnBeHit);
-    bound_->OnChangeProp.add(this, &PlayerCard::OnChangeProp);
-    bound_->OnDropItem.add(this, &PlayerCard::OnDropItem);
-    bound_->OnDead.add(this, &PlayerCard::OnDead);
-    bound_->OnReset.add(this, &PlayerCard::OnReset);
+    cardSubscriptions_.add(bound_->OnMove, this, &PlayerCard::OnMove);
+    cardSubscriptions_.add(bound_->OnCastSkill, this, &PlayerCard::OnCastSkill);
+    cardSubscriptions_.add(bound_->OnAddBuff, this, &PlayerCard::OnAddBuff);
+    cardSubscriptions_.add(bound_->OnRemoveBuff, this, &PlayerCard::OnRemoveBuff);
+    cardSubscriptions_.add(bound_->OnBeHit, this, &PlayerCard::OnBeHit);
+    cardSubscriptions_.add(bound_->OnChangeProp, this, &PlayerCard::OnChangeProp);
+    cardSubscriptions_.add(bound_->OnDropItem, this, &PlayerCard::OnDropItem);
+    cardSubscriptions_.add(bound_->OnDead, this, &PlayerCard::OnDead);
+    cardSubscriptions_.add(bound_->OnReset, this, &PlayerCard::OnReset);
 }
 
 void PlayerCard::UnBindEvent() {
     if (!card && !bound_) return TDebug::logError("UnBindEvent card is null");
     if (!bound_) return;
-    bound_->OnMove.remove(this, &PlayerCard::OnMove);
-    bound_->OnCastSkill.remove(this, &PlayerCard::OnCastSkill);
-    bound_->OnAddBuff.remove(this, &PlayerCard::OnAddBuff);
-    bound_->OnRemoveBuff.remove(this, &PlayerCard::OnRemoveBuff);
-    bound_->OnBeHit.remove(this, &PlayerCard::OnBeHit);
-    bound_->OnChangeProp.remove(this, &PlayerCard::OnChangeProp);
-    bound_->OnDropItem.remove(this, &PlayerCard::OnDropItem);
-    bound_->OnDead.remove(this, &PlayerCard::OnDead);
-    bound_->OnReset.remove(this, &PlayerCard::OnReset);
+    cardSubscriptions_.clear();
     bound_.reset();
 }
 

@@ -17,6 +17,7 @@
 #include "battle/view/i_player_card.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/runtime/event.h"
 
 namespace GameSceneView {
 
@@ -130,6 +131,7 @@ private:
     float GetAttackSpeed() const;
 
     std::shared_ptr<Card> bound_;  // the card whose events are subscribed
+    engine::Subscriptions cardSubscriptions_;
 };
 
 // Server floats narrowed for the view: saturated to int64 (NaN 0), then the low 32 or 8 bits.

@@ -48,11 +48,12 @@ void SkillComponent::awake() {
     if (!listener)
         if (auto* machine = go->getComponentInChildren<engine::Animator>())
             listener = machine->gameObject()->addComponent<AnimationEventListener>();
-    if (listener) {
-        listener->OnPlaySkillEffect.add(this, &SkillComponent::onPlaySkillEffect);
-        listener->OnAttack.add(this, &SkillComponent::onAttack);
-    }
     animationEventListener = listener;
+    if (listener) {
+        auto& subs = listenerSubscriptions_;
+        subs.add(animationEventListener, listener->OnPlaySkillEffect, this, &SkillComponent::onPlaySkillEffect);
+        subs.add(animationEventListener, listener->OnAttack, this, &SkillComponent::onAttack);
+    }
 
     effect = getComponent<IEffect>();
     if (!effect) effect = go->addComponent<EffectComponent>();
@@ -61,12 +62,7 @@ void SkillComponent::awake() {
     bindPointComponent = getComponent<BindPointComponent>();
 }
 
-void SkillComponent::onDestroy() {
-    if (AnimationEventListener* l = animationEventListener.get()) {
-        l->OnPlaySkillEffect.remove(this, &SkillComponent::onPlaySkillEffect);
-        l->OnAttack.remove(this, &SkillComponent::onAttack);
-    }
-}
+void SkillComponent::onDestroy() { listenerSubscriptions_.clear(); }
 
 float SkillComponent::gridSize() {
     IGameSceneView* root = SceneViewInstance();

@@ -15,6 +15,7 @@
 #include "battle/view/i_effect.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/runtime/event.h"
 
 namespace GameSceneView {
 
@@ -67,6 +68,7 @@ private:
     // Raised by RemoveBuff (per id) and OnReset (all ids): an arrival requested before is stale.
     std::map<std::uint32_t, std::uint64_t> removals_;
     std::uint64_t resets_ = 0;
+    engine::Subscriptions listenerSubscriptions_;  // on the animation events
 };
 
 }  // namespace Skill

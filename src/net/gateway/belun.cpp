@@ -67,17 +67,15 @@ Belun::Belun() {
             if (sub->ChannelType() == type) return sub->GetHeartBeatPolicy();
         return next(type);
     });
-    loginLauncher_.OnLoginSuccess().add(this, &Belun::OnLauncherSuccess);
-    loginLauncher_.OnLoginFaild().add(this, &Belun::OnLauncherFaild);
-    loginLauncher_.OnLogout().add(this, &Belun::OnLauncherLogout);
+    launcherSubscriptions_.add(loginLauncher_.OnLoginSuccess(), this, &Belun::OnLauncherSuccess);
+    launcherSubscriptions_.add(loginLauncher_.OnLoginFaild(), this, &Belun::OnLauncherFaild);
+    launcherSubscriptions_.add(loginLauncher_.OnLogout(), this, &Belun::OnLauncherLogout);
     gateway_->OnClosed.add(this, &Belun::OnGatewayClosed);
     gateway_->OnConnected.add(this, &Belun::OnGatewayConnected);
 }
 
 Belun::~Belun() {
-    loginLauncher_.OnLoginSuccess().removeOwner(this);
-    loginLauncher_.OnLoginFaild().removeOwner(this);
-    loginLauncher_.OnLogout().removeOwner(this);
+    launcherSubscriptions_.clear();
     gateway_->Dispose();
 }
 

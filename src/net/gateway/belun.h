@@ -18,6 +18,7 @@
 #include "net/gateway/client_token.h"
 #include "net/transport/i_tick.h"
 #include "net/rpc/rpc_launch.h"
+#include "platform/runtime/event.h"
 
 namespace Morvek {
 
@@ -124,6 +125,7 @@ private:
     void AssertManualChannel(ChannelTypes type) const;
 
     BelunLogin<ClientToken> loginLauncher_;
+    engine::Subscriptions launcherSubscriptions_;
     std::unique_ptr<BelunGateway> gateway_;
     bool masterLoggedIn_ = false;
     std::set<std::shared_ptr<IBelunSub>> subNetwork_;

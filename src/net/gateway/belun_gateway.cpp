@@ -25,42 +25,33 @@ void BelunGateway::MakeNetworks() {
         auto network = networkManager_->Make(toString(type), PlaceholderEndPoint());
         networks_[i] = network;
         auto& n = *network;
-        const auto ids = std::array<engine::HandlerId, 7>{
-            n.OnConnecting().add([this](API::Network::INetwork& net, const engine::IPEndPoint& ep) {
-                OnConnecting(NetworkToTypes(&net), ep);
-            }),
-            n.OnConnected().add([this](API::Network::INetwork& net) {
-                RefreshFocus();
-                OnConnected(NetworkToTypes(&net));
-            }),
-            n.OnClosed().add([this](API::Network::INetwork& net, std::exception_ptr ex) {
-                const auto t = NetworkToTypes(&net);
-                RefreshFocus();
-                LandBytes(net, true);
-                OnClosed(t, ex);
-            }),
-            n.OnReconnecting().add([this](API::Network::INetwork& net, std::exception_ptr ex) {
-                LandBytes(net, false);
-                OnReconnecting(NetworkToTypes(&net), ex);
-            }),
-            n.OnReconnected().add([this](API::Network::INetwork& net) {
-                LandBytes(net, false);
-                OnReconnected(NetworkToTypes(&net));
-            }),
-            n.OnError().add([this](API::Network::INetwork& net, std::exception_ptr ex) { OnError(NetworkToTypes(&net), ex); }),
-            n.OnPacket().add([this](API::Network::INetwork& net, const engine::Value& p) { OnPacket(NetworkToTypes(&net), p); }),
-        };
-        std::weak_ptr<API::Network::INetwork> weak = network;
-        unsubscribe_.push_back([weak, ids] {
-            auto net = weak.lock();
-            if (!net) return;
-            net->OnConnecting().remove(ids[0]);
-            net->OnConnected().remove(ids[1]);
-            net->OnClosed().remove(ids[2]);
-            net->OnReconnecting().remove(ids[3]);
-            net->OnReconnected().remove(ids[4]);
-            net->OnError().remove(ids[5]);
-            net->OnPacket().remove(ids[6]);
+        using API::Network::INetwork;
+        subscriptions_.add(network, n.OnConnecting(), [this](INetwork& net, const engine::IPEndPoint& ep) {
+            OnConnecting(NetworkToTypes(&net), ep);
+        });
+        subscriptions_.add(network, n.OnConnected(), [this](INetwork& net) {
+            RefreshFocus();
+            OnConnected(NetworkToTypes(&net));
+        });
+        subscriptions_.add(network, n.OnClosed(), [this](INetwork& net, std::exception_ptr ex) {
+            const auto t = NetworkToTypes(&net);
+            RefreshFocus();
+            LandBytes(net, true);
+            OnClosed(t, ex);
+        });
+        subscriptions_.add(network, n.OnReconnecting(), [this](INetwork& net, std::exception_ptr ex) {
+            LandBytes(net, false);
+            OnReconnecting(NetworkToTypes(&net), ex);
+        });
+        subscriptions_.add(network, n.OnReconnected(), [this](INetwork& net) {
+            LandBytes(net, false);
+            OnReconnected(NetworkToTypes(&net));
+        });
+        subscriptions_.add(network, n.OnError(), [this](INetwork& net, std::exception_ptr ex) {
+            OnError(NetworkToTypes(&net), ex);
+        });
+        subscriptions_.add(network, n.OnPacket(), [this](INetwork& net, const engine::Value& p) {
+            OnPacket(NetworkToTypes(&net), p);
         });
     }
 }
@@ -175,9 +166,6 @@ std::int64_t BelunGateway::TotalReceiveBytes() const {
     return total;
 }
 
-void BelunGateway::Dispose() {
-    for (auto& unsubscribe : unsubscribe_) unsubscribe();
-    unsubscribe_.clear();
-}
+void BelunGateway::Dispose() { subscriptions_.clear(); }
 
 }  // namespace Morvek

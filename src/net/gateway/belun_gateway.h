@@ -17,6 +17,7 @@
 #include "net/messages/filter_chain.h"
 #include "net/rpc/network_manager.h"
 #include "net/rpc/plugins.h"
+#include "platform/runtime/event.h"
 
 namespace Morvek {
 
@@ -85,7 +86,7 @@ private:
     std::array<std::int64_t, ChannelCount> receiveBytes_{};
     Network::NetworkPtr focusNetwork_;
     std::shared_ptr<ClientToken> token_;
-    std::vector<std::function<void()>> unsubscribe_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace Morvek

@@ -27,16 +27,15 @@ void Routing::Register(const Network::NetworkPtr& network) {
     if (!network) throw engine::ArgumentNullError("Param [network] cannot be null");
     if (registers_.count(network.get()))
         throw engine::ArgumentError("Network [" + network->Name() + "] is alreay register in router");
-    auto id = network->OnPacket().add(&Routing::OnPacket);
-    registers_[network.get()] = {network, id};
+    engine::Subscriptions packets;
+    packets.add(network, network->OnPacket(), &Routing::OnPacket);
+    registers_.emplace(network.get(), std::move(packets));
 }
 
 void Routing::Unregister(const Network::NetworkPtr& network) {
     if (!network) return;
     auto it = registers_.find(network.get());
-    if (it == registers_.end()) return;
-    network->OnPacket().remove(it->second.handler);
-    registers_.erase(it);
+    if (it != registers_.end()) registers_.erase(it);
 }
 
 void Routing::OnPacket(API::Network::INetwork&, const engine::Value& packet) {
@@ -49,11 +48,7 @@ void Routing::OnPacket(API::Network::INetwork&, const engine::Value& packet) {
     Events::fire(info->Name(), packet);
 }
 
-void Routing::Dispose() {
-    for (auto& [ptr, entry] : registers_)
-        if (auto network = entry.network.lock()) network->OnPacket().remove(entry.handler);
-    registers_.clear();
-}
+void Routing::Dispose() { registers_.clear(); }
 
 std::shared_ptr<RoutingService> RoutingService::Create(std::shared_ptr<Network::INetworkManager> networkManager) {
     return std::shared_ptr<RoutingService>(new RoutingService(std::move(networkManager)));
@@ -62,16 +57,14 @@ std::shared_ptr<RoutingService> RoutingService::Create(std::shared_ptr<Network::
 RoutingService::RoutingService(std::shared_ptr<Network::INetworkManager> networkManager)
     : networkManager_(std::move(networkManager)) {
     if (!networkManager_) throw engine::ArgumentNullError("Param [networkManager] cannot be null");
-    created_ = networkManager_->OnNetworkCreated().add([this](const Network::NetworkPtr& n) { routing_.Register(n); });
-    disposed_ = networkManager_->OnNetworkDisposed().add([this](const Network::NetworkPtr& n) { routing_.Unregister(n); });
+    auto& manager = *networkManager_;
+    subscriptions_.add(manager.OnNetworkCreated(), [this](const Network::NetworkPtr& n) { routing_.Register(n); });
+    subscriptions_.add(manager.OnNetworkDisposed(), [this](const Network::NetworkPtr& n) { routing_.Unregister(n); });
 }
 
 void RoutingService::Dispose() {
-    if (disposed) return;
-    disposed = true;
     routing_.Dispose();
-    networkManager_->OnNetworkCreated().remove(created_);
-    networkManager_->OnNetworkDisposed().remove(disposed_);
+    subscriptions_.clear();
 }
 
 }  // namespace Morvek

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "net/rpc/network_manager.h"
+#include "platform/runtime/event.h"
 
 namespace Morvek {
 
@@ -20,11 +21,8 @@ public:
     bool IsRegistered(const Network::NetworkPtr& network) const { return registers_.count(network.get()) != 0; }
 
 private:
-    struct Entry {
-        std::weak_ptr<API::Network::INetwork> network;
-        engine::HandlerId handler;
-    };
-    std::map<API::Network::INetwork*, Entry> registers_;
+    // Each network's packet subscription; a network already gone has nothing to remove.
+    std::map<API::Network::INetwork*, engine::Subscriptions> registers_;
 };
 
 class RoutingService {
@@ -38,9 +36,7 @@ private:
     explicit RoutingService(std::shared_ptr<Network::INetworkManager> networkManager);
     Routing routing_;
     std::shared_ptr<Network::INetworkManager> networkManager_;
-    engine::HandlerId created_{};
-    engine::HandlerId disposed_{};
-    bool disposed = false;
+    engine::Subscriptions subscriptions_;  // on the manager's events
 };
 
 }  // namespace Morvek

@@ -21,14 +21,16 @@ std::string deliveryName(Network::DeliveryTypes type) { return std::to_string(st
 
 }  // namespace
 
-Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std::move(channel)) {
+Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : Network(std::move(channel), Options{}) {}
+
+Network::Network(std::shared_ptr<API::Channel::IChannel> channel, Options options)
+    : options_(options), channel_(std::move(channel)) {
     if (!channel_) throw engine::ArgumentNullError("Param [channel] cannot be null");
     syncDeliveryQueue_.reserve(32);
     channelTick_ = dynamic_cast<ITick*>(channel_.get());
     using API::Channel::IChannel;
     auto subscribe = [this](auto& event, auto handler) {
-        auto id = event.add(gate_.wrap(std::move(handler)));
-        unsubscribe_.push_back([&event, id] { event.remove(id); });
+        subscriptions_.add(event, gate_.wrap(std::move(handler)));
     };
     subscribe(channel_->OnMessage(), [this](IChannel&, ByteSegment frame) { OnChannelMessage(frame); });
     subscribe(channel_->OnConnecting(), [this](IChannel&, const engine::IPEndPoint& ep) { OnChannelConnecting(ep); });
@@ -42,12 +44,7 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel) : channel_(std
 
 Network::~Network() {
     gate_.close();
-    Unsubscribe();
-}
-
-void Network::Unsubscribe() {
-    for (auto& u : unsubscribe_) u();
-    unsubscribe_.clear();
+    subscriptions_.clear();
 }
 
 bool Network::Connected() const {
@@ -219,30 +216,24 @@ API::Socket::CloseResults Network::Disconnect(std::exception_ptr ex) {
 
 void Network::Connect(ConnectCallback callback) {
     userClosed_.store(false);
-    if (!callback) {
-        channel_->Connect(nullptr);
-        return;
-    }
-    std::weak_ptr<Network> weak = weak_from_this();
-    if (weak.expired()) throw engine::InvalidOperationError("Network must be owned by a shared_ptr");
-    channel_->Connect([weak, callback](ConnectResults result, std::exception_ptr ex) {
-        if (auto self = weak.lock())
-            self->EnqueueDelivery({DeliveryTypes::ConnectingInline, [callback, result, ex] { callback(result, ex); }, {}, {}, {}});
-    });
+    channel_->Connect(DeliveredCallback(std::move(callback)));
 }
 
 void Network::Connect(const std::optional<engine::IPEndPoint>& ipEndPoint, ConnectCallback callback) {
     userClosed_.store(false);
-    if (!callback) {
-        channel_->Connect(ipEndPoint, nullptr);
-        return;
-    }
+    channel_->Connect(ipEndPoint, DeliveredCallback(std::move(callback)));
+}
+
+ConnectCallback Network::DeliveredCallback(ConnectCallback callback) {
+    if (!callback) return nullptr;
     std::weak_ptr<Network> weak = weak_from_this();
     if (weak.expired()) throw engine::InvalidOperationError("Network must be owned by a shared_ptr");
-    channel_->Connect(ipEndPoint, [weak, callback](ConnectResults result, std::exception_ptr ex) {
-        if (auto self = weak.lock())
-            self->EnqueueDelivery({DeliveryTypes::ConnectingInline, [callback, result, ex] { callback(result, ex); }, {}, {}, {}});
-    });
+    return [weak, callback = std::move(callback)](ConnectResults result, std::exception_ptr ex) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto run = [callback, result, ex] { callback(result, ex); };
+        self->EnqueueDelivery({DeliveryTypes::ConnectingInline, std::move(run), {}, {}, {}});
+    };
 }
 
 // --- channel events (on the thread that raised them) ---------------------------------------
@@ -382,13 +373,13 @@ void Network::EnqueueDelivery(Delivery delivery) {
     {
         std::lock_guard lock(queueMu_);
         // Events that end or begin a connection are always kept; packets only up to the bound.
-        if (delivery.DeliveryType != DeliveryTypes::Packet || syncDeliveryQueue_.size() < MaxPendingDeliveries.load()) {
+        const bool kept = delivery.DeliveryType != DeliveryTypes::Packet;
+        if (kept || syncDeliveryQueue_.size() < options_.MaxPendingDeliveries) {
             syncDeliveryQueue_.push_back(std::move(delivery));
             return;
         }
     }
-    Disconnect(std::make_exception_ptr(engine::OverflowError(
-        "Delivery queue is full (" + std::to_string(MaxPendingDeliveries.load()) + "): the connection is closed")));
+    CloseOnOverflow();
 }
 
 void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) { EnqueueDelivery({type, {}, {}, ex, {}}); }
@@ -397,15 +388,19 @@ void Network::EnqueuePacket(engine::Value packet) {
     {
         std::lock_guard lock(queueMu_);
         if (freeBytes_.empty()) freeBytes_.swap(recycledBytes_);
-        if (syncDeliveryQueue_.size() < MaxPendingDeliveries.load()) {
+        if (syncDeliveryQueue_.size() < options_.MaxPendingDeliveries) {
             auto& delivery = syncDeliveryQueue_.emplace_back();
             delivery.DeliveryType = DeliveryTypes::Packet;
             delivery.Packet = std::move(packet);
             return;
         }
     }
+    CloseOnOverflow();
+}
+
+void Network::CloseOnOverflow() {
     Disconnect(std::make_exception_ptr(engine::OverflowError(
-        "Delivery queue is full (" + std::to_string(MaxPendingDeliveries.load()) + "): the connection is closed")));
+        "Delivery queue is full (" + std::to_string(options_.MaxPendingDeliveries) + "): the connection is closed")));
 }
 
 void Network::RecycleBytes(Delivery& delivery) {
@@ -496,7 +491,7 @@ void Network::DeliveryError(std::exception_ptr ex) {
 
 std::shared_ptr<RpcWaitHandle> Network::Rpc(std::shared_ptr<IRpcRecord> record) {
     AssertPacker();
-    record->SetTimeout(timestamp_ + (record->Timeout() > 0 ? record->Timeout() : RpcTimeout));
+    record->SetTimeout(timestamp_ + (record->Timeout() > 0 ? record->Timeout() : options_.RpcTimeout));
     if (!rpcRecords_.emplace(record->RpcId(), record).second)
         throw engine::ArgumentError("An item with the same key has already been added. Key: " +
                                     std::to_string(record->RpcId()));
@@ -554,7 +549,7 @@ void Network::RpcRequestsLoop() {
 }
 
 void Network::Dispose() {
-    Unsubscribe();
+    subscriptions_.clear();
     SyncDeliveryLoop();
 }
 

@@ -8,8 +8,8 @@
 // so a listener may send; the queue has a leaf lock of its own. The plugins are read without a
 // lock. The network must be owned by a std::shared_ptr when connect callbacks are given.
 //
-// The queue holds at most MaxPendingDeliveries; a packet past that (a main thread that stalls
-// under a flood) closes the connection with an OverflowError.
+// The queue holds at most Options::MaxPendingDeliveries; a packet past that (a main thread that
+// stalls under a flood) closes the connection with an OverflowError.
 #pragma once
 
 #include <array>
@@ -27,6 +27,8 @@
 #include "net/transport/handler_gate.h"
 #include "net/rpc/rpc_launch.h"
 #include "net/rpc/rpc_record.h"
+#include "platform/runtime/event.h"
+#include "platform/runtime/event.h"
 
 namespace Morvek::Network {
 
@@ -50,7 +52,15 @@ public:
         engine::Value Packet;          // Packet
     };
 
+    struct Options {
+        // The RPC time-out used when a record names none, in seconds.
+        float RpcTimeout = 3.0f;
+        // The bound of the delivery queue.
+        std::size_t MaxPendingDeliveries = 10000;
+    };
+
     explicit Network(std::shared_ptr<API::Channel::IChannel> channel);
+    Network(std::shared_ptr<API::Channel::IChannel> channel, Options options);
     ~Network() override;
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
@@ -73,10 +83,7 @@ public:
     std::int64_t ReceiveBytes() const override { return channel_->ReceiveBytes(); }
     API::Channel::IChannel& Channel() { return *channel_; }
 
-    // The RPC time-out used when a record names none, in seconds.
-    float RpcTimeout = 3.0f;
-    // The bound of the delivery queue.
-    std::atomic<std::size_t> MaxPendingDeliveries{10000};
+    const Options& GetOptions() const { return options_; }
     // The network's clock: the real seconds summed by Tick.
     double Timestamp() const { return timestamp_; }
     std::size_t PendingRpcCount() const { return rpcRecords_.size(); }
@@ -127,6 +134,9 @@ private:
     std::shared_ptr<API::Network::IPacker> AssertPacker() const;
     void EnqueueDelivery(Delivery delivery);
     void EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex);
+    void CloseOnOverflow();
+    // The connect callback, run as a delivery of the main thread's step; null stays null.
+    ConnectCallback DeliveredCallback(ConnectCallback callback);
     // The receive path's packet: queued in place, and the byte arrays of delivered packets are
     // taken back for the next frames.
     void EnqueuePacket(engine::Value packet);
@@ -139,7 +149,6 @@ private:
     void DeliveryError(std::exception_ptr ex);
     void FaildAllRpc();
     void RpcRequestsLoop();
-    void Unsubscribe();
 
     // The plugins as one value, replaced whole when a role changes: a frame reads them once.
     struct Plugins {
@@ -170,6 +179,7 @@ private:
     PacketEvent onPacket_;
     ErrorEvent onError_;
 
+    const Options options_;
     std::shared_ptr<API::Channel::IChannel> channel_;
     ITick* channelTick_ = nullptr;  // the channel's own step, when it has one
     // Ordered by id; touched on the main thread only.
@@ -203,7 +213,7 @@ private:
     std::atomic<int> missCount_{0};
     mutable std::recursive_mutex syncRoot_;
     std::recursive_mutex packerLock_;
-    std::vector<std::function<void()>> unsubscribe_;
+    engine::Subscriptions subscriptions_;  // on the channel's events
     // Last: it closes first, so a channel event never runs on a network being destroyed.
     HandlerGate gate_;
 };

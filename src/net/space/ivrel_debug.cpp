@@ -66,32 +66,23 @@ void IvrelDebug::awake() {
     Belun* net = Ivrel::net();
     if (!net) return;
     ivrel_ = Ivrel::inst;
-    net->OnConnecting().add(this, &IvrelDebug::OnConnecting);
-    net->OnLoginSuccess.add(this, &IvrelDebug::OnLoginSuccess);
-    net->OnLoginFaild.add(this, &IvrelDebug::OnLoginFaild);
-    net->OnConnected.add(this, &IvrelDebug::OnConnected);
-    net->OnReconnecting().add(this, &IvrelDebug::OnReconnecting);
-    net->OnReconnected().add(this, &IvrelDebug::OnReconnected);
-    net->OnLogout.add(this, &IvrelDebug::OnLogout);
-    net->OnClosed.add(this, &IvrelDebug::OnClosed);
-    net->OnError().add(this, &IvrelDebug::OnError);
-    net->OnPacket().add(this, &IvrelDebug::OnPacket);
+    subscriptions_.add(net->OnConnecting(), this, &IvrelDebug::OnConnecting);
+    subscriptions_.add(net->OnLoginSuccess, this, &IvrelDebug::OnLoginSuccess);
+    subscriptions_.add(net->OnLoginFaild, this, &IvrelDebug::OnLoginFaild);
+    subscriptions_.add(net->OnConnected, this, &IvrelDebug::OnConnected);
+    subscriptions_.add(net->OnReconnecting(), this, &IvrelDebug::OnReconnecting);
+    subscriptions_.add(net->OnReconnected(), this, &IvrelDebug::OnReconnected);
+    subscriptions_.add(net->OnLogout, this, &IvrelDebug::OnLogout);
+    subscriptions_.add(net->OnClosed, this, &IvrelDebug::OnClosed);
+    subscriptions_.add(net->OnError(), this, &IvrelDebug::OnError);
+    subscriptions_.add(net->OnPacket(), this, &IvrelDebug::OnPacket);
 }
 
 void IvrelDebug::onDestroy() {
+    // The network system goes with its Ivrel: once that is gone there is nothing to remove.
     Ivrel* ivrel = ivrel_.get();
-    Belun* net = ivrel ? ivrel->networkSystem.get() : nullptr;
-    if (!net) return;
-    net->OnConnecting().removeOwner(this);
-    net->OnLoginSuccess.removeOwner(this);
-    net->OnLoginFaild.removeOwner(this);
-    net->OnConnected.removeOwner(this);
-    net->OnReconnecting().removeOwner(this);
-    net->OnReconnected().removeOwner(this);
-    net->OnLogout.removeOwner(this);
-    net->OnClosed.removeOwner(this);
-    net->OnError().removeOwner(this);
-    net->OnPacket().removeOwner(this);
+    if (ivrel && ivrel->networkSystem) subscriptions_.clear();
+    else subscriptions_.forget();
 }
 
 void IvrelDebug::update() {

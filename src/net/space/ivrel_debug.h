@@ -12,6 +12,7 @@
 #include "net/gateway/client_token.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/runtime/event.h"
 #include "platform/runtime/ip_end_point.h"
 #include "platform/runtime/value.h"
 
@@ -44,6 +45,7 @@ private:
     void OnPacket(ChannelTypes type, const engine::Value& packet);
 
     engine::Ref<Ivrel> ivrel_;  // whose network system holds the subscriptions
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace Morvek

@@ -125,8 +125,7 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
 
     using API::Socket::ISocket;
     auto subscribe = [this](auto& event, auto handler) {
-        auto id = event.add(gate_.wrap(std::move(handler)));
-        unsubscribe_.push_back([&event, id] { event.remove(id); });
+        subscriptions_.add(event, gate_.wrap(std::move(handler)));
     };
     subscribe(socket_->OnConnecting(), [this](ISocket& socket, const engine::IPEndPoint& ep) {
         // A fresh state: a receive of the closed connection may still be running on its own.
@@ -150,12 +149,7 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
 
 Channel::~Channel() {
     gate_.close();
-    Unsubscribe();
-}
-
-void Channel::Unsubscribe() {
-    for (auto& u : unsubscribe_) u();
-    unsubscribe_.clear();
+    subscriptions_.clear();
 }
 
 template <class Ev, class... A>
@@ -234,7 +228,7 @@ void Channel::Dispose() {
         std::lock_guard lock(heartBeatState_.SyncRoot());
         heartBeatState_.Reset();
     }
-    Unsubscribe();
+    subscriptions_.clear();
 }
 
 }  // namespace Morvek::Channel

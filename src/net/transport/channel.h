@@ -20,6 +20,7 @@
 #include "net/transport/i_fragment.h"
 #include "net/transport/i_socket.h"
 #include "net/transport/i_tick.h"
+#include "platform/runtime/event.h"
 
 namespace Morvek::Channel {
 
@@ -123,7 +124,6 @@ private:
     void Receive(ByteSegment chunk, std::uint64_t connection);
     template <class Ev, class... A>
     void Raise(Ev& event, A&&... args);
-    void Unsubscribe();
 
     ConnectingEvent onConnecting_;
     ChannelEvent onConnected_;
@@ -142,7 +142,7 @@ private:
     std::shared_ptr<ReceiveState> receiveState_;
     SendState sendState_;
     HeartBeatState heartBeatState_;
-    std::vector<std::function<void()>> unsubscribe_;
+    engine::Subscriptions subscriptions_;  // on the socket's events
     // Last: it closes first, so a socket completion never runs on a channel being destroyed.
     HandlerGate gate_;
 };

@@ -63,11 +63,10 @@ void ScriptClient::awake() {
     lua_settop(vm_->state(), 0);
     bind(*vm_);
     engine::Ref<ScriptClient> self(this);
-    engine::Application::sceneLoaded().add(engine::HandlerId::of(this, &ScriptClient::onSceneLoaded),
-                                           [self](engine::Scene* s, engine::LoadSceneMode) {
-                                               if (ScriptClient* c = self.get()) c->onSceneLoaded(s ? s->buildIndex() : -1);
-                                           });
-    hooked_ = true;
+    sceneLoaded_.add(engine::Application::sceneLoaded(), engine::HandlerId::of(this, &ScriptClient::onSceneLoaded),
+                     [self](engine::Scene* s, engine::LoadSceneMode) {
+                         if (ScriptClient* c = self.get()) c->onSceneLoaded(s ? s->buildIndex() : -1);
+                     });
 }
 
 void ScriptClient::onLoadFinished() {
@@ -98,10 +97,7 @@ void ScriptClient::onSceneLoaded(int buildIndex) {
 void ScriptClient::onDestroy() { release(); }
 
 void ScriptClient::release() {
-    if (hooked_) {
-        engine::Application::sceneLoaded().remove(engine::HandlerId::of(this, &ScriptClient::onSceneLoaded));
-        hooked_ = false;
-    }
+    sceneLoaded_.clear();
     levelLoaded_ = Function();
     if (Looper* l = looper_.get()) engine::destroyNow(l);
     looper_ = {};

@@ -18,6 +18,7 @@
 #include "platform/lua/looper.h"
 #include "platform/lua/ref.h"
 #include "platform/lua/vm.h"
+#include "platform/runtime/event.h"
 
 namespace lua {
 
@@ -53,7 +54,7 @@ private:
     std::unique_ptr<Vm> vm_;
     Function levelLoaded_;
     engine::Ref<Looper> looper_;
-    bool hooked_ = false;
+    engine::Subscriptions sceneLoaded_;
 };
 
 }  // namespace lua

@@ -1,6 +1,7 @@
 // engine::Event<Args...>: a multicast event (the OnXxx members). Raising runs over a snapshot
 // of the subscribers, so a handler may subscribe or unsubscribe anyone; subscribing and
 // unsubscribing are safe from any thread. A handler is identified by (owner, function).
+// engine::Subscriptions: what an object subscribes for its lifetime, removed when it goes.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -145,6 +148,102 @@ private:
 
     mutable std::mutex mu_;
     List* list_ = nullptr;  // owned; see retire
+};
+
+template <class E, class... H>
+concept Subscribable = requires(E& e, H&&... h) { e.add(std::forward<H>(h)...); } ||
+                       requires(E& e, H&&... h) { e.addListener(std::forward<H>(h)...); };
+
+// The subscriptions one holder made, each removed (last first) when the holder goes or on
+// clear(). Works with any event that has add/remove by HandlerId (Event) or
+// addListener/removeListener (the UI events). The holder itself is used from one thread at a
+// time; the events it holds may be raised anywhere.
+class Subscriptions {
+public:
+    Subscriptions() = default;
+    Subscriptions(const Subscriptions&) = delete;
+    Subscriptions& operator=(const Subscriptions&) = delete;
+    Subscriptions(Subscriptions&& other) noexcept : entries_(std::exchange(other.entries_, {})) {}
+    Subscriptions& operator=(Subscriptions&& other) noexcept {
+        if (this != &other) {
+            clear();
+            entries_ = std::exchange(other.entries_, {});
+        }
+        return *this;
+    }
+    ~Subscriptions() { clear(); }
+
+    // Subscribes to event with whatever its add takes: a callable, (id, callable) or (obj, method).
+    template <class E, class... H>
+        requires Subscribable<E, H...>
+    HandlerId add(E& event, H&&... handler) {
+        HandlerId id = subscribe(event, std::forward<H>(handler)...);
+        entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false, {}});
+        return id;
+    }
+    // The same for an event that lives inside keeper, which the holder does not keep alive: once
+    // the keeper is gone there is nothing left to remove.
+    template <class K, class E, class... H>
+        requires Subscribable<E, H...>
+    HandlerId add(const std::shared_ptr<K>& keeper, E& event, H&&... handler) {
+        HandlerId id = subscribe(event, std::forward<H>(handler)...);
+        entries_.push_back({std::addressof(event), id, &removeFrom<E>, keeper, true, {}});
+        return id;
+    }
+    // The same with a weak handle to the event's owner (one that tests false once it is gone,
+    // such as a component reference).
+    template <class K, class E, class... H>
+        requires Subscribable<E, H...> && std::is_constructible_v<bool, const K&>
+    HandlerId add(const K& handle, E& event, H&&... handler) {
+        HandlerId id = subscribe(event, std::forward<H>(handler)...);
+        entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false, [handle] { return bool(handle); }});
+        return id;
+    }
+
+    void clear() noexcept {
+        auto entries = std::exchange(entries_, {});
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->alive && !it->alive()) continue;
+            if (!it->kept) {
+                it->remove(it->event, it->id);
+            } else if (auto keeper = it->keeper.lock()) {
+                it->remove(it->event, it->id);
+            }
+        }
+    }
+    // Lets go without removing anything: for when the events are known to be gone.
+    void forget() noexcept { entries_.clear(); }
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    struct Entry {
+        void* event;
+        HandlerId id;
+        void (*remove)(void* event, const HandlerId& id);
+        std::weak_ptr<const void> keeper;
+        bool kept;
+        std::function<bool()> alive;  // the weak handle's test, when there is one
+    };
+
+    template <class E, class... H>
+    static HandlerId subscribe(E& event, H&&... handler) {
+        if constexpr (requires { event.add(std::forward<H>(handler)...); })
+            return event.add(std::forward<H>(handler)...);
+        else
+            return event.addListener(std::forward<H>(handler)...);
+    }
+    template <class E>
+    static void removeFrom(void* event, const HandlerId& id) {
+        auto& e = *static_cast<E*>(event);
+        if constexpr (requires { e.remove(id); })
+            e.remove(id);
+        else
+            e.removeListener(id);
+    }
+
+    std::vector<Entry> entries_;
 };
 
 }  // namespace engine

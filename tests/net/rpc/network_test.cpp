@@ -36,7 +36,13 @@ struct NetworkTest : testing::Test {
     std::thread::id mainThread = std::this_thread::get_id();
     bool offMain = false;
 
-    void SetUp() override {
+    void SetUp() override { listen(); }
+    // A network of its own options in place of the fixture's.
+    void remake(Morvek::Network::Network::Options options) {
+        net = std::make_shared<Morvek::Network::Network>(channel, options);
+        listen();
+    }
+    void listen() {
         auto log = [this](std::string line) {
             if (std::this_thread::get_id() != mainThread) offMain = true;
             events.push_back(std::move(line));
@@ -357,10 +363,10 @@ TEST_F(NetworkTest, DeliveriesRunWithNoNetworkLockHeld) {
 
 // Past its bound the delivery queue closes the connection instead of growing.
 TEST_F(NetworkTest, AFloodPastTheDeliveryBoundClosesTheConnection) {
+    EXPECT_EQ(net->GetOptions().MaxPendingDeliveries, 10000u);
+    remake({.MaxPendingDeliveries = 3});
     usePlugins();
     connectAndHandshake();
-    EXPECT_EQ(net->MaxPendingDeliveries.load(), 10000u);
-    net->MaxPendingDeliveries = 3;
     for (int i = 0; i < 6; ++i) serverSends(textFrame("p" + std::to_string(i)));
     EXPECT_EQ(socket->Status(), SocketStatus::Closed);
     tick();

@@ -20,11 +20,13 @@ struct RpcTest : testing::Test {
     std::shared_ptr<FakeConnector> socket = std::make_shared<FakeConnector>();
     std::shared_ptr<Morvek::Channel::Channel> channel =
         std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 0.0f);
-    std::shared_ptr<Morvek::Network::Network> net = std::make_shared<Morvek::Network::Network>(channel);
+    Morvek::Network::Network::Options options;
+    std::shared_ptr<Morvek::Network::Network> net;
     std::shared_ptr<FakePacker> packer = std::make_shared<FakePacker>();
     std::vector<std::string> log;
 
     void SetUp() override {
+        net = std::make_shared<Morvek::Network::Network>(channel, options);
         net->SetPlugins(packer);
         net->OnPacket().add([this](INetwork&, const engine::Value& v) { log.push_back("packet " + v.kindName()); });
         net->OnClosed().add([this](INetwork&, std::exception_ptr) { log.push_back("closed"); });
@@ -66,6 +68,21 @@ TEST_F(RpcTest, DeadlinesAreStrictAndTimeoutZeroMeansThreeSeconds) {
     respond(1, 200, 7);
     tick();
     EXPECT_THAT(log, ElementsAre("fail 1 408", "fail 2 408"));
+}
+
+// The network's own time-out stands in for a record that names none.
+struct ShortRpcTimeoutTest : RpcTest {
+    ShortRpcTimeoutTest() { options.RpcTimeout = 1; }
+};
+
+TEST_F(ShortRpcTimeoutTest, ACallNamingNoTimeoutTakesTheNetworksOwn) {
+    tick(1);
+    call();        // id 1, deadline t + 1
+    call("m", 5);  // id 2, deadline t + 5
+    tick(1);
+    EXPECT_TRUE(log.empty());
+    tick();
+    EXPECT_THAT(log, ElementsAre("fail 1 408"));
 }
 
 // After a month of uptime a single-precision clock would no longer move by a tenth of a second.

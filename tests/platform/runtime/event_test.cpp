@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -95,4 +97,92 @@ TEST(Event, SubscribeFromManyThreads) {
         });
     for (auto& t : threads) t.join();
     EXPECT_TRUE(ev.empty());
+}
+
+namespace {
+
+// An event of the listener kind (the UI events' addListener/removeListener).
+struct ListenerEvent {
+    std::vector<engine::HandlerId> ids;
+    engine::HandlerId addListener(std::function<void(int)>) { return ids.emplace_back(engine::HandlerId::token()); }
+    bool removeListener(const engine::HandlerId& id) { return std::erase(ids, id) > 0; }
+    size_t size() const { return ids.size(); }
+};
+
+// A weak handle in the manner of a component reference: false once its object is gone.
+struct Handle {
+    const bool* alive;
+    explicit operator bool() const { return *alive; }
+};
+
+// Each way of subscribing, and how many subscriptions its event holds.
+struct SubscribeCase {
+    const char* name;
+    std::function<void(engine::Subscriptions&)> subscribe;
+    std::function<size_t()> count;
+};
+
+}  // namespace
+
+TEST(Subscriptions, RemovedOnDestructionClearAndAfterMove) {
+    std::vector<int> log;
+    Listener owner{&log, 1};
+    engine::Event<int> ev;
+    ListenerEvent listeners;
+    auto kept = std::make_shared<engine::Event<int>>();
+    const bool alive = true;
+    const std::vector<SubscribeCase> cases = {
+        {"callable", [&](auto& s) { s.add(ev, [](int) {}); }, [&] { return ev.size(); }},
+        {"owner and method", [&](auto& s) { s.add(ev, &owner, &Listener::on); }, [&] { return ev.size(); }},
+        {"listener event", [&](auto& s) { s.add(listeners, [](int) {}); }, [&] { return listeners.size(); }},
+        {"kept event", [&](auto& s) { s.add(kept, *kept, [](int) {}); }, [&] { return kept->size(); }},
+        {"handle", [&](auto& s) { s.add(Handle{&alive}, ev, [](int) {}); }, [&] { return ev.size(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            engine::Subscriptions subs;
+            c.subscribe(subs);
+            c.subscribe(subs);
+            EXPECT_EQ(c.count(), 2u);
+        }
+        EXPECT_EQ(c.count(), 0u);
+
+        engine::Subscriptions subs;
+        c.subscribe(subs);
+        subs.clear();
+        EXPECT_EQ(c.count(), 0u);
+        EXPECT_TRUE(subs.empty());
+
+        c.subscribe(subs);
+        engine::Subscriptions moved(std::move(subs));
+        subs.clear();  // the moved-from holder holds nothing
+        EXPECT_EQ(c.count(), 1u);
+        engine::Subscriptions assigned;
+        c.subscribe(assigned);
+        assigned = std::move(moved);  // drops its own first
+        EXPECT_EQ(c.count(), 1u);
+        assigned.clear();
+        EXPECT_EQ(c.count(), 0u);
+    }
+}
+
+TEST(Subscriptions, GoneKeeperAndForgetRemoveNothing) {
+    engine::Event<int> ev;
+    engine::Subscriptions subs;
+    {
+        auto kept = std::make_shared<engine::Event<int>>();
+        subs.add(kept, *kept, [](int) {});
+    }
+    bool alive = false;
+    subs.add(Handle{&alive}, ev, [](int) {});
+    subs.add(ev, [](int) {});
+    subs.clear();  // the kept event and the handle's owner are gone: only the plain one is removed
+    EXPECT_EQ(ev.size(), 1u);
+    ev.clear();
+
+    subs.add(ev, [](int) {});
+    subs.forget();
+    subs.clear();
+    EXPECT_EQ(ev.size(), 1u);
 }
