@@ -4,8 +4,13 @@
 #include <cctype>
 
 #include "foundation/tdebug.h"
+#include "platform/engine/world.h"
 
 namespace {
+
+struct EventSinkSlot {
+    HttpHelper::EventSink sink;
+};
 
 bool isPost(const std::optional<std::string>& mode) {
     if (!mode) return false;
@@ -17,12 +22,7 @@ bool isPost(const std::optional<std::string>& mode) {
 
 }  // namespace
 
-HttpHelper::EventSink& HttpHelper::eventSink() {
-    static EventSink sink;
-    return sink;
-}
-
-void HttpHelper::setEventSink(EventSink sink) { eventSink() = std::move(sink); }
+void HttpHelper::setEventSink(EventSink sink) { engine::World::current().services().set(EventSinkSlot{std::move(sink)}); }
 
 void HttpHelper::request(std::string url, std::string json, std::string method, std::optional<std::string> httpMode) {
     startRoutine(requestIE(std::move(url), std::move(json), std::move(method), std::move(httpMode)));
@@ -43,8 +43,9 @@ engine::Routine HttpHelper::requestIE(std::string url, std::string json, std::st
         co_await engine::NextFrame{};
     }
     const std::string text = req->text();
-    const EventSink& sink = eventSink();
-    if (!sink) co_return;
+    const EventSinkSlot* slot = engine::findService<EventSinkSlot>();
+    if (!slot || !slot->sink) co_return;
+    const EventSink sink = slot->sink;  // a handler may set another
     sink("on_HttpMsgParse", engine::ValueList{engine::Value(method), engine::Value(text), engine::Value(error)});
     sink("HTTP_" + method, engine::ValueList{engine::Value(text), engine::Value(error)});
 }

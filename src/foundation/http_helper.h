@@ -22,7 +22,8 @@ public:
     // Every request ends after this time (with an error when it had no reply by then).
     static inline std::chrono::milliseconds timeout = engine::web::WebRequest::kDefaultTimeout;
 
-    // Receives each raised event with its arguments; unset, replies go nowhere.
+    // Receives each raised event with its arguments; unset, replies go nowhere. Kept by the
+    // current world.
     using EventSink = std::function<void(std::string_view evtName, engine::ValueList args)>;
     static void setEventSink(EventSink sink);
 
@@ -38,7 +39,4 @@ public:
 
 protected:
     void awake() override { ins = this; }
-
-private:
-    static EventSink& eventSink();
 };

@@ -35,7 +35,6 @@ protected:
         });
     }
     void TearDown() override {
-        HttpHelper::setEventSink(nullptr);
         release();
         http.stop();
         HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;

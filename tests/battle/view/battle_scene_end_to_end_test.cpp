@@ -230,9 +230,9 @@ protected:
         return out;
     }
 
-    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     bool fresh = (Sorvane::AudioManager::destroy(), true);
     sessiontest::SessionWorld s;
+    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     engine::sound::SoundEngine& sound = engine::sound::SoundEngine::current();
     test_support::ScratchDir install;
     test_support::ScratchDir writable;
