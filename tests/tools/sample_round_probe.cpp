@@ -16,7 +16,6 @@
 #include "battle/model/player.h"
 #include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
-#include "net/gateway/belun_www.h"
 #include "net/space/entity_creator.h"
 #include "net/space/ivrel.h"
 #include "net/space/ivrel_debug.h"
@@ -26,6 +25,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/web/plain_http.h"
 #include "resources/table_resource.h"
 #include "resources/tables/board.pb.h"
 #include "resources/tables/chess.pb.h"
@@ -51,11 +51,12 @@ void loadTables() {
 int main(int argc, char** argv) {
     std::string expect = "round";
     std::vector<std::string> logTexts;
+    bool allowPlain = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--expect" && i + 1 < argc) expect = argv[++i];
         if (a == "--log" && i + 1 < argc) logTexts.emplace_back(argv[++i]);
-        if (a == "--allow-plain-http") Morvek::BelunWWW::AllowPlainHttp = true;
+        if (a == "--allow-plain-http") allowPlain = true;
     }
     const char* url = std::getenv("CHESS_SAMPLE_LOGIN_URL");
     if (!url) {
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     using namespace Morvek;
     engine::Log::Capture log;
     engine::World world;
+    engine::web::allowPlainHttp(allowPlain);
     TDebug::currentMode = 15;
     EntityCreator::inst().reg("MainRole", EntityClass::of<MainPlayer>());
     EntityCreator::inst().reg("Player", EntityClass::of<Player>());
@@ -115,7 +117,6 @@ int main(int argc, char** argv) {
     ivrel->logout();
     world.step(1.0 / 30);
     Events::remove(&key);
-    Space::setRoundboardManagerFactory(nullptr);
 
     // The capture keeps the log off stderr until here.
     for (const auto& line : log.texts()) std::fprintf(stderr, "%s\n", line.c_str());
