@@ -12,6 +12,10 @@ struct EventSinkSlot {
     HttpHelper::EventSink sink;
 };
 
+struct Timeout {
+    std::chrono::milliseconds value = engine::web::WebRequest::kDefaultTimeout;
+};
+
 bool isPost(const std::optional<std::string>& mode) {
     if (!mode) return false;
     std::string lower = *mode;
@@ -21,6 +25,8 @@ bool isPost(const std::optional<std::string>& mode) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds& HttpHelper::timeout() { return engine::World::current().services().get<Timeout>().value; }
 
 void HttpHelper::setEventSink(EventSink sink) { engine::World::current().services().set(EventSinkSlot{std::move(sink)}); }
 
@@ -34,7 +40,7 @@ engine::Routine HttpHelper::requestIE(std::string url, std::string json, std::st
     std::shared_ptr<WebRequest> req = isPost(httpMode)
                                           ? WebRequest::post(url, engine::web::Bytes(json.begin(), json.end()))
                                           : WebRequest::get(url);
-    req->setTimeout(timeout);
+    req->setTimeout(timeout());
     req->send();
     co_await req;
     const std::string error = req->error();

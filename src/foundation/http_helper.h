@@ -19,8 +19,9 @@
 
 class HttpHelper : public engine::Component {
 public:
-    // Every request ends after this time (with an error when it had no reply by then).
-    static inline std::chrono::milliseconds timeout = engine::web::WebRequest::kDefaultTimeout;
+    // Every request ends after this time (with an error when it had no reply by then); the
+    // current world's.
+    static std::chrono::milliseconds& timeout();
 
     // Receives each raised event with its arguments; unset, replies go nowhere. Kept by the
     // current world.

@@ -37,7 +37,6 @@ protected:
         facade = engine::GameObject::create("ResourceManager");
     }
     ~AudioCtrlTest() override {
-        sound::Initializer::startHook() = nullptr;
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
         fs::remove_all(root);

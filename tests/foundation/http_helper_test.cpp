@@ -37,7 +37,6 @@ protected:
     void TearDown() override {
         release();
         http.stop();
-        HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;
     }
     // The first request starts the server: every handler is registered by then.
     std::string url(const std::string& path) {
@@ -159,7 +158,7 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
 TEST_F(HttpHelperTest, TimeOutEndsARequestWithAnError) {
     http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { park(); });
     engine::Log::Capture capture;
-    HttpHelper::timeout = 200ms;
+    HttpHelper::timeout() = 200ms;
     helper->request(url("/hang"), "", "hang", "get");
     stepUntil(1);
     ASSERT_EQ(events.size(), 1u);

@@ -136,7 +136,6 @@ protected:
         Sorvane::AudioManager::Instance()->Init(facade);
     }
     void TearDown() override {
-        engine::sound::Initializer::startHook() = nullptr;
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
         TDebug::currentMode = savedMode_;
