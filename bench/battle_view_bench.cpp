@@ -41,7 +41,7 @@
 #include "resources/tables/chess.pb.h"
 #include "resources/tables/effect.pb.h"
 #include "resources/tables/skill.pb.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 #include "support/table_files.h"
 
 namespace {
@@ -66,7 +66,7 @@ const char* aura = R"({"name":"Aura","components":[{"type":"GameSceneView.Effect
 struct Stage {
     engine::World world;
     engine::Log::Capture log;
-    test_support::ScratchDir install, writable;
+    testsupport::TempDir install, writable;
     EffectResource* pool = nullptr;
 
     Stage() {

@@ -30,7 +30,7 @@
 #include "platform/web/plain_http.h"
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 #include "support/nginx_server.h"
 
 namespace {
@@ -88,7 +88,7 @@ void BM_Download64MiB(benchmark::State& state) {
     }
     testsupport::NginxServer nginx;
     nginx.put("big.bin", content());
-    test_support::ScratchDir writable;
+    testsupport::TempDir writable;
     engine::World world;
     engine::Application::setPaths(writable.str(), writable.str());
     engine::web::allowPlainHttp(true);
@@ -117,7 +117,7 @@ void BM_Download64MiB(benchmark::State& state) {
 }
 
 void BM_Md5Of64MiB(benchmark::State& state) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     dir.write("big.bin", content());
     const std::string path = dir / "big.bin";
     TDebug::initTDebugMode(DebugMode::error);

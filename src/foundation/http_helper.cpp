@@ -1,10 +1,8 @@
 #include "foundation/http_helper.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "foundation/tdebug.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
@@ -17,11 +15,7 @@ struct Timeout {
 };
 
 bool isPost(const std::optional<std::string>& mode) {
-    if (!mode) return false;
-    std::string lower = *mode;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "post";
+    return mode && engine::text::equalsIgnoreCase(*mode, "post");
 }
 
 }  // namespace

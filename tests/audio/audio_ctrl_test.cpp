@@ -5,7 +5,6 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "audio/audio_manager.h"
 #include "audio/default_audio_listener.h"
@@ -19,6 +18,7 @@
 #include "platform/engine/world.h"
 #include "platform/sound/sound_components.h"
 #include "resources/common_resource.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,8 +29,6 @@ class AudioCtrlTest : public ::testing::Test {
 protected:
     AudioCtrlTest() {
         Sorvane::ListenerManager::reset();
-        root = fs::temp_directory_path() / ("audio_ctrl_test_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "install");
         fs::create_directories(root / "writable");
         engine::Application::setPaths((root / "install").string(), (root / "writable").string());
@@ -39,7 +37,6 @@ protected:
     ~AudioCtrlTest() override {
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
-        fs::remove_all(root);
     }
 
     fs::path bankDir() const { return root / "install/Audio/GeneratedSoundBanks/Android"; }
@@ -71,7 +68,8 @@ protected:
 
     bool fresh = (Sorvane::AudioManager::destroy(), true);
     engine::World world;
-    fs::path root;
+    testsupport::TempDir tmp;
+    const fs::path& root = tmp.path();
     engine::GameObject* facade = nullptr;
     AudioCtrl* ctrl = nullptr;
     int steps = 0;

@@ -1,8 +1,4 @@
-#include <filesystem>
-#include <fstream>
 #include <functional>
-
-#include <unistd.h>
 
 #include "audio/anim_sound.h"
 #include "audio/audio_event_3d.h"
@@ -16,6 +12,7 @@
 #include "audio_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -152,11 +149,9 @@ TEST_F(SoundComponentsTest, UnfilledRecordsAreSkipped) {
 }
 
 TEST_F(SoundComponentsTest, StatesAndBanksFollowTheirRecords) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("sound_banks_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    for (const char* b : {"Keep.bnk", "Drop.bnk"}) std::ofstream(dir / b) << "bank";
-    engine.setBasePath(dir.string());
+    testsupport::TempDir dir;
+    for (const char* b : {"Keep.bnk", "Drop.bnk"}) dir.write(b, "bank");
+    engine.setBasePath(dir.str());
     engine.clearCalls();
 
     engine::GameObject* o = engine::GameObject::create("Template");
@@ -187,7 +182,6 @@ TEST_F(SoundComponentsTest, StatesAndBanksFollowTheirRecords) {
     EXPECT_EQ(engine.bankCount("Keep"), 1);
     EXPECT_EQ(engine.bankCount("Drop"), 0);
     EXPECT_EQ(engine.calls().back(), "SetState(5, 6) = 1");
-    fs::remove_all(dir);
 }
 
 TEST_F(SoundComponentsTest, UiHooks) {

@@ -3,7 +3,6 @@
 #include "foundation/extension.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
+#include "support/temp_dir.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -180,9 +180,8 @@ TEST(HelperTool, Numbers) {
 }
 
 TEST(HelperTool, FoldersAndFiles) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "helper_tool_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    std::string base = tmpl + "/";
+    testsupport::TempDir dir;
+    const std::string folder = dir.str(), base = folder + "/";
     HelperTool::CreateFolder(base, "x/y/file.txt");
     EXPECT_TRUE(std::filesystem::is_directory(base + "x/y"));
     EXPECT_FALSE(std::filesystem::exists(base + "x/y/file.txt"));
@@ -203,9 +202,9 @@ TEST(HelperTool, FoldersAndFiles) {
     EXPECT_TRUE(log.contains("file not equal " + f1 + " " + shorter + " in line 2"));
     EXPECT_THROW(HelperTool::compareTextFile({f1, base + "missing"}), engine::IOError);
 
-    HelperTool::DeleteFolder(tmpl);
-    EXPECT_FALSE(std::filesystem::exists(tmpl));
-    HelperTool::DeleteFolder(tmpl);  // gone: nothing happens
+    HelperTool::DeleteFolder(folder);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    HelperTool::DeleteFolder(folder);  // gone: nothing happens
 }
 
 TEST(HelperTool, Lists) {

@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "support/http_test_server.h"
+#include "support/step_until.h"
 
 using namespace std::chrono_literals;
 
@@ -35,7 +35,6 @@ protected:
         });
     }
     void TearDown() override {
-        release();
         http.stop();
     }
     // The first request starts the server: every handler is registered by then.
@@ -48,20 +47,7 @@ protected:
     }
     // Steps frames until n events arrived (or a generous limit passed).
     void stepUntil(size_t n) {
-        auto end = std::chrono::steady_clock::now() + 10s;
-        while (events.size() < n && std::chrono::steady_clock::now() < end) {
-            world.step(0.016);
-            std::this_thread::sleep_for(2ms);
-        }
-    }
-    void park() {
-        std::unique_lock lock(mu);
-        cv.wait(lock, [this] { return released; });
-    }
-    void release() {
-        std::lock_guard lock(mu);
-        released = true;
-        cv.notify_all();
+        testsupport::stepUntil(world, [&] { return events.size() >= n; }, 0.016);
     }
 
     engine::World world;
@@ -69,9 +55,6 @@ protected:
     HttpHelper* helper = nullptr;
     std::vector<std::string> events;
     std::set<std::string> listened;
-    std::mutex mu;
-    std::condition_variable cv;
-    bool released = false;
 };
 
 TEST_F(HttpHelperTest, ModeTable) {
@@ -102,7 +85,7 @@ TEST_F(HttpHelperTest, ModeTable) {
 
 TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
     http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& rs) {
-        park();
+        http.park();
         rs.set_content("slow reply", "text/plain");
     });
     http.server().Get("/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
@@ -110,7 +93,7 @@ TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
     helper->request(url("/slow"), "", "same", "get");
     helper->request(url("/fast"), "", "same", "get");
     stepUntil(2);
-    release();
+    http.release();
     stepUntil(4);
     EXPECT_EQ(events, (std::vector<std::string>{
                           "parse:same|fast reply|", "HTTP_same:fast reply|",
@@ -142,13 +125,14 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
     events.clear();
     helper->request(url("/bad"), "", "bad", "get");
     const std::string line = "HTTP/1.1 404 Not Found http error";
-    auto end = std::chrono::steady_clock::now() + 10s;
-    while (!capture.contains(line) && std::chrono::steady_clock::now() < end) {
-        EXPECT_TRUE(events.empty());
-        world.step(0.016);
-        std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_TRUE(capture.contains(line));
+    ASSERT_TRUE(testsupport::stepUntil(
+        world,
+        [&] {
+            if (capture.contains(line)) return true;
+            EXPECT_TRUE(events.empty());
+            return false;
+        },
+        0.016));
     EXPECT_TRUE(events.empty());
     world.step(0.016);
     EXPECT_EQ(events, (std::vector<std::string>{"parse:bad|not here|HTTP/1.1 404 Not Found",
@@ -156,7 +140,7 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
 }
 
 TEST_F(HttpHelperTest, TimeOutEndsARequestWithAnError) {
-    http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { park(); });
+    http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { http.park(); });
     engine::Log::Capture capture;
     HttpHelper::timeout() = 200ms;
     helper->request(url("/hang"), "", "hang", "get");

@@ -1,7 +1,6 @@
 #include "foundation/mini_xml_parser.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "platform/runtime/errors.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,15 +44,13 @@ TEST(MiniXmlParser, WriteThenParseGivesRootWithTheElement) {
 }
 
 TEST(MiniXmlParser, WritesToAFile) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mini_xml_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    auto file = std::filesystem::path(tmpl) / "out.xml";
+    testsupport::TempDir dir;
+    auto file = dir.path() / "out.xml";
     std::ofstream(file) << "older and longer content than the new one will be, surely, yes";
     MiniXmlParser::instance.writeToXml(XmlElement("x"), file.string());
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, MiniXmlParser::instance.writeToXml(XmlElement("x")));
-    std::filesystem::remove_all(tmpl);
 }
 
 // An empty text is a text: it writes and reads back as "" (an empty CDATA section reads so too).
@@ -67,9 +65,8 @@ TEST(MiniXmlParser, EmptyTextIsKept) {
 }
 
 TEST(MiniXmlParser, FailedFileWriteKeepsTheOldFile) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mini_xml_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    auto file = std::filesystem::path(tmpl) / "out.xml";
+    testsupport::TempDir dir;
+    auto file = dir.path() / "out.xml";
     MiniXmlParser::instance.writeToXml(XmlElement("old"), file.string());
     const auto before = MiniXmlParser::instance.writeToXml(XmlElement("old"));
     XmlElement big("new");
@@ -81,8 +78,7 @@ TEST(MiniXmlParser, FailedFileWriteKeepsTheOldFile) {
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmpl), std::filesystem::directory_iterator()), 1);
-    std::filesystem::remove_all(tmpl);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(MiniXmlParser, ReaderTakesTextAndDropsCommentsAndInstructions) {

@@ -1,7 +1,6 @@
 #include "foundation/save_helper.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,15 +40,10 @@ class SaveHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SaveHelper::setKey(kKey);
-        std::string tmpl = (fs::temp_directory_path() / "save_helper_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
     }
-    void TearDown() override {
-        fs::remove_all(dir);
-        SaveHelper::setKey("");
-    }
-    fs::path dir;
+    void TearDown() override { SaveHelper::setKey(""); }
+    testsupport::TempDir tmp;
+    const fs::path& dir = tmp.path();
 };
 
 TEST_F(SaveHelperTest, EncryptMatchesOpensslGoldenVectors) {

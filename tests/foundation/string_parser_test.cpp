@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/runtime/errors.h"
+#include "support/temp_dir.h"
 
 using engine::Color;
 using engine::Rect;
@@ -21,14 +22,11 @@ namespace {
 // none installed (the locale sources come with Debian's "locales" package).
 bool useCommaLocale() {
     if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return true;
-    static const std::string dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "locale_XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) return std::string();
-        std::string cmd = "localedef -c -i de_DE -f UTF-8 " + tmpl + "/de_DE.UTF-8 >/dev/null 2>&1";
-        (void)std::system(cmd.c_str());
-        return tmpl;
-    }();
-    ::setenv("LOCPATH", dir.c_str(), 1);
+    static const testsupport::TempDir dir;
+    static const int compiled =
+        std::system(("localedef -c -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8") + " >/dev/null 2>&1").c_str());
+    (void)compiled;
+    ::setenv("LOCPATH", dir.str().c_str(), 1);
     return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 

@@ -13,7 +13,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 class PatchesFixture : public ::testing::Test {
 protected:
@@ -37,9 +37,9 @@ protected:
     }
 
     engine::World world;
-    test_support::ScratchDir install;
-    test_support::ScratchDir writable;
-    test_support::ScratchDir outside;
+    testsupport::TempDir install;
+    testsupport::TempDir writable;
+    testsupport::TempDir outside;
     engine::Log::Capture log;
     engine::GameObject* host = nullptr;
 };

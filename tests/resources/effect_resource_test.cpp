@@ -9,6 +9,7 @@
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
 #include "resource_fixture.h"
+#include "support/table_files.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ protected:
         row(7, "fire/Big");
         row(8, "fire/Missing");
         row(9, "Plain.prefab");
-        std::string bytes = tb.SerializeAsString();
-        loader<TableResource>()->loadData("effect", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        testsupport::loadTable(*loader<TableResource>(), "effect", tb);
         effects = loader<EffectResource>();
     }
 

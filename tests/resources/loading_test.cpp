@@ -6,7 +6,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -37,7 +37,7 @@ protected:
 
     engine::World world;
     engine::Log::Capture log;
-    test_support::ScratchDir install;
+    testsupport::TempDir install;
     engine::ui::Slider* bar = nullptr;
     engine::ui::Text* text = nullptr;
     Loading* loading = nullptr;

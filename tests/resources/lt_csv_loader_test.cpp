@@ -1,12 +1,12 @@
 #include "resources/lt_csv_loader.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/runtime/errors.h"
+#include "support/temp_dir.h"
 
 using namespace std::string_view_literals;
 using Table = std::vector<std::vector<std::string>>;
@@ -65,10 +65,9 @@ TEST(LTCSVLoader, EncodingsGiveEqualTables) {
     const std::string utf8 = "KEY,CN\r\nhello,\"你好,世界\"\r\n# 注释\r\nbye,\"再见\r\n朋友\"\r\n";
     const Table want = {{"KEY", "CN"}, {"hello", "你好,世界"}, {"bye", "再见\r\n朋友"}};
 
-    std::string tmpl = (std::filesystem::temp_directory_path() / "csv_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    testsupport::TempDir dir;
     auto readFile = [&](std::string_view bytes) {
-        auto path = (std::filesystem::path(tmpl) / "sheet.csv").string();
+        auto path = dir / "sheet.csv";
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         LTCSVLoader l;
         l.ReadFile(path);
@@ -83,9 +82,8 @@ TEST(LTCSVLoader, EncodingsGiveEqualTables) {
 
     LTCSVLoader l;
     l.ReadMultiLine("x");
-    EXPECT_THROW(l.ReadFile((std::filesystem::path(tmpl) / "missing.csv").string()), engine::IOError);
+    EXPECT_THROW(l.ReadFile(dir / "missing.csv"), engine::IOError);
     EXPECT_EQ(*l.getTable(), Table{{"x"}});  // unchanged
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST(LTCSVLoader, QueriesAndShortRecords) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +10,7 @@
 #include "foundation/save_helper.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "support/temp_dir.h"
 
 using engine::SystemLanguage;
 
@@ -134,16 +133,14 @@ TEST_F(LTLocalizationTest, DataTextAndPaths) {
 }
 
 TEST_F(LTLocalizationTest, DefaultResourcesAreTextFilesOfTheInstallFolder) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ltloc_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    engine::Application::setPaths(tmpl, tmpl);
-    std::filesystem::create_directories(tmpl + "/Resources/LTLocalization");
+    testsupport::TempDir dir;
+    engine::Application::setPaths(dir.str(), dir.str());
+    std::filesystem::create_directories(dir / "Resources/LTLocalization");
     std::ofstream(LTLocalization::GetWinSavePath("EN")) << asset("EN", {{"k", "from file"}});
     LTLocalization::setTextResources(nullptr);
     engine::Application::setSystemLanguage(SystemLanguage::Korean);
     LTLocalization::Init();
     EXPECT_EQ(LTLocalization::GetText("k"), "from file");
-    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

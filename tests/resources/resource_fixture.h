@@ -9,7 +9,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 class ResourceFixture : public ::testing::Test {
 protected:
@@ -34,8 +34,8 @@ protected:
     }
 
     engine::World world;
-    test_support::ScratchDir install;
-    test_support::ScratchDir writable;
+    testsupport::TempDir install;
+    testsupport::TempDir writable;
     engine::Log::Capture log;
     engine::GameObject* host = nullptr;
 };

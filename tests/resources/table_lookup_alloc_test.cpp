@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "resources/table_index.h"
 #include "resources/table_schemas.h"
+#include "support/table_files.h"
 
 namespace {
 thread_local long allocations = 0;
@@ -42,8 +43,7 @@ TEST(TableLookupAllocation, HitAllocatesNothingMissLogs) {
     cfg::Skill::tb tb;
     tb.add_skill()->set_id(3);
     tb.add_buff()->set_id(4);
-    std::string bytes = tb.SerializeAsString();
-    index.loadData("skill", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    testsupport::loadTable(index, "skill", tb);
     ASSERT_NE(index.getTableItem<cfg::Skill::buff_item>(4), nullptr);  // first use sets up the type
 
     long before = allocations;

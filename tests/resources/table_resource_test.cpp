@@ -10,7 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "resources/table_schemas.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
         return steps;
     }
 
-    test_support::ScratchDir install_, writable_;
+    testsupport::TempDir install_, writable_;
     engine::World world_;
     engine::Log::Capture log_;
     int saved_ = 15;

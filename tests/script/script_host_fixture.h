@@ -25,7 +25,7 @@
 #include "script/lua_loader.h"
 #include "script/lua_proxy.h"
 #include "script/lua_updator.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 class ScriptHostFixture : public ::testing::Test {
 protected:
@@ -51,7 +51,7 @@ protected:
     }
 
     // The manifest archive listing `archives`, and each archive with its script files.
-    void content(const test_support::ScratchDir& root, const std::map<std::string, Files>& archives,
+    void content(const testsupport::TempDir& root, const std::map<std::string, Files>& archives,
                  const std::string& folder = "") {
         std::string list;
         for (const auto& [name, files] : archives) {
@@ -96,8 +96,8 @@ protected:
     }
 
     engine::World world;
-    test_support::ScratchDir install;
-    test_support::ScratchDir writable;
+    testsupport::TempDir install;
+    testsupport::TempDir writable;
     engine::Log::Capture log;
     bool withArchiveLoader = true;
     LuaProxy* proxy = nullptr;

@@ -21,7 +21,7 @@
 #include "platform/lua/script_file_loader.h"
 #include "script/lua_proxy.h"
 #include "startup/script_host.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 #include "support/http_test_server.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string zipOf(std::initializer_list<std::pair<std::string, std::string>> ent
 
 TEST(HotUpdate, PatchedScriptsRunAfterTheRestart) {
     engine::World world;
-    test_support::ScratchDir install, writable, scratch;
+    testsupport::TempDir install, writable, scratch;
     engine::Application::setPaths(install.str(), writable.str());
     engine::Log::Capture log;
     engine::web::allowPlainHttp(true);

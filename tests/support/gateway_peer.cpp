@@ -47,15 +47,7 @@ GatewayPeer::GatewayPeer() : acceptor_(io_) {
     thread_ = std::thread([this] { io_.run(); });
 }
 
-GatewayPeer::~GatewayPeer() {
-    asio::post(io_, [this] {
-        asio::error_code ec;
-        acceptor_.close(ec);
-        for (auto& c : connections_) c->socket.close(ec);
-    });
-    io_.stop();
-    thread_.join();
-}
+GatewayPeer::~GatewayPeer() { stopPeer(io_, acceptor_, connections_, thread_); }
 
 engine::IPEndPoint GatewayPeer::endPoint() const { return {"127.0.0.1", port_}; }
 std::string GatewayPeer::address() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -1,12 +1,15 @@
 // testsupport::HttpTestServer: a cpp-httplib server on a free loopback port. Its handlers are
 // registered through server() before start(), which begins listening on a thread of its own and
-// returns once the server is ready: nothing is registered while requests are served.
+// returns once the server is ready: nothing is registered while requests are served. Handlers
+// that park() return when the test calls release() or the server stops.
 #pragma once
 
 #include <httplib.h>
 
 #include <cassert>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,9 +32,19 @@ public:
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void stop() {
+        release();
         if (!thread_.joinable()) return;
         server_.stop();
         thread_.join();
+    }
+    void park() {
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [this] { return released_; });
+    }
+    void release() {
+        std::lock_guard lock(mu_);
+        released_ = true;
+        cv_.notify_all();
     }
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
@@ -40,6 +53,9 @@ private:
     httplib::Server server_;
     int port_;
     std::thread thread_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool released_ = false;
 };
 
 }  // namespace testsupport

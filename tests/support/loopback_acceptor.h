@@ -1,9 +1,14 @@
-// testsupport::listenOnLoopback: opens a test peer's acceptor on 127.0.0.1 at a free port and
-// starts listening; the port is the acceptor's local end point.
+// The acceptor of a test peer that serves on its own I/O thread: listenOnLoopback opens it on
+// 127.0.0.1 at a free port (the port is the acceptor's local end point); stopPeer closes it and
+// the peer's connections on that thread, then stops the thread.
 #pragma once
 
+#include <thread>
+
+#include <asio/io_context.hpp>
 #include <asio/ip/address.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
 
 namespace testsupport {
 
@@ -13,6 +18,19 @@ inline void listenOnLoopback(asio::ip::tcp::acceptor& acceptor) {
     acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
     acceptor.bind(ep);
     acceptor.listen();
+}
+
+// connections: shared pointers to connections that each have a socket.
+template <class Connections>
+void stopPeer(asio::io_context& io, asio::ip::tcp::acceptor& acceptor, Connections& connections,
+              std::thread& thread) {
+    asio::post(io, [&] {
+        asio::error_code ec;
+        acceptor.close(ec);
+        for (auto& c : connections) c->socket.close(ec);
+    });
+    io.stop();
+    thread.join();
 }
 
 }  // namespace testsupport

@@ -27,15 +27,7 @@ LoopbackPeer::LoopbackPeer() : acceptor_(io_) {
     thread_ = std::thread([this] { io_.run(); });
 }
 
-LoopbackPeer::~LoopbackPeer() {
-    asio::post(io_, [this] {
-        asio::error_code ec;
-        acceptor_.close(ec);
-        for (auto& c : connections_) c->socket.close(ec);
-    });
-    io_.stop();
-    thread_.join();
-}
+LoopbackPeer::~LoopbackPeer() { stopPeer(io_, acceptor_, connections_, thread_); }
 
 engine::IPEndPoint LoopbackPeer::endPoint() const {
     return {"127.0.0.1", acceptor_.local_endpoint().port()};

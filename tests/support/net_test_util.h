@@ -11,20 +11,12 @@
 #include <vector>
 
 #include "net/transport/socket_connector.h"
+#include "platform/runtime/error_text.h"
 #include "support/fake_stream_socket.h"
 
 namespace nettest {
 
-inline std::string what(std::exception_ptr e) {
-    if (!e) return "null";
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return x.what();
-    } catch (...) {
-        return "?";
-    }
-}
+inline std::string what(std::exception_ptr e) { return e ? engine::errorText(e, "?") : "null"; }
 
 template <class E>
 bool is(std::exception_ptr e) {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "archive_files.h"
+#include "temp_dir.h"
 
 namespace testsupport {
 
@@ -32,7 +32,7 @@ private:
     bool start();
     void stop();
 
-    test_support::ScratchDir dir_;
+    testsupport::TempDir dir_;
     int port_ = 0;
     pid_t pid_ = -1;
 };

@@ -8,8 +8,9 @@
 
 namespace testsupport {
 
-template <class Tb>
-void loadTable(TableResource& tables, const char* name, const Tb& tb) {
+// tables: a TableResource, or a TableIndex of its own.
+template <class Tables, class Tb>
+void loadTable(Tables& tables, const char* name, const Tb& tb) {
     const std::string bytes = tb.SerializeAsString();
     tables.loadData(name, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }

@@ -10,7 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/ui/event_data.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 using engine::GameObject;
 using engine::Settings;
@@ -144,7 +144,7 @@ TEST_F(CustomPositionTest, ADropOnAnotherHandleReturnsToTheSavedPlacementOrStays
 }
 
 TEST_F(CustomPositionTest, BadStoredValuesGiveDefaultsWithALineNamingTheKey) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     std::string path = (std::filesystem::path(dir.str()) / "prefs.json").string();
     std::ofstream(path) << R"({"Btnnewmainui02": "Btnnewmainui02", "BtnX": "garbage", "BtnY": 1e300,
                               "BtnscaleX": 99999999999, "BtnscaleY": [1], "BtneulerAnglesZ": 90.0})";

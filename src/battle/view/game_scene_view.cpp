@@ -28,9 +28,9 @@
 #include "net/space/space.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
-#include "platform/runtime/value.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/format.h"
 #include "resources/table_resource.h"
 #include "resources/tables/map.pb.h"
 
@@ -38,19 +38,19 @@ namespace GameSceneView {
 
 namespace {
 
-std::string str(std::uint64_t v) { return std::to_string(v); }
-std::string istr(std::int64_t v) { return std::to_string(v); }
-
-std::string num(float v) { return engine::formatFloat(v); }
-
-std::string vec(const glm::vec3& v) { return engine::Value(v).toString(); }
-
 // Every round state but the battle: a board view showing a running battle stays as it is.
 bool reinitState(RoundStatus s) {
-    switch (static_cast<std::uint8_t>(s)) {
-        case 1: case 2: case 3: case 5: case 6: case 7: case 8: return true;
-        default: return false;
+    switch (s) {
+        case RoundStatus::SceneStateInited:
+        case RoundStatus::SceneStatePrepareForBattle:
+        case RoundStatus::SceneStateCountdown:
+        case RoundStatus::SceneStateRoundBalance:
+        case RoundStatus::SceneStateGameBalance:
+        case RoundStatus::SceneStateFinish:
+        case RoundStatus::StateDestoryed: return true;
+        case RoundStatus::SceneStateRoundBattle: break;
     }
+    return false;  // the battle, or a value no state has
 }
 
 int layerMask(const char* name) { return static_cast<int>(engine::LayerMask::bit(engine::LayerMask::NameToLayer(name))); }
@@ -60,7 +60,7 @@ int layerMask(const char* name) { return static_cast<int>(engine::LayerMask::bit
 IGameSceneView* GameSceneView::Instance() { return SceneViewInstance(); }
 
 void GameSceneView::awake() {
-    TDebug::logDebug("初始化 GameSceneView 格子大小： " + num(GridSize));
+    TDebug::logDebug("初始化 GameSceneView 格子大小： " + engine::toText(GridSize));
     PublishSceneViewInstance(this, this);
     engine::Ref<GameSceneView> self(this);
     SetFocusOwnerSource([self]() -> std::optional<std::uint64_t> {
@@ -92,7 +92,7 @@ void GameSceneView::start() {
     manager_ = manager;
     TableResource* tables = TableResource::instance.get();
     auto row = tables ? tables->getTableItem<cfg::Map::Map_item>(space->GetMapID()) : nullptr;
-    if (!row) return engine::Log::error("MapItem is null : " + str(space->GetMapID()));
+    if (!row) return engine::Log::error("MapItem is null : " + engine::toText(space->GetMapID()));
     for (auto b : row->blockpoint()) obstacles_.push_back(static_cast<std::uint8_t>(b));
 }
 
@@ -155,7 +155,7 @@ void GameSceneView::OnCreateRoundScene(std::shared_ptr<Player> player, RoundStat
     } else if (reinitState(state)) {
         scene->ReInit(player->id, board);
     }
-    std::string name = str(idx) + "_" + player->ToString();
+    std::string name = engine::toText(idx) + "_" + player->ToString();
     if (auto main = std::dynamic_pointer_cast<MainPlayer>(player)) {
         BindMainPlayer(main, scene);
         FocusRoundScene(scene);
@@ -171,22 +171,22 @@ IRoundScene* GameSceneView::CreateRoundScene(std::uint64_t uid, std::shared_ptr<
         return nullptr;
     }
     if (!board) {
-        engine::Log::error("CreateRoundScene checkerboard is null " + str(uid));
+        engine::Log::error("CreateRoundScene checkerboard is null " + engine::toText(uid));
         return nullptr;
     }
     std::uint8_t idx = board->boardIndex();
     if (idx >= roundSceneCount) {
-        engine::Log::error("CreateRoundScene boardIndex is out of range " + str(idx));
+        engine::Log::error("CreateRoundScene boardIndex is out of range " + engine::toText(idx));
         return nullptr;
     }
     engine::GameObject* anchor = nullptr;
     for (engine::GameObject* c : gameObject()->childObjects())
-        if (c->name() == str(idx)) {
+        if (c->name() == engine::toText(idx)) {
             anchor = c;
             break;
         }
     if (!anchor) {
-        engine::Log::error("扣策划工钱！！！没有找到棋盘 " + str(idx));
+        engine::Log::error("扣策划工钱！！！没有找到棋盘 " + engine::toText(idx));
         return nullptr;
     }
     RoundScene* scene = anchor->getComponent<RoundScene>();
@@ -200,14 +200,14 @@ IRoundScene* GameSceneView::CreateRoundScene(std::uint64_t uid, std::shared_ptr<
 void GameSceneView::OnSetupRound(std::shared_ptr<Roundboard> roundboard) {
     if (!roundboard) return engine::Log::error("OnSetupRound roundboard is null");
     IRoundScene* scene = slot(roundboard->boardIndex());
-    if (!scene) return engine::Log::error("OnSetupRound roundScene is null : " + str(roundboard->boardIndex()));
+    if (!scene) return engine::Log::error("OnSetupRound roundScene is null : " + engine::toText(roundboard->boardIndex()));
     scene->Setup(roundboard);
 }
 
 void GameSceneView::OnReInitRoundboard(std::shared_ptr<Player> player) {
     if (!player) return TDebug::logError("OnReInitRoundboard player is null");
     IRoundScene* scene = GetRoundSceneByPlayerUID(player->id);
-    if (!scene) return TDebug::logError("OnReInitRoundboard roundScene is null:" + str(player->id));
+    if (!scene) return TDebug::logError("OnReInitRoundboard roundScene is null:" + engine::toText(player->id));
     scene->ReInit(player->id, player->checkboard());
 }
 
@@ -249,7 +249,7 @@ void GameSceneView::RefreshShadow(engine::Transform* parent) {
 
 IRoundScene* GameSceneView::GetRoundSceneByIdx(std::uint8_t idx) const {
     if (idx >= roundSceneCount) {
-        engine::Log::error("GetRoundScene roundSceneIdx is out of range : " + str(idx));
+        engine::Log::error("GetRoundScene roundSceneIdx is out of range : " + engine::toText(idx));
         return nullptr;
     }
     return slot(idx);
@@ -272,7 +272,7 @@ IRoundScene* GameSceneView::GetRoundSceneByCardID(std::uint32_t id) const {
     }
     for (std::uint8_t i = 0; i < roundSceneCount; ++i)
         if (IRoundScene* s = slot(i); s && s->GetPlayerCard(id)) return s;
-    engine::Log::error("GetRoundScene not exist :" + str(id));
+    engine::Log::error("GetRoundScene not exist :" + engine::toText(id));
     return nullptr;
 }
 
@@ -287,7 +287,7 @@ IPlayerCard* GameSceneView::GetPlayerCard(std::uint32_t id) const {
     for (std::uint8_t i = 0; i < roundSceneCount; ++i)
         if (IRoundScene* s = slot(i))
             if (IPlayerCard* p = s->GetPlayerCard(id)) return p;
-    engine::Log::error("GetPlayerCard not exist :" + str(id));
+    engine::Log::error("GetPlayerCard not exist :" + engine::toText(id));
     return nullptr;
 }
 
@@ -298,7 +298,7 @@ IPlayerCard* GameSceneView::GetPlayerCard(std::uint8_t idx, std::uint32_t id) co
     }
     IRoundScene* s = GetRoundSceneByIdx(idx);
     if (!s) {
-        engine::Log::error("GetPlayerCard roundScene is null " + str(idx));
+        engine::Log::error("GetPlayerCard roundScene is null " + engine::toText(idx));
         return nullptr;
     }
     return s->GetPlayerCard(id);
@@ -384,16 +384,16 @@ IPlayerCard* GameSceneView::CreatePlayerCard(std::uint64_t uid, std::shared_ptr<
         return nullptr;
     }
     if (!card) {
-        engine::Log::error("CreatePlayCard card is null playerUID:" + str(uid));
+        engine::Log::error("CreatePlayCard card is null playerUID:" + engine::toText(uid));
         return nullptr;
     }
     IRoundScene* scene = GetRoundSceneByPlayerUID(uid);
     if (!scene) {
-        engine::Log::error("CreatePlayerCard roundScene is null playerUID:" + str(uid));
+        engine::Log::error("CreatePlayerCard roundScene is null playerUID:" + engine::toText(uid));
         return nullptr;
     }
-    engine::GameObject* o = engine::GameObject::create("PlayerUID" + str(uid) + "_CardID" + str(card->id()) +
-                                                       "_CardConfigID" + str(card->configID()));
+    engine::GameObject* o = engine::GameObject::create("PlayerUID" + engine::toText(uid) + "_CardID" + engine::toText(card->id()) +
+                                                       "_CardConfigID" + engine::toText(card->configID()));
     auto* view = o->addComponent<PlayerCard>();
     view->Init(uid, std::move(card), scene);
     return view;
@@ -455,8 +455,8 @@ void GameSceneView::TestExecute() {
                 angle = GridGeometry::FacingAngle(d);
                 float dot = glm::dot(d, forward);
                 glm::vec3 cross = glm::cross(d, forward);
-                engine::Log::error("fromGrid:" + str(from) + "  toGrid:" + str(testMoveGridIdx) + "   dir:" + vec(d) +
-                                   "  dot:" + num(dot) + "   cross:" + vec(cross) + "  testResultAngle:" + num(angle));
+                engine::Log::error("fromGrid:" + engine::toText(from) + "  toGrid:" + engine::toText(testMoveGridIdx) + "   dir:" + engine::toText(d) +
+                                   "  dot:" + engine::toText(dot) + "   cross:" + engine::toText(cross) + "  testResultAngle:" + engine::toText(angle));
             }
             testResultAngle = angle;
             auto jump = std::make_shared<protoMsg::ActionJump>();
@@ -474,7 +474,7 @@ void GameSceneView::TestExecute() {
             if (board && board->GetCardByID(testCardID)) return;
             const char* label = testOperation == 2 ? "EnCastSkill card is null :"
                                 : testOperation == 3 ? "EnAddBuff card is null :" : "EnRemoveBuff card is null :";
-            return engine::Log::error(label + str(testCardID));
+            return engine::Log::error(label + engine::toText(testCardID));
         }
         case EnOperatorType::EnDied:
             if (testPlayerCard) testPlayerCard->OnDead();
@@ -509,8 +509,8 @@ void GameSceneView::BattlePlayerCard(IPlayerCard* piece, int fromSlotIdx, int to
     self->AddPlayerCard(piece, static_cast<std::uint8_t>(toGridIdx), 0);
     piece->Drop();
     Send("PlaceChessFromSlotToGridReq", engine::ValueList{std::int32_t{fromSlotIdx}, std::int32_t{toGridIdx}});
-    TDebug::logDebug("BattlePlayerCard id:" + str(piece->GetID()) + "  fromSlotIdx:" + istr(fromSlotIdx) +
-                     "   toGridIdx:" + istr(toGridIdx) + " PlaceChessFromSlotToGridReq");
+    TDebug::logDebug("BattlePlayerCard id:" + engine::toText(piece->GetID()) + "  fromSlotIdx:" + engine::toText(fromSlotIdx) +
+                     "   toGridIdx:" + engine::toText(toGridIdx) + " PlaceChessFromSlotToGridReq");
 }
 
 void GameSceneView::UnBattlePlayerCard(IPlayerCard* piece) {
@@ -521,7 +521,7 @@ void GameSceneView::UnBattlePlayerCard(IPlayerCard* piece) {
     std::uint8_t cell = piece->GetGridIdx();
     self->RemovePlayerCard(piece);
     Send("PlaceChessFromGridToSlotReq", engine::ValueList{std::int32_t{cell}});
-    TDebug::logDebug("UnBattlePlayerCard id:" + str(id) + "  idx:" + str(cell) + " PlaceChessFromGridToSlotReq");
+    TDebug::logDebug("UnBattlePlayerCard id:" + engine::toText(id) + "  idx:" + engine::toText(cell) + " PlaceChessFromGridToSlotReq");
 }
 
 void GameSceneView::MovePlayerCard(IPlayerCard* piece, std::uint8_t to) {
@@ -529,12 +529,12 @@ void GameSceneView::MovePlayerCard(IPlayerCard* piece, std::uint8_t to) {
     std::uint8_t from = piece->GetGridIdx();
     piece->ChangeGrid(to);
     Send("MoveChessInGridReq", engine::ValueList{std::int32_t{from}, std::int32_t{to}});
-    TDebug::logDebug("MovePlayerCard id:" + str(piece->GetID()) + "  fromGridIdx:" + str(from) + "   toGridIdx:" +
-                     str(to) + " MovePlayerCard");
+    TDebug::logDebug("MovePlayerCard id:" + engine::toText(piece->GetID()) + "  fromGridIdx:" + engine::toText(from) + "   toGridIdx:" +
+                     engine::toText(to) + " MovePlayerCard");
 }
 
 void GameSceneView::SellPlayerCardFromSlot(int slotIdx) {
-    if (slotIdx < 0) return engine::Log::error("SellPlayerCardSlot slotIdx < 0 : " + istr(slotIdx));
+    if (slotIdx < 0) return engine::Log::error("SellPlayerCardSlot slotIdx < 0 : " + engine::toText(slotIdx));
     Send("RemoveChessFromSlotReq", engine::ValueList{std::int32_t{slotIdx}});
 }
 
@@ -546,7 +546,7 @@ void GameSceneView::SellPlayerCardFromGrid(IPlayerCard* piece) {
     std::uint8_t cell = piece->GetGridIdx();
     self->RemovePlayerCard(piece);
     Send("RemoveChessFromGridReq", engine::ValueList{std::int32_t{cell}});
-    TDebug::logDebug("SellPlayerCardFromGrid id:" + str(id) + "  gridIdx:" + str(cell) + "   SellPlayerCardFromGrid");
+    TDebug::logDebug("SellPlayerCardFromGrid id:" + engine::toText(id) + "  gridIdx:" + engine::toText(cell) + "   SellPlayerCardFromGrid");
 }
 
 void GameSceneView::UseEquipment(int playerCardID, int equipID) {

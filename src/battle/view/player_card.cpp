@@ -21,9 +21,9 @@
 #include "net/space/space.h"
 #include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
-#include "platform/runtime/value.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/format.h"
 #include "resources/model_resource.h"
 #include "resources/table_resource.h"
 #include "resources/tables/chess.pb.h"
@@ -39,8 +39,6 @@ std::int64_t saturate(float v) {
     if (v <= -9.2233720368547758e18f) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(v);
 }
-
-std::string str(std::uint64_t v) { return std::to_string(v); }
 
 float gridSize() {
     IGameSceneView* root = SceneViewInstance();
@@ -66,7 +64,7 @@ const engine::MethodTable& PlayerCard::methods() const {
 }
 
 void PlayerCard::Init(std::uint64_t uid, std::shared_ptr<Card> c, IRoundScene* scene) {
-    TDebug::logDebug("Init playerUID:" + str(uid) + (c ? "  cardID:" + str(c->id()) : std::string()));
+    TDebug::logDebug("Init playerUID:" + engine::toText(uid) + (c ? "  cardID:" + engine::toText(c->id()) : std::string()));
     if (uid == 0) return TDebug::logError("Init playerUID == 0");
     if (!c) return TDebug::logError("Init card is null");
     if (!scene) return TDebug::logError("Init roundScene is null");
@@ -336,7 +334,7 @@ void PlayerCard::PlayComposeEffect(std::uint32_t sourceID) {
     if (sourceID == 0) return TDebug::logError("PlayComposeEffect sourceID == 0");
     TableResource* tables = TableResource::instance.get();
     auto row = tables ? tables->getTableItem<cfg::Compose::Compose_item>(sourceID) : nullptr;
-    if (!row) return TDebug::logError("PlayComposeEffect item == null :" + str(GetID()));
+    if (!row) return TDebug::logError("PlayComposeEffect item == null :" + engine::toText(GetID()));
     if (effect) IntervalPlayComposeEffect(row->effectid());
     else cacheComposeEffect = row->effectid();
 }
@@ -373,8 +371,8 @@ void PlayerCard::OnMove(RecordPtr<protoMsg::ActionJump> data) {
 
 void PlayerCard::OnCastSkill(RecordPtr<protoMsg::ActionCastSkill> data) {
     if (IsDead())
-        return TDebug::logError("他妈的都死了还在放技能  id:" + str(GetID()) + "  skillID:" +
-                                str(data ? data->skillid() : 0));
+        return TDebug::logError("他妈的都死了还在放技能  id:" + engine::toText(GetID()) + "  skillID:" +
+                                engine::toText(data ? data->skillid() : 0));
     if (!data) return engine::Log::error("OnCastSkill data is null");
     if (!skill) return;
     engine::GameObject* target = nullptr;
@@ -436,8 +434,7 @@ void PlayerCard::OnDead() {
 
 void PlayerCard::OnReset(std::uint8_t g, float angle) {
     if (!gameObject() || gameObject()->destroyPending()) {
-        std::string a = engine::formatFloat(angle);
-        return engine::Log::error("OnReset gameObject == null :" + str(g) + "  angle:" + a);
+        return engine::Log::error("OnReset gameObject == null :" + engine::toText(g) + "  angle:" + engine::toText(angle));
     }
     Show();
     InternalReset();

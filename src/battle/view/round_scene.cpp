@@ -17,16 +17,13 @@
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/runtime/format.h"
 #include "resources/scene_resource.h"
 #include "resources/table_resource.h"
 #include "resources/tables/board.pb.h"
 #include "resources/tables/item.pb.h"
 
 namespace GameSceneView {
-
-namespace {
-std::string str(std::uint64_t v) { return std::to_string(v); }
-}  // namespace
 
 void RoundScene::awake() {
     bindPointComponent = getComponent<BindPointComponent>();
@@ -48,7 +45,7 @@ void RoundScene::Init(std::uint64_t uid, std::shared_ptr<Checkerboard> board) {
     const auto& row = checkerboard->baseData();
     const std::string path = row ? row->boardpath() : std::string();
     if (path.empty()) {
-        TDebug::logDebug("boardpath is null " + str(row ? row->id() : 0));
+        TDebug::logDebug("boardpath is null " + engine::toText(row ? row->id() : 0));
         mapLoaded = true;
         return;
     }
@@ -133,10 +130,10 @@ void RoundScene::Setup(std::shared_ptr<Roundboard> board) {
             p->Setup(c);
             continue;
         }
-        TDebug::logError("Setup card is null   checkerboardIdx:" + str(checkerboard ? checkerboard->boardIndex() : 0) +
-                         "   checkerboard CardCount:" + str(checkerboard ? checkerboard->cards().size() : 0) +
-                         "  roundboardIdx:" + str(roundboard->boardIndex()) +
-                         "roundboard CardCount:" + str(roundboard->cards().size()) + " cardID:" + str(p->GetID()));
+        TDebug::logError("Setup card is null   checkerboardIdx:" + engine::toText(checkerboard ? checkerboard->boardIndex() : 0) +
+                         "   checkerboard CardCount:" + engine::toText(checkerboard ? checkerboard->cards().size() : 0) +
+                         "  roundboardIdx:" + engine::toText(roundboard->boardIndex()) +
+                         "roundboard CardCount:" + engine::toText(roundboard->cards().size()) + " cardID:" + engine::toText(p->GetID()));
     }
     battleResult = false;
 }
@@ -152,11 +149,11 @@ void RoundScene::OnRoundboradDestroyed() {
             p->Setup(c);
             continue;
         }
-        TDebug::logError("OnRoundboradDestroyed card is null   roundboardIdx:" + str(board->boardIndex()) +
-                         "   roundboard CardCount:" + str(board->cards().size()) +
-                         "  checkerboardIdx:" + str(checkerboard ? checkerboard->boardIndex() : 0) +
-                         "   checkerboard CardCount:" + str(checkerboard ? checkerboard->cards().size() : 0) +
-                         " cardID:" + str(p->GetID()));
+        TDebug::logError("OnRoundboradDestroyed card is null   roundboardIdx:" + engine::toText(board->boardIndex()) +
+                         "   roundboard CardCount:" + engine::toText(board->cards().size()) +
+                         "  checkerboardIdx:" + engine::toText(checkerboard ? checkerboard->boardIndex() : 0) +
+                         "   checkerboard CardCount:" + engine::toText(checkerboard ? checkerboard->cards().size() : 0) +
+                         " cardID:" + engine::toText(p->GetID()));
     }
     roundboard.reset();
 }
@@ -195,7 +192,7 @@ void RoundScene::OnCardComposed(std::uint32_t sourceID, std::shared_ptr<Card> ca
     if (sourceID == 0) return TDebug::logError("OnCardComposed sourceID == 0");
     if (!card) return TDebug::logError("OnCardCombined card == null");
     IPlayerCard* view = card->id() ? GetPlayerCard(card->id()) : nullptr;
-    if (!view) return TDebug::logError("OnCardCombined playerCard == null:" + str(card->id()));
+    if (!view) return TDebug::logError("OnCardCombined playerCard == null:" + engine::toText(card->id()));
     view->PlayComposeEffect(sourceID);
 }
 
@@ -213,14 +210,14 @@ void RoundScene::OnPickItemSuccessed(std::uint32_t id, std::uint8_t g) {
     PruneEquipment();
     for (IEquipment* e : equipments)
         if (e->GetID() == id && e->GetGridIdx() == g) return RemoveEquipment(e);
-    TDebug::logError("OnPickItemSuccessed equipment == null id:" + str(id) + " gridIdx:" + str(g) +
-                     "   equipmentCount:" + str(equipments.size()));
+    TDebug::logError("OnPickItemSuccessed equipment == null id:" + engine::toText(id) + " gridIdx:" + engine::toText(g) +
+                     "   equipmentCount:" + engine::toText(equipments.size()));
 }
 
 void RoundScene::AddPlayerCard(IPlayerCard* view, std::uint8_t g, float angle) {
     if (!view) return TDebug::logError("AddPlayerCard playerCard is null");
     if (GetPlayerCard(view->GetID()) && view->GetID() != 0)
-        return TDebug::logError("AddPlayerCard playerCards exits playerCard : " + str(view->GetID()));
+        return TDebug::logError("AddPlayerCard playerCards exits playerCard : " + engine::toText(view->GetID()));
     playerCards.push_back(view);
     // A piece destroyed from elsewhere leaves the list.
     view->OnDestroyed.add(engine::HandlerId::of(this, &RoundScene::DestroyPieces), [this](IPlayerCard* p) {
@@ -334,8 +331,8 @@ void RoundScene::AddEquipment(std::uint32_t itemID, std::uint8_t g) {
     if (itemID == 0) return TDebug::logError("CreateEquipment itemID == 0");
     TableResource* tables = TableResource::instance.get();
     auto row = tables ? tables->getTableItem<cfg::Item::Item_item>(itemID) : nullptr;
-    if (!row) return TDebug::logError("CreateEquipment item is null:" + str(itemID));
-    engine::GameObject* o = engine::GameObject::create("DropItem:" + str(itemID));
+    if (!row) return TDebug::logError("CreateEquipment item is null:" + engine::toText(itemID));
+    engine::GameObject* o = engine::GameObject::create("DropItem:" + engine::toText(itemID));
     o->transform()->setParent(transform(), true);
     o->transform()->setPosition(Grid2Position(g));
     auto* e = o->addComponent<Equipment>();
@@ -359,7 +356,7 @@ void RoundScene::AddEquipment(IEquipment* e) {
         OnAddEquipment.raise(e->GetID());
         return;
     }
-    TDebug::logError("他妈的战斗都结束了还在掉装备  idx:" + str(GetRoundIdx()));
+    TDebug::logError("他妈的战斗都结束了还在掉装备  idx:" + engine::toText(GetRoundIdx()));
     OnAddEquipment.raise(e->GetID());
     OnRemoveEquipment.raise(e->GetID());
     e->Destroy();
@@ -390,7 +387,7 @@ void RoundScene::ClearEquipment() {
 void RoundScene::OnPlaceChessFromSlotToGridFailed(std::uint32_t id) {
     if (id == 0) return TDebug::logError("OnPlaceChessFromSlotToGridFailed playerCardID == 0");
     IPlayerCard* view = GetPlayerCard(id);
-    if (!view) return TDebug::logDebug("OnPlaceChessFromSlotToGridFailed playerCard is null:" + str(id));
+    if (!view) return TDebug::logDebug("OnPlaceChessFromSlotToGridFailed playerCard is null:" + engine::toText(id));
     RemovePlayerCard(view);
 }
 
@@ -408,7 +405,7 @@ void RoundScene::OnPlaceChessFromGridToSlotFailed(std::shared_ptr<Card> card, st
 void RoundScene::OnMoveChessInGridFailed(std::uint32_t id, std::uint8_t g) {
     if (id == 0) return TDebug::logError("OnMoveChessInGridFailed playerCardID == 0");
     IPlayerCard* view = GetPlayerCard(id);
-    if (!view) return TDebug::logError("OnMoveChessInGridFailed playerCard is null : " + str(id));
+    if (!view) return TDebug::logError("OnMoveChessInGridFailed playerCard is null : " + engine::toText(id));
     view->ChangeGrid(g);
 }
 

@@ -181,8 +181,7 @@ bool toBool(const Value& v) {
     if (k == Kind::Bool) return v.as<bool>();
     if (v.isNumber()) return v.toDouble() != 0.0 || std::isnan(v.toDouble());
     if (k == Kind::String) {
-        std::string t(trim(v.as<std::string>()));
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string t = engine::text::asciiLower(trim(v.as<std::string>()));
         if (t == "true") return true;
         if (t == "false") return false;
     }

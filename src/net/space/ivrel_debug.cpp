@@ -7,6 +7,7 @@
 #include "net/space/ivrel.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/runtime/error_text.h"
 
 namespace Morvek {
 
@@ -31,30 +32,27 @@ std::string statusName(HttpStatusCode code) {
     return std::to_string(static_cast<std::int32_t>(code));
 }
 
-// The message of an error, and its inner error (none when it has none).
-std::string describe(std::exception_ptr ex, std::exception_ptr& inner) {
-    inner = nullptr;
+// The error that ex carries inside it, if any.
+std::exception_ptr innerOf(const std::exception_ptr& ex) {
     try {
         std::rethrow_exception(ex);
     } catch (const HttpRequestException& e) {
-        inner = e.Inner;
-        return e.what();
-    } catch (const std::exception& e) {
-        if (auto nested = dynamic_cast<const std::nested_exception*>(&e)) inner = nested->nested_ptr();
-        return e.what();
+        return e.Inner;
+    } catch (const std::nested_exception& e) {
+        return e.nested_ptr();
     } catch (...) {
-        return "Unknown exception";
+        return nullptr;
     }
 }
+
+constexpr char kUnknown[] = "Unknown exception";
 
 // The error and each inner error in turn; C++ errors carry no stack trace, which stays empty.
 void writeChain(std::exception_ptr ex, const std::string& errorPrefix, const std::string& tracePrefix) {
     for (int depth = 0; ex && depth < 64; ++depth) {
-        std::exception_ptr inner;
-        const std::string message = describe(ex, inner);
-        engine::Log::info(errorPrefix + "<color=#ff0000>" + message + "</color>");
+        engine::Log::info(errorPrefix + "<color=#ff0000>" + engine::errorText(ex, kUnknown) + "</color>");
         engine::Log::info(tracePrefix + "StackTrace:");
-        ex = inner;
+        ex = innerOf(ex);
     }
 }
 
@@ -142,8 +140,7 @@ void IvrelDebug::OnConnected(ChannelTypes type) {
 }
 
 void IvrelDebug::OnReconnecting(ChannelTypes type, std::exception_ptr ex) {
-    std::exception_ptr inner;
-    const std::string message = ex ? describe(ex, inner) : "";
+    const std::string message = engine::errorText(ex, kUnknown);
     engine::Log::info("链接状态(" + channel(type) + ")：<color=#00CCFF>OnReconnecting</color>(" + message + ")");
 }
 

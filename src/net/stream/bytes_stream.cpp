@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "net/stream/little_endian.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {
@@ -116,17 +117,9 @@ const std::uint8_t* BytesStream::rspan(int n) {
     return p;
 }
 
-void BytesStream::writeLE(std::uint64_t v, int n) {
-    std::uint8_t* p = wspan(n);
-    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+void BytesStream::writeLE(std::uint64_t v, int n) { storeLittleEndian(wspan(n), v, n); }
 
-std::uint64_t BytesStream::readLE(int n) {
-    const std::uint8_t* p = rspan(n);
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
-    return v;
-}
+std::uint64_t BytesStream::readLE(int n) { return loadLittleEndian(rspan(n), n); }
 
 void BytesStream::WriteBool(bool v) { writeLE(v ? 1 : 0, 1); }
 void BytesStream::WriteByte(std::uint8_t v) { writeLE(v, 1); }

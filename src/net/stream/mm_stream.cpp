@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "net/stream/little_endian.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {
@@ -76,17 +77,9 @@ const std::uint8_t* MMStream::rspan(int n) {
     return p;
 }
 
-void MMStream::writeLE(std::uint64_t v, int n) {
-    std::uint8_t* p = wspan(n);
-    for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+void MMStream::writeLE(std::uint64_t v, int n) { storeLittleEndian(wspan(n), v, n); }
 
-std::uint64_t MMStream::readLE(int n) {
-    const std::uint8_t* p = rspan(n);
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
-    return v;
-}
+std::uint64_t MMStream::readLE(int n) { return loadLittleEndian(rspan(n), n); }
 
 void MMStream::writeRaw(const std::uint8_t* src, int n) {
     if (n == 0) return;

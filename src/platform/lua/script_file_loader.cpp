@@ -1,10 +1,10 @@
 #include "platform/lua/script_file_loader.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/lua/errors.h"
 #include "platform/lua/vm.h"
+#include "platform/runtime/text.h"
 
 namespace lua {
 
@@ -42,10 +42,8 @@ ScriptFileLoader::Location ScriptFileLoader::locate(std::string_view path) {
     Location out;
     auto slash = p.rfind('/');
     if (slash != std::string::npos && slash > 0) {
-        std::string folder = p.substr(0, slash);
-        for (char& c : folder) {
-            c = c == '/' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        std::string folder = engine::text::asciiLower(p.substr(0, slash));
+        std::replace(folder.begin(), folder.end(), '/', '_');
         out.archive = "lua_" + folder;
         out.asset = p.substr(slash + 1);
     } else {

@@ -20,6 +20,13 @@ std::string asciiLower(std::string_view s) {
     return out;
 }
 
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
+
 Utf8Step utf8At(std::string_view s, std::size_t i) {
     auto b = static_cast<unsigned char>(s[i]);
     Utf8Step bad{b, 1, false};

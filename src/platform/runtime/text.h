@@ -18,6 +18,8 @@ std::string_view trimEnd(std::string_view s, std::string_view set = kAsciiSpace)
 // A to Z become a to z; every other byte stays.
 constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string asciiLower(std::string_view s);
+// a and b equal but for the case of A to Z.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 // The UTF-8 sequence at s[i], judged by its lead byte and continuation bytes only (overlong
 // forms and surrogates pass). A byte that starts no whole sequence is one byte, not valid, and

@@ -21,11 +21,6 @@ void globalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool hasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
-}
-
-std::string_view trim(std::string_view s) { return engine::text::trimEnd(engine::text::trimStart(s, " \t"), " \t\r\n"); }
 
 std::string httpDate(std::chrono::system_clock::time_point t) {
     std::time_t tt = std::chrono::system_clock::to_time_t(t);
@@ -95,7 +90,7 @@ struct BlockingRequest::Transfer {
             }
             return line.size();
         }
-        if (trim(line).empty()) {
+        if (trimHeaderText(line).empty()) {
             if (head.status >= 100 && head.status < 200) return line.size();  // interim response
             headDone = true;
             lastByte = windowStart = Clock::now();
@@ -105,9 +100,7 @@ struct BlockingRequest::Transfer {
             }
             return line.size();
         }
-        auto colon = line.find(':');
-        if (colon == std::string_view::npos) return line.size();
-        head.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        if (auto field = headerField(line)) head.headers.push_back(std::move(*field));
         return line.size();
     }
 
@@ -149,9 +142,7 @@ BlockingRequest::BlockingRequest(std::string url) : url_(std::move(url)) {
 }
 
 void BlockingRequest::setHeader(std::string name, std::string value) {
-    if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos)
-        throw ArgumentError("invalid header name");
-    if (hasLineBreak(value)) throw ArgumentError("invalid header value");
+    checkRequestHeader(name, value);
     headers_.emplace_back(std::move(name), std::move(value));
 }
 

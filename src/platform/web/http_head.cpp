@@ -6,17 +6,14 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 
 namespace engine::web {
 
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using engine::text::equalsIgnoreCase;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -33,6 +30,26 @@ std::optional<std::int64_t> decimal(std::string_view s) {
 }
 
 }  // namespace
+
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
+
+void checkRequestHeader(const std::string& name, const std::string& value) {
+    if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos)
+        throw ArgumentError("invalid header name");
+    if (hasLineBreak(value)) throw ArgumentError("invalid header value");
+}
+
+std::string_view trimHeaderText(std::string_view s) {
+    return engine::text::trimEnd(engine::text::trimStart(s, " \t"), " \t\r\n");
+}
+
+std::optional<std::pair<std::string, std::string>> headerField(std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return std::pair{std::string(trimHeaderText(line.substr(0, colon))), std::string(trimHeaderText(line.substr(colon + 1)))};
+}
 
 std::optional<std::string> findHeader(const HeaderList& headers, std::string_view name) {
     for (const auto& [k, v] : headers)
@@ -102,7 +119,7 @@ std::string urlScheme(std::string_view url) {
     std::string scheme;
     for (char c : url.substr(0, colon)) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return "";
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        scheme += engine::text::asciiLower(c);
     }
     return scheme;
 }

@@ -1,5 +1,6 @@
 // Parsing of the response header fields that a resumable download acts on, and resolution of a
-// redirect target. Every function takes untrusted text and never throws on bad input.
+// redirect target, and the checks of a request's own header fields. The parsers take untrusted
+// text and never throw on bad input.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,17 @@
 namespace engine::web {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// A CR, LF or NUL in s: no URL or header of a request may carry one.
+bool hasLineBreak(std::string_view s);
+// ArgumentError "invalid header name" for an empty name or one with a line break or a colon,
+// "invalid header value" for a value with a line break.
+void checkRequestHeader(const std::string& name, const std::string& value);
+
+// Header text without its leading blanks and its trailing white space and line break.
+std::string_view trimHeaderText(std::string_view s);
+// A header line "Name: value" as its trimmed name and value; nothing for a line without a colon.
+std::optional<std::pair<std::string, std::string>> headerField(std::string_view line);
 
 // First header of that name (ASCII case ignored).
 std::optional<std::string> findHeader(const HeaderList& headers, std::string_view name);

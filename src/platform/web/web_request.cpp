@@ -3,12 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
+#include "platform/web/http_head.h"
 
 namespace engine::web {
 
@@ -20,19 +20,6 @@ void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-bool hasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trim(std::string_view s) { return engine::text::trimEnd(engine::text::trimStart(s, " \t"), " \t\r\n"); }
 
 float fraction(long long now, long long total) {
     if (total <= 0) return 0.f;
@@ -80,9 +67,7 @@ void WebRequest::setTrustedCaFile(std::string path) {
 
 void WebRequest::setRequestHeader(std::string name, std::string value) {
     requireUnsent();
-    if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos)
-        throw ArgumentError("invalid header name");
-    if (hasLineBreak(value)) throw ArgumentError("invalid header value");
+    checkRequestHeader(name, value);
     requestHeaders_.emplace_back(std::move(name), std::move(value));
 }
 
@@ -118,9 +103,7 @@ std::string WebRequest::text() const {
 }
 
 std::optional<std::string> WebRequest::responseHeader(std::string_view name) const {
-    for (const auto& [k, v] : responseHeaders())
-        if (equalsIgnoreCase(k, name)) return v;
-    return std::nullopt;
+    return findHeader(responseHeaders(), name);
 }
 
 float WebRequest::uploadProgress() const { return upProgress_.load(std::memory_order_relaxed); }
@@ -166,14 +149,11 @@ std::size_t WebRequest::header(std::string_view line) {
     const std::size_t len = line.size();
     if (line.substr(0, 5) == "HTTP/") {
         // A new response (after a redirect or a 100 Continue): forget the previous headers.
-        statusLine_ = std::string(trim(line));
+        statusLine_ = std::string(trimHeaderText(line));
         result_.headers.clear();
         return len;
     }
-    auto colon = line.find(':');
-    if (colon == std::string_view::npos) return len;
-    result_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                 std::string(trim(line.substr(colon + 1))));
+    if (auto field = headerField(line)) result_.headers.push_back(std::move(*field));
     return len;
 }
 
@@ -198,8 +178,7 @@ void WebRequest::run() {
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        const bool secure = url_.size() >= 8 && std::equal(url_.begin(), url_.begin() + 8, "https://",
-                                                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+        const bool secure = url_.size() >= 8 && engine::text::equalsIgnoreCase(std::string_view(url_).substr(0, 8), "https://");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure && !plainRedirects_ ? "https" : "http,https");
         if (maxBody_) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
         if (!caFile_.empty()) {
@@ -256,7 +235,7 @@ void WebRequest::run() {
         } else if (code >= 400) {
             std::string_view status(statusLine_);
             auto sp = status.find(' ');
-            auto reason = sp == std::string_view::npos ? std::string_view{} : trim(status.substr(sp + 1));
+            auto reason = sp == std::string_view::npos ? std::string_view{} : trimHeaderText(status.substr(sp + 1));
             auto sp2 = reason.find(' ');
             reason = sp2 == std::string_view::npos ? std::string_view{} : reason.substr(sp2 + 1);
             error = "HTTP/1.1 " + std::to_string(code) + (reason.empty() ? "" : " " + std::string(reason));

@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "resources/table_resource.h"
+#include "support/table_files.h"
 
 namespace model_test {
 
@@ -14,12 +15,10 @@ void loadTables() {
         row->set_id(id);
         row->set_model("hero/knight");
     }
-    const std::string chessBytes = chessFile.SerializeAsString();
-    tables->loadData("chess", {reinterpret_cast<const std::uint8_t*>(chessBytes.data()), chessBytes.size()});
+    testsupport::loadTable(*tables, "chess", chessFile);
     cfg::Board::tb boardFile;
     boardFile.add_board()->set_id(7);
-    const std::string boardBytes = boardFile.SerializeAsString();
-    tables->loadData("board", {reinterpret_cast<const std::uint8_t*>(boardBytes.data()), boardBytes.size()});
+    testsupport::loadTable(*tables, "board", boardFile);
 }
 
 void ModelTest::SetUp() {

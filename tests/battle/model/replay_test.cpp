@@ -14,6 +14,8 @@ using namespace model_test;
 
 namespace {
 
+using servermsg::replayData;
+
 // Wire actions and frames.
 
 protoMsg::ActionData buff(std::uint32_t hero, std::uint32_t id) {
@@ -29,17 +31,6 @@ protoMsg::ActionData create(std::uint32_t hero, std::uint32_t grid, std::int32_t
     c.set_grid(grid);
     c.set_camp(camp);
     return action(hero, 0, &c);
-}
-
-protoMsg::ReplayData board(std::int32_t id, const std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>>& frames) {
-    protoMsg::ReplayData d;
-    d.set_boardid(id);
-    for (const auto& [seq, actions] : frames) {
-        auto* f = d.add_framelist();
-        f->set_sequence(seq);
-        for (const auto& a : actions) *f->add_actionlist() = a;
-    }
-    return d;
 }
 
 class ReplayTest : public ModelTest {
@@ -76,8 +67,8 @@ std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> framesO
 
 TEST_F(ReplayTest, FramesComeDueAt33MillisecondsEach) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(0, framesOf(0, {2, 0, 1, 10})));
-    replay.OnReplayFrameData(board(1, framesOf(1, {0, 1, 2})));
+    replay.OnReplayFrameData(replayData(0, framesOf(0, {2, 0, 1, 10})));
+    replay.OnReplayFrameData(replayData(1, framesOf(1, {0, 1, 2})));
     replay.MatchDataFinish();
     EXPECT_EQ(replay.frames().size(), 7u);
     EXPECT_TRUE(replay.roundDictData().empty());
@@ -107,8 +98,8 @@ TEST_F(ReplayTest, FramesComeDueAt33MillisecondsEach) {
 
 TEST_F(ReplayTest, ACatchUpAppliesEverythingDueInFrameOrder) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(0, framesOf(0, {0, 5, 30, 60, 61})));
-    replay.OnReplayFrameData(board(1, framesOf(1, {3, 59, 70})));
+    replay.OnReplayFrameData(replayData(0, framesOf(0, {0, 5, 30, 60, 61})));
+    replay.OnReplayFrameData(replayData(1, framesOf(1, {3, 59, 70})));
     replay.MatchDataFinish();
     std::vector<std::string> order;
     for (std::int32_t idx : {0, 1})
@@ -120,8 +111,8 @@ TEST_F(ReplayTest, ACatchUpAppliesEverythingDueInFrameOrder) {
 
 TEST_F(ReplayTest, ASecondMessageForABoardReplacesItsFrames) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(3, framesOf(3, {0, 1})));
-    replay.OnReplayFrameData(board(3, framesOf(3, {2})));
+    replay.OnReplayFrameData(replayData(3, framesOf(3, {0, 1})));
+    replay.OnReplayFrameData(replayData(3, framesOf(3, {2})));
     replay.MatchDataFinish();
     at(1000);
     EXPECT_EQ(applied(3), (std::vector<std::uint32_t>{302}));
@@ -129,10 +120,10 @@ TEST_F(ReplayTest, ASecondMessageForABoardReplacesItsFrames) {
 
 TEST_F(ReplayTest, DataDuringPlaybackWaitsForTheNextFinish) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(0, framesOf(0, {0, 3})));
+    replay.OnReplayFrameData(replayData(0, framesOf(0, {0, 3})));
     replay.MatchDataFinish();
     at(0);
-    replay.OnReplayFrameData(board(1, framesOf(1, {0})));
+    replay.OnReplayFrameData(replayData(1, framesOf(1, {0})));
     at(500);
     EXPECT_EQ(applied(0), (std::vector<std::uint32_t>{0, 3}));
     EXPECT_TRUE(applied(1).empty());
@@ -146,10 +137,10 @@ TEST_F(ReplayTest, DataDuringPlaybackWaitsForTheNextFinish) {
 // Each finish restarts the clock: frame n of the next fight is due 33 ms x n after its finish.
 TEST_F(ReplayTest, EachFinishRestartsTheClock) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(0, framesOf(0, {0})));
+    replay.OnReplayFrameData(replayData(0, framesOf(0, {0})));
     replay.MatchDataFinish();
     at(0);
-    replay.OnReplayFrameData(board(1, framesOf(1, {0, 3})));
+    replay.OnReplayFrameData(replayData(1, framesOf(1, {0, 3})));
     at(5000);
     replay.MatchDataFinish();
     at(5050);
@@ -173,7 +164,7 @@ TEST_F(ReplayTest, CastSkillAndBeHitReachTheCard) {
     protoMsg::ActionBeHit hit;
     hit.set_attackid(9);
     hit.set_skillid(41);
-    replay.OnReplayFrameData(board(0, {{0, {action(7, 2, &cast)}}, {1, {action(7, 8, &hit)}}}));
+    replay.OnReplayFrameData(replayData(0, {{0, {action(7, 2, &cast)}}, {1, {action(7, 8, &hit)}}}));
     replay.MatchDataFinish();
     at(100);
     EXPECT_EQ(seen, (std::vector<std::string>{"cast 41", "hit 9"}));
@@ -182,8 +173,8 @@ TEST_F(ReplayTest, CastSkillAndBeHitReachTheCard) {
 TEST_F(ReplayTest, UnknownBoardsAndCodes) {
     boards[0]->AddCard(7, chess(7, 100), 0, 0, 0);
     protoMsg::ActionBeHit hit;
-    replay.OnReplayFrameData(board(0, {{0, {action(7, 9), action(7, -1), action(7, 6, &hit), buff(7, 1)}}}));
-    replay.OnReplayFrameData(board(5, framesOf(5, {0, 1})));
+    replay.OnReplayFrameData(replayData(0, {{0, {action(7, 9), action(7, -1), action(7, 6, &hit), buff(7, 1)}}}));
+    replay.OnReplayFrameData(replayData(5, framesOf(5, {0, 1})));
     replay.MatchDataFinish();
     at(0);
     EXPECT_TRUE(boards[0]->GetCardByID(7)->dead());
@@ -201,7 +192,7 @@ TEST_F(ReplayTest, CreateAndMoveReachTheRoundBoard) {
     protoMsg::ActionJump j2;
     j2.set_srcgrid(44);
     j2.set_destgrid(45);
-    replay.OnReplayFrameData(board(0, {{0, {create(9, 300, 257)}}, {1, {action(9, 1, &j), action(9, 1, &j2)}}}));
+    replay.OnReplayFrameData(replayData(0, {{0, {create(9, 300, 257)}}, {1, {action(9, 1, &j), action(9, 1, &j2)}}}));
     replay.MatchDataFinish();
     at(100);
     EXPECT_EQ(layout(boards[0]->cards()), "45:9");
@@ -213,7 +204,7 @@ TEST_F(ReplayTest, RecordsThatDoNotDecodeAreSkipped) {
     protoMsg::ActionData bad = action(7, 3);
     bad.set_args(std::string("\x0a\x05\x01", 3));  // a length past the end
     protoMsg::ActionData noChess = action(8, 0);
-    replay.OnReplayFrameData(board(0, {{0, {bad, noChess, buff(7, 2)}}}));
+    replay.OnReplayFrameData(replayData(0, {{0, {bad, noChess, buff(7, 2)}}}));
     replay.MatchDataFinish();
     at(0);
     EXPECT_EQ(applied(0), (std::vector<std::uint32_t>{2}));
@@ -223,9 +214,9 @@ TEST_F(ReplayTest, RecordsThatDoNotDecodeAreSkipped) {
 
 TEST_F(ReplayTest, StopAndAnEmptyFinish) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(0, framesOf(0, {0, 1})));
+    replay.OnReplayFrameData(replayData(0, framesOf(0, {0, 1})));
     replay.MatchDataFinish();
-    replay.OnReplayFrameData(board(1, framesOf(1, {0})));
+    replay.OnReplayFrameData(replayData(1, framesOf(1, {0})));
     replay.Stop();
     at(1000);
     EXPECT_TRUE(applied(0).empty());
@@ -238,7 +229,7 @@ TEST_F(ReplayTest, StopAndAnEmptyFinish) {
 
 TEST_F(ReplayTest, AnActionThatStopsThePlaybackEndsTheStep) {
     cardsOnEveryBoard();
-    replay.OnReplayFrameData(board(0, framesOf(0, {0, 1, 2})));
+    replay.OnReplayFrameData(replayData(0, framesOf(0, {0, 1, 2})));
     replay.MatchDataFinish();
     boards[0]->GetCardByID(7)->OnAddBuff += [this](auto) { replay.Stop(); };
     at(1000);

@@ -41,7 +41,7 @@
 #include "resources/tables/chess.pb.h"
 #include "resources/tables/effect.pb.h"
 #include "resources/tables/skill.pb.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 #include "support/session_test_util.h"
 #include "support/space_test_util.h"
 #include "support/table_files.h"
@@ -233,8 +233,8 @@ protected:
     sessiontest::SessionWorld s;
     spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     engine::sound::SoundEngine& sound = engine::sound::SoundEngine::current();
-    test_support::ScratchDir install;
-    test_support::ScratchDir writable;
+    testsupport::TempDir install;
+    testsupport::TempDir writable;
     EffectResource* pool = nullptr;
     RoundboardManager* manager = nullptr;
     GameSceneView::GameSceneView* root = nullptr;

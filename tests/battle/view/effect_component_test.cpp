@@ -12,6 +12,7 @@
 #include "resources/resource_fixture.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
+#include "support/table_files.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ protected:
         row(4, "Plain", "fx_head", {0, 0.5f, 0}, {}, 1);
         row(5, "Arrow", "", {}, {})->set_hiteffect(9);
         row(6, "", "", {}, {});
-        std::string bytes = tb.SerializeAsString();
-        loader<TableResource>()->loadData("effect", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        testsupport::loadTable(*loader<TableResource>(), "effect", tb);
         effects = loader<EffectResource>();
         a = piece("A", {0, 0, 0}, 180, true);
     }

@@ -8,6 +8,7 @@
 #include "resources/resource_fixture.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
+#include "support/table_files.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ protected:
         auto* r = tb.add_effect();
         r->set_id(10);
         r->set_effect("Timed");
-        std::string bytes = tb.SerializeAsString();
-        loader<TableResource>()->loadData("effect", std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        testsupport::loadTable(*loader<TableResource>(), "effect", tb);
         effects = loader<EffectResource>();
     }
 

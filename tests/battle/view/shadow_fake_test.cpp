@@ -10,18 +10,12 @@
 #include "platform/engine/render_stubs.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "support/matrix_rows.h"
 
 namespace {
 
 using engine::GameObject;
-
-glm::mat4 rows(std::initializer_list<float> v) {
-    glm::mat4 m;
-    auto it = v.begin();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) m[c][r] = *it++;
-    return m;
-}
+using testsupport::rows;
 
 class ShadowFakeTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
 #include "resources/tables/skill.pb.h"
+#include "support/table_files.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ protected:
     }
     template <class Tb>
     void load(const char* file, const Tb& tb) {
-        std::string bytes = tb.SerializeAsString();
-        tables()->loadData(file, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        testsupport::loadTable(*tables(), file, tb);
     }
     TableResource* tables() {
         if (!tables_) tables_ = loader<TableResource>();

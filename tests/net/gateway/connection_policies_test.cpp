@@ -14,12 +14,12 @@
 #include "net/rpc/belun_packer.h"
 #include "net/gateway/belun_ping.h"
 #include "net/gateway/belun_reconnection.h"
-#include "net/messages/binary_packer.h"
 #include "net/transport/channel.h"
 #include "net/transport/connection_exceptions.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/msg_service.h"
 #include "net/rpc/network.h"
+#include "support/belun_network.h"
 #include "support/net_test_util.h"
 #include "support/network_fakes.h"
 
@@ -173,13 +173,9 @@ std::shared_ptr<ClientToken> token(std::uint64_t uid, std::optional<std::string>
 
 TEST(BelunAuth, TheHandshakeFrameForUid7AndTokenAb) {
     MsgService::Create();
-    auto policy = std::make_shared<PackerPolicy>();
-    policy->AddPackedPolicy(&BinaryPacker::Packed).AddPackedPolicy(&ProtobufPacker::Packed);
-    policy->AddUnpackedPolicy(&BinaryPacker::Unpacked).AddUnpackedPolicy(&ProtobufPacker::Unpacked);
-    auto socket = std::make_shared<nettest::FakeConnector>();
-    auto channel = std::make_shared<Channel::Channel>(socket, std::make_shared<BelunFragment>(), 3.0f);
-    auto net = std::make_shared<Network::Network>(channel);
-    net->SetPlugins(std::make_shared<BelunPacker>(policy));
+    nettest::BelunNetwork stack;
+    auto& socket = stack.socket;
+    auto& net = stack.net;
     auto tok = token(7, "ab");
     net->SetPlugins(std::make_shared<BelunAuth>([tok](const auto& cb) { cb(tok); }));
     std::vector<std::string> events;

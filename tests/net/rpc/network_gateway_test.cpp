@@ -3,13 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "net/transport/belun_fragment.h"
 #include "net/rpc/belun_packer.h"
-#include "net/messages/binary_packer.h"
-#include "net/transport/channel.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/msg_service.h"
 #include "net/rpc/network.h"
+#include "support/belun_network.h"
 #include "support/net_test_util.h"
 
 namespace {
@@ -23,13 +21,9 @@ void le(Bytes& b, std::uint32_t v, int n) {
 
 TEST(NetworkGateway, ACallCompletesWithTheDecodedResultOfItsResponse) {
     MsgService::Create();
-    auto policy = std::make_shared<PackerPolicy>();
-    policy->AddPackedPolicy(&BinaryPacker::Packed).AddPackedPolicy(&ProtobufPacker::Packed);
-    policy->AddUnpackedPolicy(&BinaryPacker::Unpacked).AddUnpackedPolicy(&ProtobufPacker::Unpacked);
-    auto socket = std::make_shared<nettest::FakeConnector>();
-    auto channel = std::make_shared<Channel::Channel>(socket, std::make_shared<BelunFragment>(), 3.0f);
-    auto net = std::make_shared<Network::Network>(channel);
-    net->SetPlugins(std::make_shared<BelunPacker>(policy));
+    nettest::BelunNetwork stack;
+    auto& socket = stack.socket;
+    auto& net = stack.net;
     net->Connect(nullptr);
     socket->last().completeConnect();
     socket->last().inlineSend = true;

@@ -8,33 +8,16 @@
 #include "net/transport/header.h"
 #include "net/transport/scramble_keys.h"
 #include "net/transport/xor_encrypt.h"
+#include "support/net_test_util.h"
 
 using Morvek::BelunFragment;
 using Morvek::ByteSegment;
 using Morvek::Header;
 using Bytes = std::vector<std::uint8_t>;
+using nettest::is;
+using nettest::what;
 
 namespace {
-
-std::string errorText(const std::exception_ptr& ex) {
-    if (!ex) return "";
-    try {
-        std::rethrow_exception(ex);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-template <class E>
-bool isKind(const std::exception_ptr& ex) {
-    try {
-        std::rethrow_exception(ex);
-    } catch (const E&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // A frame as the packer leaves it in a 65,536-byte buffer: header with the body length, flags 0.
 Bytes packedFrame(int msgId, int bodyLength, Bytes& buffer) {
@@ -114,7 +97,7 @@ TEST(BelunFragment, InputRefusesLengthsThatBreakTheFraming) {
         std::exception_ptr ex;
         Bytes b = wireHeader(length, 0, 1);
         f.Input(ByteSegment(b), ex);
-        EXPECT_EQ(errorText(ex), "Communication protocol is destroyed");
+        EXPECT_EQ(what(ex), "Communication protocol is destroyed");
     }
     std::exception_ptr ex;
     Bytes two = wireHeader(2, 0, 4);
@@ -167,7 +150,7 @@ TEST(BelunFragment, SendRefusesBodiesWithoutRoomForTheWorstCase) {
     packedFrame(9, 56142, buffer);
     Bytes before = buffer;
     out = f.Send(ByteSegment(buffer, 0, 6 + 56142), ex);
-    EXPECT_EQ(errorText(ex), "Can not write in buffer");
+    EXPECT_EQ(what(ex), "Can not write in buffer");
     EXPECT_EQ(out.Count, 6 + 56142);
     EXPECT_EQ(buffer, before);  // header not rewritten
 }
@@ -177,7 +160,7 @@ TEST(BelunFragment, SendReportsErrorsInsteadOfThrowing) {
     Bytes small(4);
     std::exception_ptr ex;
     EXPECT_NO_THROW(f.Send(ByteSegment(small), ex));
-    EXPECT_TRUE(isKind<engine::ArgumentError>(ex));
+    EXPECT_TRUE(is<engine::ArgumentError>(ex));
 }
 
 TEST(BelunFragment, ReceiveUnscramblesThenDecompresses) {
@@ -195,7 +178,7 @@ TEST(BelunFragment, ReceiveUnscramblesThenDecompresses) {
 
     std::exception_ptr ex;
     ByteSegment out = f.Receive(ByteSegment(buffer, 0, static_cast<int>(frame.size())), ex);
-    ASSERT_FALSE(ex) << errorText(ex);
+    ASSERT_FALSE(ex) << what(ex);
     EXPECT_EQ(out.Offset, 0);
     EXPECT_EQ(out.Count, 6 + 3000);
     EXPECT_EQ(Bytes(out.data() + 6, out.data() + out.Count), body);
@@ -230,14 +213,14 @@ TEST(BelunFragment, ReceiveReportsBadFrames) {
     std::exception_ptr ex;
     Bytes four = {0, 0, 0, 0};  // what Input measures for a length field of 0
     f.Receive(ByteSegment(four), ex);
-    EXPECT_TRUE(isKind<engine::ArgumentError>(ex));
+    EXPECT_TRUE(is<engine::ArgumentError>(ex));
 
     // A block that states more than 65,536 uncompressed bytes.
     Bytes big = wireHeader(0, 1, 1);
     for (std::uint8_t b : {0x81, 0x80, 0x04}) big.push_back(b);  // varint 65,537
     Bytes before = big;
     ByteSegment out = f.Receive(ByteSegment(big), ex);
-    EXPECT_EQ(errorText(ex), "message uncompress error.");
+    EXPECT_EQ(what(ex), "message uncompress error.");
     EXPECT_EQ(out.Count, static_cast<int>(big.size()));
     EXPECT_EQ(big, before);
 
@@ -255,7 +238,7 @@ TEST(BelunFragment, ReceiveReportsBadFrames) {
     frame.insert(frame.end(), packed.begin(), packed.end());
     std::copy(frame.begin(), frame.end(), buffer.begin());
     f.Receive(ByteSegment(buffer, 0, static_cast<int>(frame.size())), ex);
-    EXPECT_TRUE(isKind<engine::ArgumentError>(ex));
+    EXPECT_TRUE(is<engine::ArgumentError>(ex));
 }
 
 TEST(XorEncrypt, KeyIndexWrapsEveryEightBytesAndRotationEverySeven) {

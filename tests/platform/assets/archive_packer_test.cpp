@@ -4,13 +4,13 @@
 
 #include "platform/assets/zip_archive.h"
 #include "platform/runtime/errors.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 using engine::assets::packFolder;
 using engine::assets::ZipArchive;
 
 TEST(ArchivePacker, PacksFilesByNameInOrder) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     dir.write("icon/b.png", "B");
     dir.write("icon/a.png", "A");
     dir.write("icon/sub/c.png", "C");
@@ -24,7 +24,7 @@ TEST(ArchivePacker, PacksFilesByNameInOrder) {
 }
 
 TEST(ArchivePacker, RefusesDuplicateNamesAndMissingFolders) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     dir.write("root/x/a.prefab", "1");
     dir.write("root/y/a.prefab", "2");
     EXPECT_THROW(packFolder(dir / "root", true), engine::ArgumentError);

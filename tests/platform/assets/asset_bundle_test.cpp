@@ -6,7 +6,7 @@
 #include "platform/assets/object_tree.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 using engine::assets::Asset;
 using engine::assets::AssetBundle;
@@ -25,7 +25,7 @@ protected:
                               {"AssetBundleManifest", R"({"AssetBundles": [{"name": "ui.ab"}]})"}});
     }
     engine::World world;
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "platform/assets/zip_writer.h"
 #include "platform/runtime/errors.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 using engine::Bytes;
 using engine::assets::ZipArchive;
@@ -40,7 +40,7 @@ TEST(ZipArchive, EmptyArchiveRoundTrips) {
 }
 
 TEST(ZipArchive, ReadsArchivesOfTheZipTool) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     dir.write("src/hello.txt", "hello");
     dir.write("src/sub/deep.txt", "deep");
     std::string cmd = "cd '" + dir / "src" + "' && zip -q -r '" + dir / "tool.zip" + "' .";
@@ -52,7 +52,7 @@ TEST(ZipArchive, ReadsArchivesOfTheZipTool) {
 }
 
 TEST(ZipArchive, WriterReplacesFilesWhole) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     ZipWriter().add("x", "1").writeTo(dir / "a.ab");
     ZipWriter().add("y", "2").writeTo(dir / "a.ab");
     auto zip = ZipArchive::openFile(dir / "a.ab");
@@ -69,7 +69,7 @@ TEST(ZipArchive, WriterRefusesBadNames) {
 }
 
 TEST(ZipArchive, RefusesMissingAndMalformedInput) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     EXPECT_THROW(ZipArchive::openFile(dir / "none.ab"), engine::IOError);
     dir.write("text.ab", "this is not an archive at all");
     EXPECT_THROW(ZipArchive::openFile(dir / "text.ab"), engine::FormatError);

@@ -9,7 +9,7 @@
 
 #include "platform/assets/zip_writer.h"
 #include "platform/runtime/errors.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 using engine::assets::ZipEntryStream;
 using engine::assets::ZipWriter;
@@ -29,7 +29,7 @@ std::string fileBytes(const std::string& p) {
 }
 
 TEST(ZipEntryStream, EntriesInOrderWithKindsAndSizesFromTheZipTool) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     dir.write("src/d/f.txt", std::string(3000, 'q'));
     dir.write("src/s.txt", "short");
     std::filesystem::create_symlink("d/f.txt", dir / "src/ln");
@@ -48,7 +48,7 @@ TEST(ZipEntryStream, EntriesInOrderWithKindsAndSizesFromTheZipTool) {
 }
 
 TEST(ZipEntryStream, DamageIsReported) {
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     ZipWriter w;
     w.add("a", std::string(10000, 'a'));
     w.writeTo(dir / "ok.zip");

@@ -4,15 +4,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "support/matrix_rows.h"
+
 namespace {
 
-glm::mat4 rows(std::initializer_list<float> v) {
-    glm::mat4 m;
-    auto it = v.begin();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) m[c][r] = *it++;
-    return m;
-}
+using testsupport::rows;
 
 TEST(GpuProjection, DepthToUnitRangeAndTextureFlip) {
     glm::mat4 p = rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});

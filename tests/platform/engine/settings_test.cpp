@@ -11,6 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -19,15 +20,10 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("settings_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        path = (dir / "settings.json").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    std::string path;
+    testsupport::TempDir tmp;
+    // Not there yet: the store makes it.
+    fs::path dir = tmp.path() / "store";
+    std::string path = (dir / "settings.json").string();
 };
 
 TEST_F(SettingsTest, ValuesSurviveSaveAndReloadWithTheirTypes) {

@@ -13,8 +13,6 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -24,6 +22,7 @@
 #include "platform/lua/tween_module.h"
 #include "platform/lua/vm.h"
 #include "platform/tween/tween.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -48,19 +47,12 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 class HostileBase : public ::testing::Test {
 protected:
     HostileBase() {
-        std::string base = (fs::temp_directory_path() / ("hostile-" + std::to_string(::getpid()))).string();
-        install = base + "/install";
-        writable = base + "/writable";
         fs::create_directories(install);
         fs::create_directories(writable);
         std::ofstream(install + "/data.txt") << "installed";
         engine::Application::setPaths(install, writable);
     }
-    ~HostileBase() override {
-        engine::Application::clearStopRequest();
-        std::error_code ec;
-        fs::remove_all(fs::path(install).parent_path(), ec);
-    }
+    ~HostileBase() override { engine::Application::clearStopRequest(); }
 
     void start(const lua::Limits& limits) {
         vm = std::make_unique<lua::Vm>(limits);
@@ -103,7 +95,8 @@ protected:
 
     engine::World world;
     engine::Log::Capture log;
-    std::string install, writable;
+    testsupport::TempDir base;
+    std::string install = base / "install", writable = base / "writable";
     std::unique_ptr<lua::Vm> vm;
     lua::Looper* looper = nullptr;
 };

@@ -15,6 +15,11 @@ TEST(Text, TrimAndLower) {
     EXPECT_EQ(trimStart("\r\na", " \t"), "\r\na");
     EXPECT_EQ(asciiLower("Patch/UI/Login.AB"), "patch/ui/login.ab");
     EXPECT_EQ(asciiLower("\xC3\x84Z"), "\xC3\x84z");  // bytes past ASCII stay
+    EXPECT_TRUE(equalsIgnoreCase("Content-Length", "content-LENGTH"));
+    EXPECT_TRUE(equalsIgnoreCase("", ""));
+    EXPECT_FALSE(equalsIgnoreCase("post", "posts"));
+    EXPECT_FALSE(equalsIgnoreCase("\xC3\xA4", "\xC3\x84"));  // only A to Z fold
+    EXPECT_FALSE(equalsIgnoreCase("[", "{"));                 // 0x5B and 0x7B differ by the case bit
 }
 
 TEST(Text, Utf8Steps) {

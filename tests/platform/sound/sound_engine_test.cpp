@@ -8,6 +8,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/sound/sound_components.h"
+#include "support/temp_dir.h"
 
 namespace engine::sound {
 namespace {
@@ -17,18 +18,16 @@ namespace fs = std::filesystem;
 class SoundEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("sound_engine_test_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "base");
         fs::create_directories(root / "patch");
         e.init({});
     }
-    void TearDown() override { fs::remove_all(root); }
     void bank(const fs::path& dir, const std::string& name) { std::ofstream(dir / name) << "bank"; }
 
     World world;
     SoundEngine& e = SoundEngine::current();
-    fs::path root;
+    testsupport::TempDir tmp;
+    const fs::path& root = tmp.path();
 };
 
 TEST(SoundHash, GoldenTable) {

@@ -9,7 +9,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/texture.h"
-#include "support/archive_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ protected:
         dir.archive("a.ab", entries);
         return engine::assets::AssetBundle::LoadFromFile(dir / "a.ab");
     }
-    test_support::ScratchDir dir;
+    testsupport::TempDir dir;
     engine::Log::Capture log;
 };
 

@@ -139,6 +139,24 @@ TEST(HttpHead, ContentLength) {
     EXPECT_EQ(contentLength({{"Content-Length", "7"}, {"Content-Length", "8"}}), -1);
 }
 
+TEST(HttpHead, FieldLinesAndRequestHeaders) {
+    using engine::web::headerField;
+    using Field = std::pair<std::string, std::string>;
+    EXPECT_EQ(headerField("Content-Length: 42\r\n"), (Field{"Content-Length", "42"}));
+    EXPECT_EQ(headerField(" X :\t a b \t\r\n"), (Field{"X", "a b"}));
+    EXPECT_EQ(headerField("Location: http://h:1/x"), (Field{"Location", "http://h:1/x"}));  // the first colon splits
+    EXPECT_EQ(headerField("Empty:"), (Field{"Empty", ""}));
+    EXPECT_FALSE(headerField("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(engine::web::trimHeaderText("\t OK \r\n"), "OK");
+    EXPECT_EQ(engine::web::trimHeaderText("\r\nOK"), "\r\nOK");  // a line break only ends a line
+
+    using engine::web::checkRequestHeader;
+    EXPECT_NO_THROW(checkRequestHeader("X-Token", "a b"));
+    for (auto [name, value] : {Field{"", "x"}, Field{"A\r\nB", "x"}, Field{"A:B", "x"}, Field{"A", "x\ny"},
+                               Field{"A", std::string("x\0y", 3)}})
+        EXPECT_THROW(checkRequestHeader(name, value), engine::ArgumentError) << name << "=" << value;
+}
+
 TEST(HttpHead, ContentRange) {
     using engine::web::parseContentRange;
     auto r = parseContentRange("bytes */1000");

@@ -6,16 +6,13 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-#include <stdlib.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "platform/runtime/errors.h"
 #include "support/http_test_server.h"
+#include "support/temp_dir.h"
 
 using engine::web::Bytes;
 using engine::web::WebRequest;
@@ -24,28 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The loopback server of the tests, whose handlers may park until the test releases them.
-class LoopbackServer : public testsupport::HttpTestServer {
-public:
-    ~LoopbackServer() {
-        release();
-        stop();
-    }
-    // Handlers that park here return when the test releases them (or the server ends).
-    void park() {
-        std::unique_lock lock(mu_);
-        cv_.wait(lock, [this] { return released_; });
-    }
-    void release() {
-        std::lock_guard lock(mu_);
-        released_ = true;
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mu_;
-    std::condition_variable cv_;
-    bool released_ = false;
-};
+using LoopbackServer = testsupport::HttpTestServer;
 
 // Polls as the frame loop does; fails the test rather than hanging.
 bool waitDone(const WebRequest& req, std::chrono::milliseconds limit = 10s) {
@@ -315,11 +291,8 @@ void writeSelfSignedPair(const std::string& certPath, const std::string& keyPath
 }
 
 TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tls_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    std::filesystem::path dir(tmpl);
-    std::filesystem::create_directories(dir);
-    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    testsupport::TempDir dir;
+    std::string cert = dir / "cert.pem", key = dir / "key.pem";
     writeSelfSignedPair(cert, key);
 
     httplib::SSLServer server(cert.c_str(), key.c_str());
@@ -338,7 +311,6 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
     bool done = waitDone(*req);
     server.stop();
     t.join();
-    std::filesystem::remove_all(dir);
     ASSERT_TRUE(done);
     EXPECT_NE(req->error().find("certificate"), std::string::npos) << req->error();
     EXPECT_EQ(req->text(), "");
@@ -352,10 +324,8 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
 namespace {
 
 TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "web_tls_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    std::filesystem::path dir(tmpl);
-    std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    testsupport::TempDir dir;
+    std::string cert = dir / "cert.pem", key = dir / "key.pem";
     writeSelfSignedPair(cert, key);
 
     // The plain server counts what reaches it: a password re-posted there travels in clear.
@@ -410,7 +380,6 @@ TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
     }
     tls.stop();
     t.join();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

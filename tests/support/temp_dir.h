@@ -1,36 +1,35 @@
-// Test helpers for packed archives: a scratch folder that removes itself, and archives written
-// into it with the archive writer.
+// testsupport::TempDir: a fresh folder of its own under the system's temporary folder, removed
+// with everything in it when the object goes; files and archives written into it.
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "platform/assets/zip_writer.h"
 
-namespace test_support {
+namespace testsupport {
 
-class ScratchDir {
+class TempDir {
 public:
-    ScratchDir() {
-        static std::atomic<int> n{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("chess-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "chess-test-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a folder from " + tmpl);
+        path_ = tmpl;
     }
-    ~ScratchDir() {
+    ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
+    const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
     std::string operator/(const std::string& rel) const { return (path_ / rel).string(); }
 
@@ -54,4 +53,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace test_support
+}  // namespace testsupport
