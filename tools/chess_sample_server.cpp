@@ -4,11 +4,13 @@
 //   chess-sample-server [--misbehave close-mid-frame|garbage] [--connections N] [--time-limit S]
 //                       -- <client command line>
 //
-// The client gets the login URL in CHESS_SAMPLE_LOGIN_URL and --allow-plain-http (the login is
-// plain http on 127.0.0.1). With --connections the gateway serves only the first N connections
-// and closes later ones at once (an orderly close, which ends the client's reconnection). The
-// server exits with the client's exit code; SIGINT, SIGTERM or the time limit stop the client
-// first.
+// The login and the hot-update service speak https with a certificate made at start for
+// 127.0.0.1 and localhost: its key stays in memory, the certificate goes to a private temporary
+// folder and the client gets it with --trust-cert, its login URL in CHESS_SAMPLE_LOGIN_URL and
+// the patches' in CHESS_SAMPLE_PATCH_URL. With --connections the gateway serves only the first
+// N connections and closes later ones at once (an orderly close, which ends the client's
+// reconnection). The server exits with the client's exit code; SIGINT, SIGTERM or the time limit
+// stop the client first.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +27,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <filesystem>
 #include <optional>
@@ -40,6 +43,7 @@
 
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
+#include "support/self_signed_cert.h"
 #include "support/server_messages.h"
 
 extern char** environ;
@@ -75,21 +79,27 @@ void say(const std::string& line) {
 }
 
 
-// Defender board b fights the attacker from board b + 1.
+// Defender board b fights the attacker from board b + 1. Each front piece casts the knight's
+// slash (skill 7) at the other one, the attacker once its model has had time to arrive; the
+// slash's clip hits its target about 0.32 s after the cast, before anyone falls.
 struct Fight {
     int board;
     std::uint32_t lastFrame;
     bool attackerFalls;
     std::uint8_t result;
 };
-const Fight fights[] = {{0, 12, true, 1}, {2, 20, false, 2}, {4, 31, true, 1}, {6, 45, false, 2}};
+const Fight fights[] = {{0, 30, true, 1}, {2, 34, false, 2}, {4, 38, true, 1}, {6, 45, false, 2}};
+constexpr std::uint32_t SlashSkill = 7;
 
 protoMsg::ReplayData framesOf(const Fight& f) {
     const int a = f.board + 1;
     FrameList frames = {
         {0, {createAction(front(a), 100, 50, 2), createAction(back(a), 100, 51, 2)}},
         {3, {jumpAction(front(f.board), 30, 40), jumpAction(front(a), 50, 41)}},
+        {5, {castSkillAction(front(f.board), SlashSkill, front(a), 41)}},
         {7, {changePropAction(back(f.board), 1, 100, 60), addBuffAction(front(a), 900)}},
+        {15, {beHitAction(front(a), front(f.board), SlashSkill), castSkillAction(front(a), SlashSkill, front(f.board), 40)}},
+        {25, {beHitAction(front(f.board), front(a), SlashSkill)}},
     };
     if (f.attackerFalls)
         frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
@@ -107,12 +117,13 @@ public:
     static constexpr const char* Version = "2.0.1";
 
     // Serves nothing but 404 when the archive cannot be read.
-    explicit PatchService(const std::string& folder) {
+    PatchService(const std::string& folder, const testsupport::SelfSignedCert& tls)
+        : server_(std::make_unique<httplib::SSLServer>(tls.cert.get(), tls.key.get())) {
         archiveName_ = std::string("lua-") + Version + ".zip";
         std::ifstream in(folder + "/" + archiveName_, std::ios::binary);
         archive_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         ok_ = in.good() || (in.eof() && !archive_.empty());
-        server_.Get("/patch/version.json", [this](const httplib::Request&, httplib::Response& res) {
+        server_->Get("/patch/version.json", [this](const httplib::Request&, httplib::Response& res) {
             count(versionAsked_);
             if (!ok_) {
                 res.status = 404;
@@ -122,7 +133,7 @@ public:
                                       {"size", archive_.size()}};
             res.set_content(v.dump(), "application/json");
         });
-        server_.Get("/patch/" + archiveName_, [this](const httplib::Request&, httplib::Response& res) {
+        server_->Get("/patch/" + archiveName_, [this](const httplib::Request&, httplib::Response& res) {
             count(archiveSent_);
             if (!ok_) {
                 res.status = 404;
@@ -130,16 +141,16 @@ public:
             }
             res.set_content(archive_, "application/zip");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~PatchService() {
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
     bool ok() const { return ok_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/patch/"; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/patch/"; }
     // Requests served since the last call: the version file's and the archive's.
     std::pair<int, int> takeCounts() {
         std::lock_guard lock(mu_);
@@ -164,7 +175,7 @@ private:
         return {d[b >> 4], d[b & 15]};
     }
 
-    httplib::Server server_;
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     std::string archiveName_;
@@ -364,7 +375,9 @@ std::optional<Options> parse(int argc, char** argv, int& code) {
     CLI::App cli{"chess-sample-server: a login service and a game gateway on 127.0.0.1 (ports chosen at start) that\n"
                  "play one round with the client command they run. The client gets the login URL in\n"
                  "CHESS_SAMPLE_LOGIN_URL, the hot-update service's in CHESS_SAMPLE_PATCH_URL (a version file\n"
-                 "and one script patch archive) and --allow-plain-http (both are plain http on loopback). Each\n"
+                 "and one script patch archive) and --trust-cert FILE: both speak https with a certificate\n"
+                 "made at start for 127.0.0.1 and localhost, whose key stays in memory and which the client\n"
+                 "trusts through that file (in a private temporary folder, removed at the end). Each\n"
                  "verified gateway connection is served a session of its own: the main entity, the space\n"
                  "(map 12), seven other players, then, after the client's entity call \"SampleReady\", the\n"
                  "round: four pairings, each board's fight, the finish and the results.\n\n"
@@ -411,7 +424,7 @@ std::optional<Options> parse(int argc, char** argv, int& code) {
 }
 
 // The command line of client i (1-based) of n: with n > 1, its own writable folder below base.
-std::vector<std::string> clientArgs(const Options& o, int i, const std::string& base) {
+std::vector<std::string> clientArgs(const Options& o, int i, const std::string& base, const std::string& trustCert) {
     std::vector<std::string> args;
     const auto& c = o.client;
     for (std::size_t k = 0; k < c.size(); ++k) {
@@ -426,7 +439,8 @@ std::vector<std::string> clientArgs(const Options& o, int i, const std::string& 
         args.emplace_back("--writable");
         args.push_back(base + "/client-" + std::to_string(i));
     }
-    args.emplace_back("--allow-plain-http");
+    args.emplace_back("--trust-cert");
+    args.push_back(trustCert);
     return args;
 }
 
@@ -460,6 +474,42 @@ std::optional<pid_t> spawn(std::vector<std::string> args, const std::string& log
     return pid;
 }
 
+// The certificate of the login and the hot-update service, and the private folder that hands it
+// to the clients (the key is never written); the folder goes with it.
+struct ServerTls {
+    testsupport::SelfSignedCert cert;
+    std::string folder, certFile;
+    ServerTls() = default;
+    ServerTls(const ServerTls&) = delete;
+    ServerTls& operator=(const ServerTls&) = delete;
+    ~ServerTls() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+};
+
+std::unique_ptr<ServerTls> makeTls() {
+    auto tls = std::make_unique<ServerTls>();
+    try {
+        tls->cert = testsupport::makeSelfSignedCert({"127.0.0.1", "localhost"});
+    } catch (const std::exception& e) {
+        say(std::string("cannot make the certificate: ") + e.what());
+        return nullptr;
+    }
+    std::string tmpl = (std::filesystem::temp_directory_path() / "chess-sample-server-tls.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        say(std::string("cannot make a folder for the certificate: ") + std::strerror(errno));
+        return nullptr;
+    }
+    tls->folder = tmpl;
+    tls->certFile = tls->folder + "/sample-server.pem";
+    if (!tls->cert.writeCert(tls->certFile)) {
+        say("cannot write the certificate to " + tls->certFile);
+        return nullptr;
+    }
+    return tls;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -485,22 +535,24 @@ int main(int argc, char** argv) {
         removeBase = true;
     }
 
+    const auto tls = makeTls();
+    if (!tls) return 1;
     int code = 0;
     {
-        testsupport::LoginServer login;
+        testsupport::LoginServer login(&tls->cert);
         GatewayPeer gateway;
         const std::string token = randomToken();
         gateway.expectToken(SampleUID, token);
         if (options->connections > 0) gateway.serveConnections(options->connections);
         login.reply(200, "{\"UID\":" + std::to_string(SampleUID) + ",\"Token\":\"" + token + "\",\"LobbyAddr\":\"" +
                              gateway.address() + "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":false}");
-        PatchService patches(options->patchDir);
+        PatchService patches(options->patchDir, tls->cert);
         if (!patches.ok()) say("no patch archive in " + options->patchDir + ": the hot-update service answers 404");
         say("login on " + login.url() + ", gateway on " + gateway.address() + ", patches on " + patches.url());
 
         std::vector<pid_t> running;
         for (int i = 1; i <= options->clients; ++i) {
-            const auto pid = spawn(clientArgs(*options, i, base), login.url(), patches.url());
+            const auto pid = spawn(clientArgs(*options, i, base, tls->certFile), login.url(), patches.url());
             if (!pid) {
                 code = 127;
                 break;

@@ -22,6 +22,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
 #include "platform/web/plain_http.h"
+#include "platform/web/trusted_ca.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     double seconds = 3;
     long long frames = -1;
     bool allowPlainHttp = false;
+    std::string trustCert;
     cli.set_version_flag("--version", "chess-client " CHESS_VERSION);
     auto* installOption = cli.add_option("--install", install,
                    "read-only content folder (default: the bundled sample content beside the executable, "
@@ -215,13 +217,20 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(framesRange())
         ->excludes(s);
+    cli.add_option("--trust-cert", trustCert,
+                   "verify https servers (the login and the patch downloads) against the certificates "
+                   "of this PEM file instead of the system's; certificate and host name checks stay on "
+                   "(chess-sample-server passes the certificate it makes at start)")
+        ->type_name("FILE")
+        ->check(CLI::Validator(CLI::ExistingFile).description(""));
     cli.add_flag("--allow-plain-http", allowPlainHttp,
-                 "let the login go over plain http (local development on loopback, as with "
-                 "chess-sample-server; off by default)");
+                 "let the login and the patch downloads go over plain http (local development on "
+                 "loopback; off by default)");
     cli.footer(
         "Environment:\n"
         "  CHESS_SAMPLE_LOGIN_URL  the login URL of the sample scripts (chess-sample-server sets it,\n"
-        "                          with --allow-plain-http)\n"
+        "                          an https one, with --trust-cert)\n"
+        "  CHESS_SAMPLE_PATCH_URL  the hot-update service of the sample scripts (the same)\n"
         "  XDG_DATA_HOME, HOME     where the writable folder goes by default\n"
         "\n"
         "Exit status: 0 at the end of the run, the code a script passes to Application.Quit,\n"
@@ -232,6 +241,8 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : kUsageError;
     }
+    if (!trustCert.empty()) engine::web::setProcessCaFile(std::filesystem::absolute(trustCert).string());
+
     if (installOption->count() == 0) install = defaultInstall();
     if (const std::string problem = installProblem(install); !problem.empty()) {
         engine::Log::error("chess-client: the install folder \"" + install + "\" " + problem);

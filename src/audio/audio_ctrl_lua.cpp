@@ -1,5 +1,6 @@
 #include "audio/audio_ctrl.h"
 #include "platform/lua/class.h"
+#include "platform/sound/sound_engine.h"
 
 void AudioCtrl::luaRegisterCallbacks(lua::Vm& vm) {
     using Info = engine::sound::CallbackInfo;
@@ -11,6 +12,11 @@ void AudioCtrl::luaRegisterCallbacks(lua::Vm& vm) {
         .readonly("markerIndex", &Info::markerIndex)
         .readonly("label", &Info::label);
     lua::delegate<void(const engine::Value&, engine::sound::CallbackType, const Info&)>(m, "EventCallback");
+    // What the running engine did, for scripts that show it: posts accepted since it started.
+    lua::Class<engine::sound::SoundEngine>(m, "SoundEngine").staticReadonly("postCount", [] {
+        engine::sound::SoundEngine* e = engine::sound::SoundEngine::tryCurrent();
+        return e ? e->postCount() : std::uint64_t{0};
+    });
 }
 
 void AudioCtrl::luaRegister(const lua::Module& module) {

@@ -45,7 +45,7 @@ bool buildFirstScene(engine::World& world, const std::string& installPath) {
         world.createObject("Main", first)->addComponent<Main>();
         return false;
     }
-    for (const auto& root : scene->roots()) engine::assets::instantiateNode(root, nullptr);
+    scene->instantiate();
     return true;
 }
 

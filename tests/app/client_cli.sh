@@ -21,6 +21,7 @@ w="--writable $tmp/w"
 vars=
 expect 0 "CHESS_SAMPLE_LOGIN_URL" --help
 expect 0 "--allow-plain-http" --help
+expect 0 "--trust-cert" --help
 expect 0 "~/.local/share/chess-client" --help
 expect 0 "chess-client 1." --version
 
@@ -35,6 +36,7 @@ expect 2 "--bogus" --bogus $w
 expect 2 "extra" --frames 1 extra $w
 expect 2 "--frames" --seconds 1 --frames 1 $w
 expect 2 "--seconds" --seconds
+expect 2 "--trust-cert: File does not exist: $tmp/none.pem" --trust-cert "$tmp/none.pem" $w
 
 # A content folder that cannot be played exits 1 after its line, before anything starts.
 mkdir "$tmp/empty"

@@ -10,8 +10,10 @@
 #include "patches/http_web_request_extension.h"
 #include "patches/md5_code.h"
 #include "download_fixture.h"
+#include "support/http_test_server.h"
 #include "support/nginx_server.h"
 #include "support/raw_http_peer.h"
+#include "support/trusted_cert.h"
 
 namespace fs = std::filesystem;
 using Patches::DownLoader;
@@ -119,6 +121,23 @@ TEST_F(DownLoaderTest, NotFoundAndRefusedConnection) {
     { RawHttpPeer gone([](const RawHttpPeer::Request&) { return RawHttpPeer::Reply{}; }); port = gone.port(); }
     EXPECT_EQ(download("http://127.0.0.1:" + std::to_string(port) + "/x", w("m.zip")), "onDownLoadError(0)");
     EXPECT_TRUE(log.contains("errorMsg:down Exception message is:"));
+}
+
+// https with the system's store refuses a self-signed server; the process's CA file lets it in.
+TEST_F(DownLoaderTest, HttpsTrustsTheProcessCaFile) {
+    engine::web::allowPlainHttp(false);
+    testsupport::TrustedCert cert;
+    testsupport::HttpTestServer server(&cert.cert);
+    const std::string file = noise(20000, 4);
+    server.server().Get("/p.zip", [&](const httplib::Request&, httplib::Response& rs) {
+        rs.set_content(file, "application/zip");
+    });
+    server.start();
+    EXPECT_EQ(download(server.url("/p.zip"), w("p.zip")), "onDownLoadError(0)");
+    EXPECT_TRUE(log.contains("SSL certificate problem"));
+    cert.trustForProcess();
+    EXPECT_EQ(download(server.url("/p.zip"), w("p.zip")), "onDownLoadSucess(" + w("p.zip") + ")");
+    EXPECT_EQ(read(w("p.zip")), file);
 }
 
 TEST_F(DownLoaderTest, ResumeSendsTheRangeAndCountsFromTheOffset) {

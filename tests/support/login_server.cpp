@@ -2,9 +2,19 @@
 
 #include <httplib.h>
 
+#include <stdexcept>
+
+#include "self_signed_cert.h"
+
 namespace testsupport {
 
-LoginServer::LoginServer() : server_(std::make_unique<httplib::Server>()) {
+LoginServer::LoginServer(const SelfSignedCert* tls) : tls_(tls != nullptr) {
+    if (tls) {
+        server_ = std::make_unique<httplib::SSLServer>(tls->cert.get(), tls->key.get());
+        if (!server_->is_valid()) throw std::runtime_error("LoginServer: the certificate was not taken");
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
     server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
         int status;
         std::string body;
@@ -34,7 +44,7 @@ LoginServer::~LoginServer() {
 }
 
 std::string LoginServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 void LoginServer::reply(int status, std::string body) {

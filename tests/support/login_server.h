@@ -1,6 +1,6 @@
-// testsupport::LoginServer: a login service on 127.0.0.1 (cpp-httplib, own thread). It records
-// every POST /login and answers with the reply set by the test: a status and a body, or no answer
-// at all until release() (or the server's end).
+// testsupport::LoginServer: a login service on 127.0.0.1 (cpp-httplib, own thread), plain http
+// or, given a certificate, https. It records every POST /login and answers with the reply set by
+// the test: a status and a body, or no answer at all until release() (or the server's end).
 #pragma once
 
 #include <condition_variable>
@@ -17,6 +17,8 @@ class Server;
 
 namespace testsupport {
 
+struct SelfSignedCert;
+
 class LoginServer {
 public:
     struct Request {
@@ -25,12 +27,13 @@ public:
         std::string target;  // path and query
     };
 
-    LoginServer();
+    // https with that certificate when given one.
+    explicit LoginServer(const SelfSignedCert* tls = nullptr);
     ~LoginServer();
     LoginServer(const LoginServer&) = delete;
     LoginServer& operator=(const LoginServer&) = delete;
 
-    // "http://127.0.0.1:<port>" + path
+    // "http://127.0.0.1:<port>" + path (https with a certificate)
     std::string url(const std::string& path = "/login") const;
     void reply(int status, std::string body);
     // Requests wait unanswered until release().
@@ -43,6 +46,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
+    bool tls_ = false;
     std::thread thread_;
     mutable std::mutex mu_;
     std::condition_variable cv_;

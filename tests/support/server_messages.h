@@ -138,6 +138,19 @@ inline protoMsg::ActionData jumpAction(std::uint32_t hero, std::int32_t from, st
     j.set_destgrid(to);
     return action(hero, 1, &j);
 }
+inline protoMsg::ActionData castSkillAction(std::uint32_t hero, std::uint32_t skill, std::uint32_t target, std::int32_t grid) {
+    protoMsg::ActionCastSkill c;
+    c.set_skillid(skill);
+    c.set_targetid(target);
+    c.set_grid(grid);
+    return action(hero, 2, &c);
+}
+inline protoMsg::ActionData beHitAction(std::uint32_t hero, std::uint32_t attacker, std::uint32_t skill) {
+    protoMsg::ActionBeHit h;
+    h.set_attackid(attacker);
+    h.set_skillid(skill);
+    return action(hero, 8, &h);
+}
 inline protoMsg::ActionData addBuffAction(std::uint32_t hero, std::uint32_t id) {
     protoMsg::ActionAddBuff b;
     b.set_buffid(id);

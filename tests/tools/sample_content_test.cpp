@@ -1,8 +1,10 @@
 // The sample content as the client loads it: the battle scene, a piece model and the three panels
-// from the built archives, with the component types the start-up registers. What stands is read
-// back from the objects; loading them logs no warning or error.
+// from the built archives, with the component types the start-up registers, and the sound banks.
+// What stands is read back from the objects; loading them logs no warning or error.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "battle/view/camera_ctrl.h"
@@ -13,11 +15,14 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
 #include "platform/engine/render_stubs.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
+#include "platform/sound/sound_engine.h"
 #include "platform/ui/canvas_group.h"
+#include "resources/tables/effect.pb.h"
 #include "startup/first_scene.h"
 #include "ui/tween_components.h"
 
@@ -110,6 +115,19 @@ TEST_F(SampleContent, TheKnightHasItsAnimatorStatesAndClipEvent) {
     for (const char* node : {"fx_root", "fx_hurt"}) EXPECT_TRUE(o->transform()->find(node)) << node;
 }
 
+TEST_F(SampleContent, TheFirstSceneNamesTheLayersThatBoardsAndPiecesStandOn) {
+    std::ifstream in(std::string(CHESS_SAMPLES_DIR) + "/Main.unity", std::ios::binary);
+    engine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto main = engine::assets::SceneAsset::parse("Main.unity", bytes);
+    for (const auto& [layer, name] : main->layerNames()) engine::LayerMask::setLayerName(layer, name);
+    for (const char* name : {"Map", "Player", "Equipment"}) EXPECT_GT(engine::LayerMask::NameToLayer(name), 0) << name;
+    auto board = load<engine::assets::Template>("map/boards/b1.ab", "b1.prefab");
+    auto knight = load<engine::assets::Template>("models/heroes/knight.ab", "knight.prefab");
+    ASSERT_TRUE(board && knight);
+    EXPECT_EQ(engine::LayerMask::LayerToName(board->instantiate()->layer()), "Map");
+    EXPECT_EQ(engine::LayerMask::LayerToName(knight->instantiate()->layer()), "Player");
+}
+
 TEST_F(SampleContent, ThePanelsOpenWithTheirTweens) {
     for (const char* name : {"login", "hud", "result"}) {
         SCOPED_TRACE(name);
@@ -139,6 +157,29 @@ TEST_F(SampleContent, ThePanelsOpenWithTheirTweens) {
         EXPECT_EQ(o->transform()->localScale(), glm::vec3(1, 1, 1));
         EXPECT_FLOAT_EQ(o->getComponent<engine::ui::CanvasGroup>()->alpha, 1.0f);
     }
+}
+
+TEST_F(SampleContent, TheSoundBanksHoldEveryEventTheViewsAndTheInterfacePost) {
+    // The battle view's own events, then the sounds the sample Effect rows name.
+    std::vector<std::string> events = {"Play_UI_Jump", "Play_UI_landing", "Play_UI_compose_ST", "Stop_All_Sound",
+                                       "Stop_Voice_Dialogue", "Sound_On", "Sound_Off", "Music_On", "Music_Off",
+                                       "Voice_On", "Voice_Off", "Voice_Play_Begin", "Voice_Play_End"};
+    auto table = load<engine::assets::TextAsset>("data.ab", "effect");
+    ASSERT_TRUE(table);
+    cfg::Effect::tb effects;
+    ASSERT_TRUE(effects.ParseFromArray(table->bytes().data(), static_cast<int>(table->bytes().size())));
+    int dialogues = 0;
+    for (const auto& row : effects.effect())
+        if (!row.dialogue().empty()) events.push_back(row.dialogue()), ++dialogues;
+    EXPECT_GE(dialogues, 2);
+
+    auto& sound = engine::sound::SoundEngine::current();
+    sound.init({});
+    ASSERT_EQ(sound.setBasePath(std::string(CHESS_SAMPLES_DIR) + "/Audio/GeneratedSoundBanks/Android"),
+              engine::sound::Success);
+    for (const char* bank : {"Init", "UI", "Battle"}) ASSERT_EQ(sound.loadBank(bank), engine::sound::Success) << bank;
+    for (const auto& e : events) EXPECT_NE(sound.bankOfEvent(e), "") << e;
+    sound.term();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/web/trusted_ca.h"
 #include "platform/web/plain_http.h"
 #include "resources/table_resource.h"
 #include "resources/tables/board.pb.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         if (a == "--expect" && i + 1 < argc) expect = argv[++i];
         if (a == "--log" && i + 1 < argc) logTexts.emplace_back(argv[++i]);
         if (a == "--allow-plain-http") allowPlain = true;
+        if (a == "--trust-cert" && i + 1 < argc) engine::web::setProcessCaFile(argv[++i]);
     }
     const char* url = std::getenv("CHESS_SAMPLE_LOGIN_URL");
     if (!url) {
@@ -99,15 +101,19 @@ int main(int argc, char** argv) {
         pairings = list.empty() ? 0 : 1;
         for (char c : list) pairings += c == ',';
     });
+    bool connected = false;
+    Events::add("onConnectToGatewaySucceed", &key, [&](std::string) { connected = true; });
     Events::add(IvrelEvent::NetErr, &key, [&](std::string reason) { lost = "logout " + reason; });
     Events::add(IvrelEvent::LoginFailed, &key, [&](std::int32_t, std::string reason) { lost = "login failed " + reason; });
     ivrel->login("sample", "sample", url, std::nullopt, "sample");
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end && lost.empty() && results.size() < 4) {
-        // Long steps: the reconnection policy's delays pass quickly.
-        world.step(0.1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Frames of real length until the gateway is reached: the login's deadline counts frame
+        // time and must outlast the TLS handshake on a loaded machine. Then long steps: the
+        // reconnection policy's delays pass quickly.
+        world.step(connected ? 0.1 : 1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(connected ? 2 : 33));
     }
     const bool round = map == 12 && pairings == 4 && results.size() == 4 && lost.empty();
     const bool wentAway = !lost.empty() && results.empty();

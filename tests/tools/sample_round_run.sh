@@ -4,7 +4,8 @@
 # restarts the scripts, which then play; the second finds the version current and downloads
 # nothing. Each run: exit code 0, the connection logger's lines, the scripts' milestones exactly
 # and in their order, the client's last line and no error or warning line; the sample account
-# logs in and stays out of the log.
+# logs in and stays out of the log. The focused board's line counts what its views showed: each
+# of its numbers is above 0.
 # usage: sample_round_run.sh <chess-sample-server> <chess-client>
 server=$1 client=$2
 tmp=$(mktemp -d) || exit 1
@@ -17,6 +18,7 @@ sample: entered space map=12
 sample: panel hud opened
 sample: round 1 pairings 4
 sample: board view 0 up, 2 pieces on their cells
+sample: board 0 shown: N casts, N hits, N deaths, N sounds
 sample: board 0 result 1
 sample: board 2 result 2
 sample: board 4 result 1
@@ -33,7 +35,9 @@ play() {  # the expected milestones
     grep -qF "$line" "$tmp/log" || fail "no line with \"$line\""
   done
   grep -E '^\[(error|warning)\]' "$tmp/log" && fail "an error or warning line: the sample content is incomplete"
-  grep '^sample: ' "$tmp/log" >"$tmp/milestones"
+  shown='sample: board 0 shown: [1-9][0-9]* casts, [1-9][0-9]* hits, [1-9][0-9]* deaths, [1-9][0-9]* sounds'
+  [ "$(grep -cx "$shown" "$tmp/log")" -eq 1 ] || fail "no board line with casts, hits, deaths and sounds above 0"
+  grep '^sample: ' "$tmp/log" | sed "s/^$shown\$/sample: board 0 shown: N casts, N hits, N deaths, N sounds/" >"$tmp/milestones"
   [ "$(cat "$tmp/milestones")" = "$1" ] ||
     { printf '%s\n' "$1" | diff - "$tmp/milestones"; fail "milestones missing, extra or out of order"; }
   # Neither the account nor its password in the client's lines (file paths aside).

@@ -9,11 +9,18 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$server" -- sh -c 'exit 3' >"$tmp/out" 2>&1
 [ $? -eq 3 ] || fail "the client's exit code is not passed on"
 
-# A client that quits with 0 before the round's outcome did not play it.
-"$server" -- sh -c 'case "$CHESS_SAMPLE_LOGIN_URL $0" in
-  "http://127.0.0.1:"*"/login --allow-plain-http") exit 0;; esac; exit 9' >"$tmp/out" 2>&1
+# A client that quits with 0 before the round's outcome did not play it. It gets https URLs and
+# --trust-cert with the certificate alone, in a folder only its user reads.
+"$server" -- sh -c 'case "$CHESS_SAMPLE_LOGIN_URL $CHESS_SAMPLE_PATCH_URL $1" in
+  "https://127.0.0.1:"*"/login https://127.0.0.1:"*"/patch/ --trust-cert") ;; *) exit 9;; esac
+  echo "$2" >"$0"
+  [ "$(head -n 1 "$2")" = "-----BEGIN CERTIFICATE-----" ] || exit 9
+  grep -q PRIVATE "$2" && exit 9
+  [ "$(ls "$(dirname "$2")")" = "$(basename "$2")" ] || exit 9
+  [ "$(stat -c %a "$(dirname "$2")")" = 700 ] || exit 9' "$tmp/cert-path" >"$tmp/out" 2>&1
 code=$?
-[ $code -ne 9 ] || { cat "$tmp/out"; fail "login URL or plain-http option missing"; }
+[ $code -ne 9 ] || { cat "$tmp/out"; fail "https URLs or the certificate to trust missing"; }
+[ -e "$(cat "$tmp/cert-path")" ] && fail "the certificate outlived the server"
 [ $code -eq 1 ] && grep -qF "the client ended before the round's outcome" "$tmp/out" ||
   { cat "$tmp/out"; fail "a client without the outcome: exit $code"; }
 "$server" -- true >"$tmp/out" 2>&1
@@ -23,7 +30,7 @@ code=$?
 "$server" --help >"$tmp/out" 2>&1
 [ $? -eq 0 ] || fail "--help does not exit 0"
 for text in --misbehave close-mid-frame garbage --connections "1 to 1000000" --clients "1 to 32" --time-limit \
-            "up to 86400" CHESS_SAMPLE_LOGIN_URL "Exit code"; do
+            "up to 86400" CHESS_SAMPLE_LOGIN_URL --trust-cert "Exit code"; do
   grep -qF -e "$text" "$tmp/out" || { cat "$tmp/out"; fail "--help does not explain $text"; }
 done
 usage() {  # expected text, then the arguments
@@ -62,4 +69,17 @@ kill -0 "$(cat "$tmp/sig.pid")" 2>/dev/null && fail "SIGTERM: the client is stil
 code=$?
 grep -q "chess-client: stopped" "$tmp/out" || code=99
 [ $code -eq 1 ] || { cat "$tmp/out"; fail "the client did not run to its end under the server: $code"; }
+# Without the certificate to trust, the real client refuses the server: the hot update (first) or,
+# without a patch URL, the login fails with the TLS reason and the scripts quit with 1.
+untrusted() {  # what the scripts print, then the variables to drop
+  line=$1; shift
+  "$server" -- sh -c 'i=0 n=$#; for a do i=$((i + 1)); shift; [ $i -le $((n - 2)) ] && set -- "$@" "$a"; done
+    unset '"$*"'; exec "$@"' untrusted "$client" --seconds 20 --writable "$tmp/u" >"$tmp/out" 2>&1
+  code=$?
+  [ $code -eq 1 ] && grep -qF "$line" "$tmp/out" && grep -qF "SSL certificate problem: self-signed certificate" "$tmp/out" ||
+    { cat "$tmp/out"; fail "an untrusted server ($line): exit $code"; }
+  grep -qF "sample: verified" "$tmp/out" && fail "logged in to an untrusted server"
+}
+untrusted "sample: patch failed: download error 0"
+untrusted "sample: connection lost login failed: SSL certificate problem" CHESS_SAMPLE_PATCH_URL
 echo "all cases passed"

@@ -23,9 +23,7 @@ std::optional<SceneBuilder> find(const std::string& name) {
             if (!asset.ends_with(".unity") || stem(asset) != name) continue;
             auto scene = bundle->LoadAsset<SceneAsset>(asset);
             if (!scene) continue;
-            return SceneBuilder([scene](Scene&) {
-                for (const ObjectNode& root : scene->roots()) instantiateNode(root, nullptr, scene->name());
-            });
+            return SceneBuilder([scene](Scene&) { scene->instantiate(); });
         }
     }
     return std::nullopt;

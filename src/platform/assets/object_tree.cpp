@@ -1,6 +1,9 @@
 #include "platform/assets/object_tree.h"
 
+#include <charconv>
+
 #include "platform/engine/component_registry.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/world.h"
@@ -162,7 +165,24 @@ std::shared_ptr<SceneAsset> SceneAsset::parse(const std::string& name, const Byt
             readNode(r, roots.back(), 0, count);
         }
     }
-    return std::make_shared<SceneAsset>(name, sceneName->get<std::string>(), std::move(roots));
+    std::map<int, std::string> layers;
+    if (auto it = doc.find("layers"); it != doc.end()) {
+        if (!it->is_object()) bad("\"layers\" must be an object");
+        for (const auto& [key, value] : it->items()) {
+            int layer = -1;
+            auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), layer);
+            if (ec != std::errc() || end != key.data() + key.size() || layer < 1 || layer > 31)
+                bad("layer \"" + key + "\" is not 1..31");
+            if (!value.is_string() || value.get<std::string>().empty()) bad("layer " + key + " needs a name");
+            layers[layer] = value.get<std::string>();
+        }
+    }
+    return std::make_shared<SceneAsset>(name, sceneName->get<std::string>(), std::move(roots), std::move(layers));
+}
+
+void SceneAsset::instantiate() const {
+    for (const auto& [layer, layerName] : layerNames_) LayerMask::setLayerName(layer, layerName);
+    for (const auto& root : roots_) instantiateNode(root, nullptr, name());
 }
 
 namespace {

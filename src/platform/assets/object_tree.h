@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,19 +86,27 @@ private:
     ObjectNode root_;
 };
 
+// A scene document: {"name": ..., "layers": {"8": "Map", ...}, "roots": [...]}. "layers" names
+// layers 1..31 of the project (the first scene names them for every later one).
 class SceneAsset : public Asset {
 public:
-    SceneAsset(std::string name, std::string sceneName, std::vector<ObjectNode> roots)
-        : Asset(std::move(name)), sceneName_(std::move(sceneName)), roots_(std::move(roots)) {}
+    SceneAsset(std::string name, std::string sceneName, std::vector<ObjectNode> roots,
+               std::map<int, std::string> layerNames = {})
+        : Asset(std::move(name)), sceneName_(std::move(sceneName)), roots_(std::move(roots)),
+          layerNames_(std::move(layerNames)) {}
     static std::shared_ptr<SceneAsset> parse(const std::string& name, const Bytes& json);
 
     const std::string& sceneName() const { return sceneName_; }
     const std::vector<ObjectNode>& roots() const { return roots_; }
+    const std::map<int, std::string>& layerNames() const { return layerNames_; }
+    // Names its layers, then builds its roots in the active scene.
+    void instantiate() const;
     std::string typeName() const override { return "SceneAsset"; }
 
 private:
     std::string sceneName_;
     std::vector<ObjectNode> roots_;
+    std::map<int, std::string> layerNames_;
 };
 
 using engine::SerializedFields;

@@ -94,6 +94,7 @@ void Animator::play(std::string_view state, int layer, float normalizedTime) {
         for (size_t i = 0; i < L.states.size(); ++i)
             if (L.states[i].name == state) {
                 enter(static_cast<size_t>(l), i, normalizedTime);
+                announce(static_cast<size_t>(l));
                 return;
             }
         if (layer >= 0) break;
@@ -230,14 +231,27 @@ bool Animator::advance(size_t l, float dt) {
     return true;
 }
 
+bool Animator::announce(size_t l) {
+    if (l >= clocks_.size() || l >= layers_.size() || layers_[l].states.empty()) return true;
+    Clock& c = clocks_[l];
+    if (c.announced == c.entry) return true;
+    c.announced = c.entry;
+    Ref<Component> self(this);
+    std::string state = layers_[l].states[layers_[l].current].name;
+    onStateEnter.raise(static_cast<int>(l), state);
+    return self && isActiveAndEnabled() && l < clocks_.size();
+}
+
 void Animator::update() {
     float dt = Time::deltaTime();
     Ref<Component> self(this);
     for (size_t l = 0; l < layers_.size(); ++l) {
         if (layers_[l].states.empty()) continue;
         takeTransition(l);
+        if (!announce(l)) return;
         advance(l, dt);
-        if (!self || !isActiveAndEnabled()) return;
+        if (!self || !isActiveAndEnabled() || l >= clocks_.size()) return;
+        if (!announce(l)) return;
     }
 }
 
@@ -445,7 +459,10 @@ json Animator::writeFields(const GameObject*) const {
 
 void Animator::rebind() {
     for (auto& p : params_) p.value = p.defaultValue;
-    for (size_t l = 0; l < layers_.size(); ++l) enter(l, 0, 0);
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        enter(l, 0, 0);
+        clocks_[l].announced = clocks_[l].entry;
+    }
 }
 
 void Animator::onEnable() {

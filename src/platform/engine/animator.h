@@ -115,6 +115,10 @@ public:
     bool fireEvent(std::string_view method, int arg);
     // A once clip reached its end: layer and state.
     Event<int, const std::string&> onClipEnd;
+    // A state was entered by play, a transition or a once clip's next (not the first state at
+    // start or on re-enable): layer and state. Raised by play itself, and in the frame step
+    // right after the transition or the clip's end.
+    Event<int, const std::string&> onStateEnter;
 
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
@@ -138,6 +142,7 @@ private:
         bool fresh = true;   // entered and not yet advanced
         bool ended = false;  // a once clip raised its end
         unsigned entry = 0;  // counts state changes, so events can tell one was made under them
+        unsigned announced = 0;  // the entry onStateEnter last told of
     };
     Parameter* param(std::string_view name, ParameterType type, const char* op);
     const Parameter* param(std::string_view name, ParameterType type, const char* op) const;
@@ -145,6 +150,9 @@ private:
     void rebind();
     void enter(size_t layer, size_t state, double time);
     bool takeTransition(size_t layer);
+    // Raises onStateEnter for a layer whose state changed since it last did; false when the
+    // object or this animator went under its handlers.
+    bool announce(size_t layer);
     bool holds(const Transition& t);
     // false when the object, this animator or the layer's state changed under its events
     bool advance(size_t layer, float dt);

@@ -1,6 +1,7 @@
 #include "platform/lua/engine_classes.h"
 
 #include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -36,6 +37,15 @@ void registerEngineClasses(Vm& vm) {
         .readonly("transform", [](GameObject& o) { return o.transform(); })
         .method("SetActive", &GameObject::setActive)
         .method("CompareTag", [](GameObject& o, const std::string& tag) { return o.compareTag(tag); })
+        // By a registered type name ("engine.Animator", or "Animator" when only one name ends
+        // so); nil when the object has none or the name is unknown.
+        .method("GetComponent", [](GameObject& o, const std::string& type) -> engine::Component* {
+            engine::ComponentRegistry::Match match = engine::ComponentRegistry::instance().matcher(type);
+            if (!match) return nullptr;
+            for (engine::Component* c : o.components())
+                if (c->alive() && match(*c)) return c;
+            return nullptr;
+        })
         .eq();
     Class<Transform, engine::Component>(eng, "Transform")
         .property("position", &Transform::position, &Transform::setPosition)

@@ -205,7 +205,9 @@ void sceneClasses(const Module& eng) {
         .method("Play", [](Animator& a, const std::string& s, int layer) { a.play(s, layer); })
         .method("Play", [](Animator& a, const std::string& s, int layer, float t) { a.play(s, layer, t); })
         .method("HasState", [](Animator& a, int layer, const std::string& s) { return a.hasState(layer, s); })
-        .readonly("layerCount", &Animator::layerCount);
+        .method("GetCurrentState", [](Animator& a, int layer) { return a.currentState(layer); })
+        .readonly("layerCount", &Animator::layerCount)
+        .event("onStateEnter", &Animator::onStateEnter);
     Class<ParticleSystem, Component>(eng, "ParticleSystem")
         .method("Play", [](ParticleSystem& p) { p.play(); })
         .method("Play", &ParticleSystem::play)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/runtime/text.h"
 
@@ -18,6 +20,27 @@ bool safeBankName(std::string_view n) {
 }
 
 std::string num(float v) { return Value(v).toString(); }
+
+// The events a bank file declares; nullopt when it cannot be read whole.
+std::optional<std::set<UniqueId>> readBankEvents(const std::string& file) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > SoundEngine::kMaxBankBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::set<UniqueId> events;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("event ", 0) != 0) continue;
+        std::string_view name = std::string_view(line).substr(6);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (UniqueId id = hashName(name)) events.insert(id);
+    }
+    if (in.bad()) return std::nullopt;
+    return events;
+}
 }  // namespace
 
 UniqueId hashName(std::string_view name) {
@@ -94,6 +117,8 @@ void SoundEngine::term() {
     globalRtpcs_.clear();
     basePath_.clear();
     addedPaths_.clear();
+    postCount_ = 0;
+    warnedUnbanked_.clear();
 }
 
 Result SoundEngine::setBasePath(const std::string& folder) {
@@ -149,11 +174,13 @@ Result SoundEngine::loadBank(std::string_view name, bool decode, bool saveDecode
         return Success;
     }
     std::string file = safeBankName(n) ? findBankFile(n) : std::string();
-    if (file.empty()) {
+    std::optional<std::set<UniqueId>> events;
+    if (!file.empty()) events = readBankEvents(file);
+    if (!events) {
         log("LoadBank(" + n + ") = 2");
         return Fail;
     }
-    banks_[n] = Bank{1, file, decode, saveDecoded};
+    banks_[n] = Bank{1, file, decode, saveDecoded, std::move(*events)};
     log("LoadBank(" + n + ") = 1 (read " + file + ")");
     return Success;
 }
@@ -191,6 +218,14 @@ bool SoundEngine::bankDecoded(std::string_view name) const {
 bool SoundEngine::bankSavedDecoded(std::string_view name) const {
     auto it = banks_.find(name);
     return it != banks_.end() && it->second.saveDecoded;
+}
+
+std::string SoundEngine::bankOfEvent(std::string_view eventName) const { return bankOfEvent(hashName(eventName)); }
+
+std::string SoundEngine::bankOfEvent(UniqueId eventId) const {
+    for (const auto& [name, bank] : banks_)
+        if (bank.events.count(eventId)) return name;
+    return {};
 }
 
 std::string SoundEngine::bankFile(std::string_view name) const {
@@ -321,9 +356,14 @@ PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t
     rec.flags = flags;
     rec.cookie = cookie;
     rec.position = registered->second.position;
+    rec.bank = bankOfEvent(eventId);
+    const bool unbanked = rec.bank.empty();
     playing_.push_back(std::move(rec));
+    ++postCount_;
     log("PostEvent(" + shown + ", " + std::to_string(obj) + ", flags " + std::to_string(flags) + ") = " +
         std::to_string(pid));
+    if (unbanked && warnedUnbanked_.size() < kMaxUnbankedWarnings && warnedUnbanked_.insert(eventId).second)
+        Log::warning("Sound engine: event " + shown + " is in no loaded bank");
     Timing t;
     if (auto ti = timings_.find(eventId); ti != timings_.end()) t = ti->second;
     auto shared = cb ? std::make_shared<EventCallback>(std::move(cb)) : nullptr;

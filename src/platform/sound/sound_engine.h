@@ -5,6 +5,10 @@
 // for them, never inside it. Every post ends (its end callback fires) at its event's timing. The
 // call log and the finished posts are rings of the last logLimit() entries; what a post carried
 // (flags, cookie, the object's position) stays in its record after the object is unregistered.
+// A bank file is text: each line "event NAME" puts an event in the bank, other lines are
+// ignored. A post names the loaded bank that holds its event; a post of an event in no loaded
+// bank still plays, and its first such post since init logs one warning (for the first
+// kMaxUnbankedWarnings such events).
 // Main thread only.
 #pragma once
 
@@ -73,6 +77,11 @@ public:
     bool bankSavedDecoded(std::string_view name) const;
     // The file a loaded bank was read from, "" when not loaded.
     std::string bankFile(std::string_view name) const;
+    // The first loaded bank (by name) that holds the event, "" when none does.
+    std::string bankOfEvent(std::string_view eventName) const;
+    std::string bankOfEvent(UniqueId eventId) const;
+    static constexpr std::uintmax_t kMaxBankBytes = 4u << 20;
+    static constexpr std::size_t kMaxUnbankedWarnings = 256;
 
     // Objects: each scene object gets its id at first use and keeps it for its life.
     GameObjectId objectId(const GameObject* o);
@@ -129,6 +138,7 @@ public:
         PlayingId id = 0;
         UniqueId eventId = 0;
         std::string eventName;  // "" when posted by an id whose name the engine never saw
+        std::string bank;       // the loaded bank that held the event, "" when none did
         GameObjectId object = 0;
         std::uint32_t flags = 0;
         Value cookie;
@@ -138,6 +148,8 @@ public:
         int stopFadeMs = 0;
         Curve stopCurve = Curve::Linear;
     };
+    // Posts accepted since init.
+    std::uint64_t postCount() const { return postCount_; }
     // Posts in order: all that still play, and the last logLimit() that ended or were stopped.
     const std::deque<Playing>& playing() const { return playing_; }
     const Playing* findPlaying(PlayingId id) const;
@@ -194,6 +206,7 @@ private:
         std::string file;
         bool decode = false;
         bool saveDecoded = false;
+        std::set<UniqueId> events;
     };
     std::map<std::string, Bank, std::less<>> banks_;
 
@@ -221,6 +234,8 @@ private:
     std::deque<Playing> playing_;
     std::size_t finished_ = 0;  // records in playing_ that ended or were stopped
     PlayingId nextPlaying_ = 1;
+    std::uint64_t postCount_ = 0;
+    std::set<UniqueId> warnedUnbanked_;
     std::map<UniqueId, Timing> timings_;
     std::vector<Pending> pending_;
     std::uint64_t seq_ = 0;

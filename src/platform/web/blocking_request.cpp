@@ -9,6 +9,7 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
+#include "platform/web/trusted_ca.h"
 
 namespace engine::web {
 
@@ -218,6 +219,11 @@ BlockingRequest::Outcome BlockingRequest::perform(const HeadSink& head, const Bo
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string caFile = processCaFile();
+    if (!caFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, fields_.keepAlive ? 0L : 1L);

@@ -2,7 +2,8 @@
 // that stream a body to disk.
 //
 // - No redirect is followed: a 3xx reaches the caller with its Location header.
-// - Only http and https URLs; certificates and host names are always verified.
+// - Only http and https URLs; certificates and host names are always verified (against the
+//   process's CA file when one is set, see trusted_ca.h).
 // - Connect time-out; a response deadline: the whole head must arrive within it from the
 //   request's start, however the peer spaces its lines; a per-read time-out: no body byte for
 //   that long ends it; and a body floor: fewer than minBytesPerSecond over any window of the

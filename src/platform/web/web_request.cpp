@@ -9,6 +9,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 #include "platform/web/http_head.h"
+#include "platform/web/trusted_ca.h"
 
 namespace engine::web {
 
@@ -181,8 +182,9 @@ void WebRequest::run() {
         const bool secure = url_.size() >= 8 && engine::text::equalsIgnoreCase(std::string_view(url_).substr(0, 8), "https://");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure && !plainRedirects_ ? "https" : "http,https");
         if (maxBody_) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
-        if (!caFile_.empty()) {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile_.c_str());
+        const std::string caFile = caFile_.empty() ? processCaFile() : caFile_;
+        if (!caFile.empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
             curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
         }
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -16,7 +16,8 @@
 // - error() is "" on success. A transport failure gives curl's text, abort() gives
 //   "Request aborted", a reply with a status of 400 or above gives "HTTP/1.1 <code> <reason>"
 //   (the body is still kept).
-// - Certificates and host names are always verified; only http and https are spoken, also on
+// - Certificates and host names are always verified (against the process's CA file when one
+//   is set); only http and https are spoken, also on
 //   redirects (at most 32 are followed). A request begun on https is redirected only to https
 //   unless allowPlainRedirects(true). Every request ends after its time-out (kDefaultTimeout
 //   unless set). A body cap (setMaxBodyBytes) ends a longer reply with an error as its bytes
@@ -71,7 +72,8 @@ public:
     // Caps the reply body (0: no cap); a longer one ends with the error "Response body exceeds
     // <n> bytes" and an empty body.
     void setMaxBodyBytes(std::uint64_t max);
-    // Verifies certificates against the CAs of this PEM file instead of the system's.
+    // Verifies certificates against the CAs of this PEM file instead of the system's (default:
+    // the process's, see trusted_ca.h).
     void setTrustedCaFile(std::string path);
 
     // Starts the transfer.

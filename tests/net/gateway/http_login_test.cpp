@@ -9,6 +9,7 @@
 #include "net/gateway/net_address.h"
 #include "support/net_test_util.h"
 #include "support/login_server.h"
+#include "support/trusted_cert.h"
 
 namespace {
 
@@ -190,6 +191,29 @@ TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
     out = {};
     login.Login("file:///etc/passwd", "a", "pw", "c", std::nullopt);
     ASSERT_EQ(out.failures.size(), 1u);
+}
+
+// Over https: refused with the system's store, taken with the process's CA file.
+TEST_F(HttpLogin, HttpsTrustsTheProcessCaFile) {
+    engine::web::allowPlainHttp(false);
+    testsupport::TrustedCert cert;
+    testsupport::LoginServer tls(&cert.cert);
+    tls.reply(200, R"({"UID":7,"Token":"ab","LobbyAddr":"127.0.0.1:7000","Result":0,"ResultMsg":"ok","HB":true})");
+    // Frames no longer than the sleeps between them: the login's deadline outlasts the handshake
+    // and the system store's loading on a loaded machine.
+    const auto loginOverTls = [&] {
+        login.Login(tls.url(), "ann", "pw", "ch", std::nullopt);
+        ASSERT_TRUE(w.stepUntil([&] { return out.reports() > 0; }, 0.002));
+    };
+    loginOverTls();
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_THAT(what(out.failures[0]), HasSubstr("SSL certificate problem"));
+    EXPECT_EQ(tls.requestCount(), 0);
+    out = {};
+    cert.trustForProcess();
+    loginOverTls();
+    EXPECT_EQ(out.successes.size(), 1u);
+    EXPECT_EQ(tls.requestCount(), 1);
 }
 
 // A reply past the cap fails as it arrives rather than filling memory.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/component_registry.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
@@ -91,6 +92,22 @@ TEST_F(ObjectTreeTest, SceneDocumentsListTheirRoots) {
     EXPECT_EQ(s->sceneName(), "Battle");
     ASSERT_EQ(s->roots().size(), 2u);
     EXPECT_EQ(s->roots()[1].name, "b");
+}
+
+TEST_F(ObjectTreeTest, SceneDocumentsNameTheProjectsLayers) {
+    auto s = SceneAsset::parse("main.unity", bytes(R"({"name": "Main", "layers": {"8": "Map", "9": "Player"},
+        "roots": [{"name": "board", "layer": 8}]})"));
+    EXPECT_EQ(s->layerNames(), (std::map<int, std::string>{{8, "Map"}, {9, "Player"}}));
+    s->instantiate();
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Player"), 9);
+    engine::GameObject* board = world.find("board");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(engine::LayerMask::LayerToName(board->layer()), "Map");
+    for (const char* layers : {R"([])", R"({"0": "Default"})", R"({"32": "X"})", R"({"8x": "X"})", R"({"8": ""})",
+                               R"({"8": 1})"})
+        EXPECT_THROW(SceneAsset::parse("s", bytes(std::string(R"({"name": "S", "layers": )") + layers + "}")),
+                     engine::FormatError)
+            << layers;
 }
 
 TEST(ObjectTree, RoundTripsThroughJson) {

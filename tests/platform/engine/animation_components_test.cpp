@@ -199,6 +199,32 @@ TEST_F(TimelineTest, TriggersAreConsumedByTheTransitionTheyStart) {
     EXPECT_FALSE(a->isTriggerSet("attack"));
 }
 
+TEST_F(TimelineTest, EnteredStatesAreToldOnceEachInTheFrameTheyStart) {
+    std::vector<std::string> entered;
+    a->onStateEnter.add([&](int layer, const std::string& s) { entered.push_back(std::to_string(layer) + " " + s); });
+    a->setTrigger("hit");
+    EXPECT_TRUE(entered.empty());  // the trigger alone enters nothing
+    world.step(0.125);
+    EXPECT_THAT(entered, ElementsAre("0 hit"));
+    world.step(0.125);  // hit ends: its next state
+    EXPECT_THAT(entered, ElementsAre("0 hit", "0 idle"));
+    a->play("attack");
+    EXPECT_THAT(entered, ElementsAre("0 hit", "0 idle", "0 attack"));
+    world.step(0.125);
+    EXPECT_EQ(entered.size(), 3u);
+    // Re-enabling starts over in the first state without telling of it.
+    a->setEnabled(false);
+    a->setEnabled(true);
+    world.step(0.125);
+    EXPECT_EQ(entered.size(), 3u);
+    // A handler that destroys the object stops the step cleanly.
+    Ref<GameObject> model(o);
+    a->onStateEnter.add([this](int, const std::string&) { World::current().destroyNow(o); });
+    a->setTrigger("hit");
+    world.step(0.125);
+    EXPECT_FALSE(model);
+}
+
 TEST_F(TimelineTest, LoopEventsFireOncePerWrapAndHandlersMayChangeTheMachine) {
     world.step(0.5);  // one wrap of idle: its event at 0 once
     world.step(0.25);

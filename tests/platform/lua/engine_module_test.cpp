@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/engine/animator.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/rect_transform.h"
@@ -95,6 +96,28 @@ TEST_F(EngineModuleTest, ScriptsMoveObjectsAndShapeRectangles) {
                   .find("axis 2 is not defined"),
               std::string::npos);
     EXPECT_EQ(run("return #panel.transform:GetWorldCorners()"), "4");
+}
+
+TEST_F(EngineModuleTest, ScriptsFindAnAnimatorByItsTypeAndHearTheStatesItEnters) {
+    auto* model = engine::GameObject::create("model");
+    auto* animator = model->addComponent<engine::Animator>();
+    engine::Animator::Transition toHit;
+    toHit.to = toHit.trigger = "hit";
+    animator->addLayer("Base", {{"idle", "idle", 2}, {"hit", "hit"}}, {toHit});
+    animator->addParameter("hit", engine::Animator::ParameterType::Trigger);
+    lua::push(vm.state(), engine::Ref<engine::GameObject>(model));
+    lua_setglobal(vm.state(), "model");
+    vm.doString(R"(
+        entered = ''
+        local a = model:GetComponent('engine.Animator')
+        a.onStateEnter = a.onStateEnter + function(layer, state) entered = entered .. layer .. state .. ';' end
+        a:SetTrigger('hit')
+    )");
+    world.step(0.1);
+    EXPECT_EQ(run("return entered"), "0hit;");
+    EXPECT_EQ(run("return model:GetComponent('Animator'):GetCurrentState(0)"), "hit");
+    EXPECT_EQ(run("return tostring(model:GetComponent('engine.Camera'))"), "nil");
+    EXPECT_EQ(run("return tostring(model:GetComponent('NoSuchType'))"), "nil");
 }
 
 TEST_F(EngineModuleTest, QuitTakesAnOptionalExitCode) {

@@ -148,6 +148,37 @@ TEST_F(SoundEngineTest, BankRecordsTheFlagsOfTheLoadThatReadIt) {
     EXPECT_FALSE(e.bankDecoded("B"));
 }
 
+TEST_F(SoundEngineTest, PostsNameTheLoadedBankThatHoldsTheirEvent) {
+    std::ofstream(root / "base" / "UI.bnk") << "# UI sounds\nevent Play_Click\r\nevent  Play_Open \nPlay_Close\n";
+    std::ofstream(root / "base" / "Big.bnk") << std::string(SoundEngine::kMaxBankBytes + 1, '#');
+    e.setBasePath((root / "base").string());
+    ASSERT_EQ(e.loadBank("UI"), Success);
+    EXPECT_EQ(e.loadBank("Big"), Fail);
+    EXPECT_EQ(e.bankOfEvent("play_click"), "UI");
+    EXPECT_EQ(e.bankOfEvent(hashName("Play_Open")), "UI");
+    EXPECT_EQ(e.bankOfEvent("Play_Close"), "");  // not an event line
+
+    GameObject* o = GameObject::create("Button");
+    e.registerObject(o, "Button");
+    Log::Capture log;
+    e.postEvent("Play_Click", o);
+    e.postEvent("Play_Missing", o);
+    e.postEvent("Play_Missing", o);
+    ASSERT_EQ(e.playing().size(), 3u);
+    EXPECT_EQ(e.playing()[0].bank, "UI");
+    EXPECT_EQ(e.playing()[1].bank, "");
+    EXPECT_NE(e.playing()[1].id, 0u);  // still plays
+    EXPECT_EQ(e.postCount(), 3u);
+    ASSERT_EQ(log.lines().size(), 1u);  // once per event
+    EXPECT_EQ(log.lines()[0].text, "Sound engine: event Play_Missing is in no loaded bank");
+    // A script posting ever new names warns a bounded number of times.
+    for (std::size_t i = 0; i < SoundEngine::kMaxUnbankedWarnings + 10; ++i) e.postEvent("Play_" + std::to_string(i), o);
+    EXPECT_EQ(log.lines().size(), SoundEngine::kMaxUnbankedWarnings);
+
+    e.unloadBank("UI");
+    EXPECT_EQ(e.bankOfEvent("Play_Click"), "");
+}
+
 TEST_F(SoundEngineTest, PostRecordKeepsFlagsCookieAndPositionAfterUnregistering) {
     GameObject* o = GameObject::create("Piece");
     o->transform()->setPosition({1, 2, 3});

@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <thread>
 
 #include "platform/runtime/errors.h"
 #include "support/http_test_server.h"
-#include "support/temp_dir.h"
+#include "support/trusted_cert.h"
 
 using engine::web::Bytes;
 using engine::web::WebRequest;
@@ -260,58 +256,19 @@ TEST(WebRequestConfig, RejectsBadConfiguration) {
 
 namespace {
 
-void writeSelfSignedPair(const std::string& certPath, const std::string& keyPath) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    ASSERT_NE(key, nullptr);
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    // Its own CA, for the address it serves: trusted where a test names it, refused elsewhere.
-    for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"}, std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, nullptr, nid, value);
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, key, EVP_sha256());
-    FILE* f = std::fopen(certPath.c_str(), "wb");
-    PEM_write_X509(f, cert);
-    std::fclose(f);
-    f = std::fopen(keyPath.c_str(), "wb");
-    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(f);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-}
-
 TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
-    testsupport::TempDir dir;
-    std::string cert = dir / "cert.pem", key = dir / "key.pem";
-    writeSelfSignedPair(cert, key);
-
-    httplib::SSLServer server(cert.c_str(), key.c_str());
-    ASSERT_TRUE(server.is_valid());
+    testsupport::TrustedCert cert;
+    testsupport::HttpTestServer server(&cert.cert);
     std::atomic<bool> served{false};
-    server.Get("/secret", [&](const httplib::Request&, httplib::Response& rs) {
+    server.server().Get("/secret", [&](const httplib::Request&, httplib::Response& rs) {
         served = true;
         rs.set_content("secret", "text/plain");
     });
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    server.start();
 
-    auto req = WebRequest::get("https://127.0.0.1:" + std::to_string(port) + "/secret");
+    auto req = WebRequest::get(server.url("/secret"));
     req->send();
-    bool done = waitDone(*req);
-    server.stop();
-    t.join();
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(waitDone(*req));
     EXPECT_NE(req->error().find("certificate"), std::string::npos) << req->error();
     EXPECT_EQ(req->text(), "");
     EXPECT_FALSE(served.load());
@@ -324,9 +281,7 @@ TEST(WebRequestTls, SelfSignedCertificateIsRefused) {
 namespace {
 
 TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
-    testsupport::TempDir dir;
-    std::string cert = dir / "cert.pem", key = dir / "key.pem";
-    writeSelfSignedPair(cert, key);
+    testsupport::TrustedCert cert;
 
     // The plain server counts what reaches it: a password re-posted there travels in clear.
     testsupport::HttpTestServer plain;
@@ -339,19 +294,16 @@ TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
     plain.server().Get("/login", steal);
     plain.start();
 
-    httplib::SSLServer tls(cert.c_str(), key.c_str());
-    ASSERT_TRUE(tls.is_valid());
-    const int port = tls.bind_to_any_port("127.0.0.1");
-    const std::string secure = "https://127.0.0.1:" + std::to_string(port);
+    testsupport::HttpTestServer tls(&cert.cert);
+    const std::string secure = tls.url("");
     const int statuses[] = {301, 302, 303, 307, 308};
     for (int status : statuses)
-        tls.Post("/to-plain-" + std::to_string(status), [&, status](const httplib::Request&, httplib::Response& rs) {
+        tls.server().Post("/to-plain-" + std::to_string(status), [&, status](const httplib::Request&, httplib::Response& rs) {
             rs.set_redirect(plain.url("/login"), status);
         });
-    tls.Post("/to-https", [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(secure + "/final", 307); });
-    tls.Post("/final", [](const httplib::Request& rq, httplib::Response& rs) { rs.set_content("got " + rq.body, "text/plain"); });
-    std::thread t([&] { tls.listen_after_bind(); });
-    while (!tls.is_running()) std::this_thread::sleep_for(1ms);
+    tls.server().Post("/to-https", [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(secure + "/final", 307); });
+    tls.server().Post("/final", [](const httplib::Request& rq, httplib::Response& rs) { rs.set_content("got " + rq.body, "text/plain"); });
+    tls.start();
 
     struct Case {
         std::string path;
@@ -365,7 +317,7 @@ TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
         SCOPED_TRACE(c.path + (c.allowPlain ? " allowed" : ""));
         plainHits = 0;
         auto req = WebRequest::post(secure + c.path, Bytes{'p', 'w'});
-        req->setTrustedCaFile(cert);
+        req->setTrustedCaFile(cert.path());
         req->allowPlainRedirects(c.allowPlain);
         req->send();
         ASSERT_TRUE(waitDone(*req));
@@ -378,8 +330,6 @@ TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
             EXPECT_EQ(req->text().find("stolen"), std::string::npos);
         }
     }
-    tls.stop();
-    t.join();
 }
 
 }  // namespace
