@@ -145,7 +145,9 @@ Run networkClient(const engine::IPEndPoint& ep) {
     std::condition_variable windowIn;
     channel->OnMessage().add([&](Morvek::API::Channel::IChannel&, Morvek::ByteSegment) {
         if (decoded.fetch_add(1) + 1 < target.load()) return;
-        std::lock_guard lock(mu);
+        // Through the lock, so that a waiter between its check and its sleep is not missed;
+        // notified after it, so that the woken thread does not block on it at once.
+        { std::lock_guard lock(mu); }
         windowIn.notify_one();
     });
     net->Connect(nullptr);

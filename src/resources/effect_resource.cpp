@@ -93,12 +93,13 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
     if (!object) return Log::error("recyleEffectGameObject gameobject is null!!!");
     // Two users giving one instance back (the effect player and the instance's own recycler)
     // would let the pool hand it out twice.
-    for (const auto& [id, queue] : cacheEffect)
-        for (const auto& pooled : queue)
-            if (pooled.get() == object.get())
-                return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
-                                    std::to_string(effectID) + " name:" + object->name());
-    if (auto it = uses_.find(object->instanceId()); it != uses_.end()) it->second.inUse = false;
+    Use& use = uses_[object->instanceId()];
+    if (use.pooled)
+        return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" + std::to_string(effectID) +
+                            " name:" + object->name());
+    use.object = object;
+    use.inUse = false;
+    use.pooled = true;
     object->setActive(false);
     cacheEffect[effectID].push_back(object);
 }
@@ -110,6 +111,7 @@ void EffectResource::handOut(GameObject* o) {
     use.object = o;
     use.generation = nextGeneration_;
     use.inUse = true;
+    use.pooled = false;
 }
 
 uint64_t EffectResource::useGeneration(const GameObject* object) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/engine/ref.h"
 #include "resources/resource_loader.h"
@@ -56,8 +57,9 @@ private:
         engine::Ref<engine::GameObject> object;
         uint64_t generation = 0;
         bool inUse = false;
+        bool pooled = false;  // in cacheEffect
     };
-    std::map<int64_t, Use> uses_;  // by instance id
+    std::unordered_map<int64_t, Use> uses_;  // by instance id
     uint64_t nextGeneration_ = 0;
 };
 

@@ -154,7 +154,7 @@ SendResults Network::Send(const engine::Value& packet) {
     try {
         std::lock_guard lock(packerLock_);
         ByteSegment frame = packer->Packed(packet);
-        return SendFrame(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
+        return SendPacked(frame.Array.data(), frame.ArrayLength(), frame.Offset, frame.Count);
     } catch (...) {
         EnqueueDelivery(DeliveryTypes::Error, std::current_exception());
         return SendResults::Faild;
@@ -169,7 +169,10 @@ SendResults Network::Send(const std::uint8_t* source, int length, int offset, in
 SendResults Network::SendFrame(const std::uint8_t* source, int length, int offset, int count) {
     // The packer's lock also guards the channel's one copy buffer against the handshake.
     std::lock_guard packing(packerLock_);
-    std::lock_guard lock(syncRoot_);
+    return SendPacked(source, length, offset, count);
+}
+
+SendResults Network::SendPacked(const std::uint8_t* source, int length, int offset, int count) {
     const auto& auth = cached(sendPlugins_).auth;
     if (auth && !auth->Sendable()) return SendResults::Ignore;
     return channel_->Send(source, length, offset, count);

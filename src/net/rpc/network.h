@@ -3,8 +3,8 @@
 // Whatever happens on the I/O threads becomes a delivery in one queue; Tick drains it on the
 // main thread, so every listener and connect callback runs there.
 //
-// Locks: the send path takes the packer's lock, then the network's, then the socket's; the
-// handshake's sender never takes the network's lock. Deliveries run with no network lock held,
+// Locks: the send path takes the packer's lock, then the socket's; the network's lock is not
+// on it. Deliveries run with no network lock held,
 // so a listener may send; the queue has a leaf lock of its own. The plugins are read without a
 // lock. The network must be owned by a std::shared_ptr when connect callbacks are given.
 //
@@ -113,6 +113,8 @@ private:
 
     void SubSystemLoop(float elapseSeconds, float realElapseSeconds);
     API::Socket::SendResults SendFrame(const std::uint8_t* source, int length, int offset, int count);
+    // SendFrame with the packer's lock held.
+    API::Socket::SendResults SendPacked(const std::uint8_t* source, int length, int offset, int count);
     void OnChannelConnecting(const engine::IPEndPoint& endPoint);
     void OnChannelConnected();
     void OnChannelClosed(std::exception_ptr ex);
@@ -179,7 +181,7 @@ private:
     std::mutex pluginsMu_;  // serialises the changes
     std::atomic<std::shared_ptr<const Plugins>> plugins_{std::make_shared<const Plugins>()};
     std::atomic<std::uint64_t> pluginsVersion_{0};
-    PluginsCache sendPlugins_;     // under syncRoot_
+    PluginsCache sendPlugins_;     // under packerLock_
     PluginsCache receivePlugins_;  // the channel's receives never overlap
 
     // Its own leaf lock: a frame queued on an I/O thread does not wait for a send of the main thread.

@@ -41,10 +41,10 @@ int EventCenter::add(std::string_view evtName, const void* target, std::shared_p
     checkOwner(target);
     if (!method) throw engine::ArgumentNullError("method");
     int handle = evtHandleSeed_;
-    evtMap_[handle] = std::move(method);
     auto it = evtNameMap_.find(evtName);
     if (it == evtNameMap_.end()) it = evtNameMap_.emplace(std::string(evtName), NameEntry{}).first;
-    it->second.handles.push_back(handle);
+    it->second.slots.push_back(Slot{handle, method.get()});
+    evtMap_[handle] = Subscription{std::move(method), &it->second};
     evtObjMap_[target].push_back(handle);
     ++evtHandleSeed_;
     return handle;
@@ -57,7 +57,14 @@ void EventCenter::retire(std::shared_ptr<IEventMethod> method) {
 void EventCenter::remove(int evt) {
     auto it = evtMap_.find(evt);
     if (it == evtMap_.end()) return;
-    retire(std::move(it->second));
+    NameEntry& entry = *it->second.entry;
+    auto slot = std::lower_bound(entry.slots.begin(), entry.slots.end(), evt,
+                                 [](const Slot& s, int h) { return s.handle < h; });
+    if (slot != entry.slots.end() && slot->handle == evt) {
+        slot->method = nullptr;
+        entry.dead = true;
+    }
+    retire(std::move(it->second.method));
     evtMap_.erase(it);
 }
 
@@ -77,12 +84,12 @@ void EventCenter::fire(std::string_view evtName, EventArgs args) {
         post(evtName, std::move(args));
 }
 
-// Each firing keeps its own list of the dead handles it meets; the name's list shrinks only
-// when the outermost firing of that name ends, so nested firings never see indices move.
+// A removed handler's slot is emptied at once and the name's list shrinks only when the
+// outermost firing of that name ends, so nested firings never see indices move.
 void EventCenter::_fire(std::string_view evtName, const EventArgs& args) {
     auto it = evtNameMap_.find(evtName);
     if (it == evtNameMap_.end()) return;
-    NameEntry& entry = it->second;  // nodes are stable; names are never removed
+    NameEntry& entry = it->second;
 
     struct Depth {
         EventCenter& center;
@@ -99,26 +106,16 @@ void EventCenter::_fire(std::string_view evtName, const EventArgs& args) {
             }
         }
     };
-    std::vector<int> removeList;
     {
         Depth depth(*this, entry);
-        const size_t count = entry.handles.size();
-        for (size_t i = 0; i < count; ++i) {
-            int h = entry.handles[i];
-            auto m = evtMap_.find(h);
-            if (m == evtMap_.end()) {
-                removeList.push_back(h);
-                continue;
-            }
-            m->second->call(args);  // a removal during the call retires the handler, not frees it
-        }
+        const size_t count = entry.slots.size();  // handlers added meanwhile wait for the next firing
+        for (size_t i = 0; i < count; ++i)
+            if (IEventMethod* m = entry.slots[i].method)
+                m->call(args);  // a removal during the call retires the handler, not frees it
     }
-    entry.dead.insert(entry.dead.end(), removeList.begin(), removeList.end());
-    if (entry.firing > 0 || entry.dead.empty()) return;
-    std::sort(entry.dead.begin(), entry.dead.end());
-    std::erase_if(entry.handles,
-                  [&](int h) { return std::binary_search(entry.dead.begin(), entry.dead.end(), h); });
-    entry.dead.clear();
+    if (entry.firing > 0 || !entry.dead) return;
+    std::erase_if(entry.slots, [](const Slot& s) { return s.method == nullptr; });
+    entry.dead = false;
 }
 
 void EventCenter::post(std::string_view evtName, EventArgs args) {

@@ -263,10 +263,19 @@ public:
     void process();
 
 private:
+    // A name's handlers in subscription order; handles only grow, so the list is sorted by handle.
+    struct Slot {
+        int handle;
+        IEventMethod* method;  // null once removed; kept alive by evtMap_ or retired_
+    };
     struct NameEntry {
-        std::vector<int> handles;  // subscription order
-        int firing = 0;            // depth of nested firings of this name
-        std::vector<int> dead;     // met by finished inner firings, pruned by the outermost
+        std::vector<Slot> slots;
+        int firing = 0;      // depth of nested firings of this name
+        bool dead = false;   // a slot was emptied; the outermost firing prunes
+    };
+    struct Subscription {
+        std::shared_ptr<IEventMethod> method;
+        NameEntry* entry;  // nodes are stable; names are never removed
     };
     struct StringHash {
         using is_transparent = void;
@@ -285,7 +294,7 @@ private:
     // the outermost firing ends.
     std::vector<std::shared_ptr<IEventMethod>> retired_;
     std::unordered_map<std::string, NameEntry, StringHash, std::equal_to<>> evtNameMap_;
-    std::unordered_map<int, std::shared_ptr<IEventMethod>> evtMap_;
+    std::unordered_map<int, Subscription> evtMap_;
     std::unordered_map<const void*, std::vector<int>> evtObjMap_;
     MessageQueue<EventInfo> pendingEvts_;
     std::mutex pendingLock_;

@@ -247,16 +247,49 @@ SendResults SocketConnector::Send(const std::uint8_t* array, int length, int off
     return StartSend(lock);
 }
 
-SendResults SocketConnector::StartSend(std::unique_lock<std::recursive_mutex>& lock) {
+SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
+    if (!pendingSentBuffer_.CanRead()) return SendResults::Success;
     auto record = sentDataStates_;
-    int n = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
-    if (n <= 0) return SendResults::Success;
     sending_ = true;
     record->Socket = socket_;
-    record->BufferSize = n;
+    record->BufferSize = 0;
     record->SentSize = 0;
     lock.unlock();
-    return BeginSend(record) ? SendResults::Success : SendResults::Faild;
+    // The chunk is taken when the send starts on the I/O thread: the frames queued by then go too.
+    std::weak_ptr<SocketConnector> weak = weak_from_this();
+    try {
+        record->Socket->asyncSendFilled(
+            [weak, record](const std::uint8_t*& data) -> std::size_t {
+                auto self = weak.lock();
+                return self ? self->FillSend(record, data) : 0;
+            },
+            [weak, record](std::exception_ptr error, std::size_t n) {
+                if (auto self = weak.lock()) self->EndSend(record, error, n);
+            });
+        return SendResults::Success;
+    } catch (...) {
+        CloseQuietly(std::current_exception(), record->Socket);
+        return SendResults::Faild;
+    }
+}
+
+std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data) {
+    bool closing = false;
+    {
+        std::lock_guard lock(syncRoot_);
+        if (socket_ != record->Socket || record != sentDataStates_) return 0;  // a connection already closed
+        const int n = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
+        if (n > 0) {
+            record->BufferSize = n;
+            record->SentSize = 0;
+            data = record->Sent.data();
+            return static_cast<std::size_t>(n);
+        }
+        sending_ = false;
+        closing = closing_;
+    }
+    if (closing) CloseQuietly(nullptr, record->Socket);
+    return 0;
 }
 
 bool SocketConnector::BeginSend(const std::shared_ptr<SentStates>& record) {

@@ -109,7 +109,9 @@ private:
     void StartReceive(const std::shared_ptr<ReceiveStates>& record, bool first);
     void EndReceive(const std::shared_ptr<ReceiveStates>& record, std::exception_ptr error, std::size_t n);
     // Called with the lock held; releases it before the platform send starts.
-    API::Socket::SendResults StartSend(std::unique_lock<std::recursive_mutex>& lock);
+    API::Socket::SendResults StartSend(std::unique_lock<std::mutex>& lock);
+    // On the I/O thread as the first send of a burst starts: takes its chunk from the queue.
+    std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data);
     bool BeginSend(const std::shared_ptr<SentStates>& record);
     void EndSend(const std::shared_ptr<SentStates>& record, std::exception_ptr error, std::size_t n);
     API::Socket::CloseResults Close(std::exception_ptr exception, const SocketPtr& socket);
@@ -134,7 +136,8 @@ private:
     std::atomic<float> connectTimeoutSeconds_{30.0f};
     std::atomic<float> closeTimeoutSeconds_{10.0f};
 
-    mutable std::recursive_mutex syncRoot_;
+    // Never held while anything outside the connector runs, so never taken twice.
+    mutable std::mutex syncRoot_;
     SocketPtr socket_;
     std::optional<engine::IPEndPoint> lastIpEndPort_;
     std::atomic<API::Socket::SocketStatus> status_{API::Socket::SocketStatus::Initial};

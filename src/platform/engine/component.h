@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine_object.h"
@@ -74,9 +75,10 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // The base steps mark the component so that the world stops calling a step it does not have.
+    virtual void update() { idleSteps_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idleSteps_ |= kIdleLateUpdate; }
+    virtual void fixedUpdate() { idleSteps_ |= kIdleFixedUpdate; }
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*focus*/) {}
     virtual void onApplicationQuit() {}
@@ -98,6 +100,10 @@ private:
     bool started_ = false;
     bool destroying_ = false;
     uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    uint8_t idleSteps_ = 0;  // the frame steps its class leaves to the base
+    int routines_ = 0;       // its unfinished routines
+    std::vector<std::pair<double, uint64_t>> calls_;  // keys of its pending delayed calls by name
 };
 
 }  // namespace engine

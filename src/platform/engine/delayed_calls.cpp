@@ -1,7 +1,6 @@
 // Delayed calls by name and delayed destroys: one list per world, run with the timed routines.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -12,20 +11,11 @@ namespace engine {
 namespace {
 constexpr double kSlack = 1e-6;  // as for timed routines: float delays against a double clock
 
-void insertCall(World& w, TimedCall call) {
-    auto& list = w.internals().timedCalls;
-    auto at = std::upper_bound(list.begin(), list.end(), call, [](const TimedCall& a, const TimedCall& b) {
-        return std::tie(a.due, a.seq) < std::tie(b.due, b.seq);
-    });
-    list.insert(at, std::move(call));
-}
-
-TimedCall makeCall(World& w, float seconds) {
-    TimedCall c{};
-    c.due = w.time().time + std::max(0.0, static_cast<double>(seconds));
-    c.sinceFrame = w.time().frameCount;
-    c.seq = w.internals().nextTimedSeq++;
-    return c;
+TimedKey insertCall(World& w, float seconds, TimedCall call) {
+    const TimedKey key{w.time().time + std::max(0.0, static_cast<double>(seconds)), w.internals().nextTimedSeq++};
+    call.sinceFrame = w.time().frameCount;
+    w.internals().timedCalls.emplace_hint(w.internals().timedCalls.end(), key, std::move(call));
+    return key;
 }
 }  // namespace
 
@@ -51,31 +41,44 @@ void Component::callLater(const std::string& name, float seconds) {
         Log::error("callLater: delay of '" + name + "' is not a number");
         return;
     }
-    World& w = World::current();
-    TimedCall c = makeCall(w, seconds);
+    TimedCall c{};
     c.owner = Ref<Component>(this);
     c.name = name;
-    insertCall(w, std::move(c));
+    calls_.push_back(insertCall(World::current(), seconds, std::move(c)));
 }
 
 void Component::cancelCall(std::string_view name) {
     World* w = World::tryCurrent();
-    if (!w) return;
-    std::erase_if(w->internals().timedCalls, [&](const TimedCall& c) { return c.owner.get() == this && c.name == name; });
+    if (!w || calls_.empty()) return;
+    auto& list = w->internals().timedCalls;
+    std::erase_if(calls_, [&](const TimedKey& key) {
+        auto it = list.find(key);
+        if (it == list.end()) return true;
+        if (it->second.name != name) return false;
+        list.erase(it);
+        return true;
+    });
 }
 
 void Component::cancelCalls() {
     World* w = World::tryCurrent();
     if (!w) return;
-    std::erase_if(w->internals().timedCalls, [&](const TimedCall& c) { return c.owner.get() == this && !c.name.empty(); });
+    for (const TimedKey& key : calls_) w->internals().timedCalls.erase(key);
+    calls_.clear();
 }
 
 bool Component::isCallPending(std::string_view name) const {
     World* w = World::tryCurrent();
     if (!w) return false;
-    for (auto& c : w->internals().timedCalls)
-        if (c.owner.get() == this && c.name == name) return true;
+    const auto& list = w->internals().timedCalls;
+    for (const TimedKey& key : calls_)
+        if (auto it = list.find(key); it != list.end() && it->second.name == name) return true;
     return false;
+}
+
+void WorldOps::dropCallsOf(World& w, Component* c) {
+    for (const TimedKey& key : c->calls_) w.internals().timedCalls.erase(key);
+    c->calls_.clear();
 }
 
 void World::destroy(GameObject* o, float seconds) { WorldOps::scheduleDestroy(*this, o, nullptr, seconds); }
@@ -83,36 +86,37 @@ void World::destroy(Component* c, float seconds) { WorldOps::scheduleDestroy(*th
 
 void WorldOps::scheduleDestroy(World& w, GameObject* o, Component* c, float seconds) {
     if (std::isnan(seconds)) seconds = 0;
-    TimedCall call = makeCall(w, seconds);
+    TimedCall call{};
     call.destroyObject = Ref<GameObject>(o);
     call.destroyComponent = Ref<Component>(c);
-    insertCall(w, std::move(call));
+    insertCall(w, seconds, std::move(call));
 }
 
 void WorldOps::runTimedCalls(World& w) {
     const TimeState& t = w.time();
     auto& list = w.internals().timedCalls;
-    // Calls scheduled while these run wait for a later frame (sinceFrame is this one).
-    for (;;) {
-        // The list is in order of due time: the search ends at the first call not due.
-        auto it = list.begin();
-        while (it != list.end() && t.time + kSlack >= it->due && it->sinceFrame >= t.frameCount) ++it;
-        if (it == list.end() || !(t.time + kSlack >= it->due)) break;
-        TimedCall call = std::move(*it);
+    // Calls scheduled while these run wait for a later frame (sinceFrame is this one), so the
+    // walk goes on after the last key run, wherever the calls it ran added or cancelled others.
+    auto it = list.begin();
+    while (it != list.end() && t.time + kSlack >= it->first.first) {
+        if (it->second.sinceFrame >= t.frameCount) {
+            ++it;
+            continue;
+        }
+        const TimedKey key = it->first;
+        TimedCall call = std::move(it->second);
         list.erase(it);
         if (!call.name.empty()) {
             Component* c = call.owner.get();
-            if (!c || c->destroying_) continue;
-            guard("delayed call", c, [&] { c->callMethod(call.name, 0); });
+            if (c) std::erase(c->calls_, key);
+            if (c && !c->destroying_) guard("delayed call", c, [&] { c->callMethod(call.name, 0); });
         } else if (GameObject* o = call.destroyObject.get()) {
             w.destroy(o);
         } else if (Component* c = call.destroyComponent.get()) {
             w.destroy(c);
         }
+        it = list.upper_bound(key);
     }
-    std::erase_if(list, [](const TimedCall& c) {
-        return c.name.empty() ? !c.destroyObject && !c.destroyComponent : !c.owner;
-    });
 }
 
 }  // namespace engine

@@ -96,8 +96,4 @@ void Component::setEnabled(bool on) {
         WorldOps::disable(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return alive() && enabled_ && object_ && !destroying_ && object_->activeInHierarchy();
-}
-
 }  // namespace engine

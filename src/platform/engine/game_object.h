@@ -150,6 +150,10 @@ bool GameObject::visit(bool includeInactive, F&& f) const {
     return true;
 }
 
+inline bool Component::isActiveAndEnabled() const {
+    return alive() && enabled_ && object_ && !destroying_ && object_->activeInHierarchy();
+}
+
 template <class T>
 T* Component::getComponent() const {
     return object_ ? object_->getComponent<T>() : nullptr;

@@ -184,13 +184,13 @@ void Physics::injectTriggerEnter(Collider* trigger, Collider* other) {
 
 void WorldOps::runPhysics(World& w) {
     auto& pairs = w.internals().triggerPairs;
+    if (pairs.empty()) {
+        const auto& list = w.internals().colliders;
+        if (std::none_of(list.begin(), list.end(), [](Collider* c) { return c->isTrigger && usable(c) && c->gameObject()->scene(); }))
+            return;
+    }
     std::vector<Collider*> all;
-    bool anyTrigger = false;
-    eachUsable(w, [&](Collider* c) {
-        all.push_back(c);
-        anyTrigger |= c->isTrigger;
-    });
-    if (!anyTrigger && pairs.empty()) return;
+    eachUsable(w, [&](Collider* c) { all.push_back(c); });
     std::set<std::pair<int64_t, int64_t>> now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entering;
     for (Collider* t : all) {

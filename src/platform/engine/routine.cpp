@@ -130,6 +130,7 @@ RoutineHandle Component::startRoutine(Routine r) {
     h.promise().state = s;
     s->handle = h;
     s->owner = this;
+    ++routines_;
     w.internals().routines.push_back(s);
     WorldOps::resume(s);
     return RoutineHandle(std::move(s));
@@ -148,6 +149,7 @@ void Component::stopAllRoutines() {
 void WorldOps::finish(const std::shared_ptr<RoutineState>& s) {
     if (s->finished) return;
     s->finished = true;
+    if (s->owner) --s->owner->routines_;
     s->owner = nullptr;
     auto h = s->handle;
     s->handle = nullptr;
@@ -181,6 +183,7 @@ void WorldOps::stop(const std::shared_ptr<RoutineState>& s) {
 }
 
 void WorldOps::stopRoutinesOf(World& w, const Component* c) {
+    if (c->routines_ == 0) return;
     auto list = w.internals().routines;
     for (auto& s : list)
         if (!s->finished && s->owner == c) stop(s);

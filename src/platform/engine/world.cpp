@@ -32,7 +32,7 @@ World::~World() {
         if (r) WorldOps::destroyObjectNow(*this, r.get());
     WorldOps::stopAllRoutines(*this);
     in_->unstarted.clear();
-    in_->running.clear();
+    for (auto& list : in_->stepping) list.clear();
     in_->colliders.clear();
     in_->graveComponents.clear();
     in_->graveObjects.clear();
@@ -74,6 +74,19 @@ void World::step(double seconds) {
             if (c->alive() && c->enabled_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
         return in.phase;
     };
+    // The same over a step's list, which forgets on the way the dead and those without the step.
+    auto stepSnapshot = [&in](int step, uint8_t idle) -> std::vector<Component*>& {
+        in.phase.clear();
+        auto& list = in.stepping[static_cast<size_t>(step)];
+        size_t kept = 0;
+        for (Component* c : list) {
+            if (!c->alive() || (c->idleSteps_ & idle)) continue;
+            list[kept++] = c;
+            if (c->enabled_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
+        }
+        list.resize(kept);
+        return in.phase;
+    };
 
     // Components added by a start are started in the same frame.
     for (int round = 0; round < 16; ++round) {
@@ -84,7 +97,7 @@ void World::step(double seconds) {
             if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             any = true;
-            WorldOps::insertOrdered(in.running, c);
+            for (auto& list : in.stepping) WorldOps::insertOrdered(list, c);
             WorldOps::guard("start", c, [&] { c->start(); });
         }
         std::erase_if(in.unstarted, [](const Component* c) { return c->started_ || !c->alive(); });
@@ -102,7 +115,7 @@ void World::step(double seconds) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        for (Component* c : snapshot(in.running))
+        for (Component* c : stepSnapshot(0, Component::kIdleFixedUpdate))
             if (c->isActiveAndEnabled()) WorldOps::guard("fixedUpdate", c, [&] { c->fixedUpdate(); });
         t.inFixedStep = false;
         t.deltaTime = frameDelta;
@@ -110,14 +123,14 @@ void World::step(double seconds) {
 
     WorldOps::runPhysics(*this);
     runDrivers(DriverPhase::BeforeUpdate);
-    for (Component* c : snapshot(in.running))
+    for (Component* c : stepSnapshot(1, Component::kIdleUpdate))
         if (c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
     runDrivers(DriverPhase::AfterUpdate);
 
     WorldOps::runTimedCalls(*this);
     WorldOps::runRoutines(*this);
 
-    for (Component* c : snapshot(in.running))
+    for (Component* c : stepSnapshot(2, Component::kIdleLateUpdate))
         if (c->isActiveAndEnabled()) WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
     runDrivers(DriverPhase::AfterLateUpdate);
 
@@ -134,9 +147,11 @@ void World::step(double seconds) {
             if (o) WorldOps::destroyObjectNow(*this, o.get());
     }
     WorldOps::dropDead(*this);
-    in_->graveComponents.clear();
-    in_->graveObjects.clear();
-    in_->graveScenes.clear();
+    if (in_->graveHolds == 0) {
+        in_->graveComponents.clear();
+        in_->graveObjects.clear();
+        in_->graveScenes.clear();
+    }
     inFrame_ = false;
 }
 
@@ -394,10 +409,12 @@ void WorldOps::refreshActive(GameObject* o) {
 }
 
 void WorldOps::dropDead(World& w) {
-    auto dead = [](const Component* c) { return !c->alive(); };
     World::Internals& in = w.internals();
+    if (!in.deaths) return;
+    in.deaths = false;
+    auto dead = [](const Component* c) { return !c->alive(); };
     std::erase_if(in.unstarted, dead);
-    std::erase_if(in.running, dead);
+    for (auto& list : in.stepping) std::erase_if(list, dead);
     std::erase_if(in.colliders, dead);
 }
 
@@ -414,13 +431,16 @@ void WorldOps::activationChanged(GameObject* o, bool wasActive) {
     for (size_t i = 0; i < all.size(); ++i)
         for (Transform* t : all[i]->transform_->children_)
             if (t->gameObject()->activeSelf_) all.push_back(t->gameObject());
-    std::vector<Ref<Component>> comps;
+    // Plain pointers: a component destroyed by an earlier callback stays in the graves, which
+    // are kept while this runs, and reads dead.
+    std::vector<Component*> comps;
     for (GameObject* g : all)
-        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& c : g->components_)
+            if (c.get() != g->transform_) comps.push_back(c.get());
     World& w = World::current();
-    for (auto& r : comps) {
-        Component* c = r.get();
-        if (!c || c == c->object_->transform_) continue;
+    GraveHold hold(w);
+    for (Component* c : comps) {
+        if (!c->alive()) continue;
         if (now) {
             if (!c->object_->activeInHierarchy()) continue;
             if (!c->awoken_) awaken(c);
@@ -451,7 +471,9 @@ void WorldOps::destroyComponentNow(World& w, Component* c) {
     disable(c);
     if (c->awoken_) guard("onDestroy", c, [&] { c->onDestroy(); });
     stopRoutinesOf(w, c);
+    dropCallsOf(w, c);
     c->markDead();
+    w.internals().deaths = true;
     auto& list = c->object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) {
@@ -495,7 +517,9 @@ void WorldOps::destroyObjectNow(World& w, GameObject* o) {
     for (GameObject* g : all) {
         for (auto& c : g->components_) {
             stopRoutinesOf(w, c.get());
+            dropCallsOf(w, c.get());
             c->markDead();
+            w.internals().deaths = true;
         }
         g->markDead();
     }

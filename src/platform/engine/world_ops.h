@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -26,18 +27,19 @@ struct Driver {
     std::shared_ptr<bool> alive;
 };
 
+// Delayed calls by (due, seq): earliest first, then in order of scheduling.
+using TimedKey = std::pair<double, uint64_t>;
+
 struct TimedCall {
-    double due;
     int64_t sinceFrame;
-    uint64_t seq;
-    Ref<Component> owner;   // a delayed call by name on this component
+    Ref<Component> owner;   // a delayed call by name on this component (its key is in owner->calls_)
     std::string name;
     Ref<GameObject> destroyObject;  // or a delayed destroy
     Ref<Component> destroyComponent;
 };
 
 struct World::Internals {
-    std::vector<TimedCall> timedCalls;
+    std::map<TimedKey, TimedCall> timedCalls;
     uint64_t nextTimedSeq = 0;
     std::array<std::string, 32> layerNames{"Default"};
     glm::vec3 pointer{0, 0, 0};
@@ -58,11 +60,24 @@ struct World::Internals {
     // Kept as components come and go, in frame-step order (object creation, then adding) unless
     // said otherwise; dead entries stay until dropDead, before the graves are freed.
     std::vector<Component*> unstarted;  // awoken and not started, in awaken order
-    std::vector<Component*> running;    // started
+    // Started, one list per frame step (fixed, update, late); a component leaves a list once
+    // its class turns out not to have that step.
+    std::array<std::vector<Component*>, 3> stepping;
     std::vector<Collider*> colliders;   // every collider, awoken or not
     std::vector<Component*> phase;      // the components a phase of step() walks
+    bool deaths = false;                // components died since the last dropDead
+    int graveHolds = 0;                 // walks over plain pointers that keep the graves
     std::vector<ClearRecord> clears;
     int64_t clearCount = 0;
+};
+
+// Keeps destroyed objects and components in memory while plain pointers to them are walked.
+struct GraveHold {
+    explicit GraveHold(World& w) : in(w.internals()) { ++in.graveHolds; }
+    ~GraveHold() { --in.graveHolds; }
+    GraveHold(const GraveHold&) = delete;
+    GraveHold& operator=(const GraveHold&) = delete;
+    World::Internals& in;
 };
 
 struct WorldOps {
@@ -104,6 +119,8 @@ struct WorldOps {
     static void runEndOfFrame(World& w);
     static void stopAllRoutines(World& w);
     static void runTimedCalls(World& w);
+    // Takes the delayed calls of a component that is being destroyed.
+    static void dropCallsOf(World& w, Component* c);
     static void scheduleDestroy(World& w, GameObject* o, Component* c, float seconds);
     static void runPhysics(World& w);
 

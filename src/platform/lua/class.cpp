@@ -328,8 +328,8 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     c->staticGetters = newTable(L);
     c->staticSetters = newTable(L);
 
-    // Instance metatable.
-    lua_newtable(L);                      // mt
+    // Instance metatable, sized for its fields and the usual metamethods.
+    lua_createtable(L, 0, 12);            // mt
     lua_pushlightuserdata(L, c);          // mt c
     lua_rawsetp(L, -2, &kBoxKey);         // mt
     pushRef(L, c->table);                 // mt methods: the fast path while there are no properties
@@ -348,7 +348,7 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
 
     // Class table: statics through its own metatable.
     pushRef(L, c->table);                    // cls
-    lua_newtable(L);                         // cls mt
+    lua_createtable(L, 0, 3);                // cls mt
     pushRef(L, c->staticGetters);            // cls mt getters
     lua_pushcclosure(L, indexStatic, 1);     // cls mt index
     lua_setfield(L, -2, "__index");          // cls mt
@@ -385,8 +385,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
                 lua_pushcclosure(L, dispatch, 1);   // dispatch
             }
             setRaw(L, c->table, name);  //
-            bool inherited = !c->own.count(name);
-            c->own.insert(name);
+            const bool inherited = c->own.insert(name).second;
             if (inherited) {
                 clearRaw(L, c->getters, name);
                 clearRaw(L, c->setters, name);
@@ -402,10 +401,9 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         case Slot::Setter: {
             if (slot == Slot::Getter) indexThroughGetters(L, c);
             setRaw(L, slot == Slot::Getter ? c->getters : c->setters, name);  //
-            if (!c->own.count(name)) {
+            if (c->own.insert(name).second) {
                 dropMethod(L, c, name);
                 if (slot == Slot::Getter) clearRaw(L, c->setters, name);
-                c->own.insert(name);
             }
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Property, name);
             break;

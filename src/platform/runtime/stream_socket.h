@@ -38,6 +38,15 @@ public:
     // May send fewer bytes than asked. The bytes must stay valid until the completion.
     virtual void asyncSend(const std::uint8_t* data, std::size_t count, TransferHandler done) = 0;
     virtual void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) = 0;
+    // asyncSend of the bytes that fill names when the send starts, so that what was queued
+    // between the call and the start goes in the same write. fill sets data and returns the count
+    // (valid until the completion); 0 starts nothing and done is not called. fill must not throw.
+    using Fill = std::function<std::size_t(const std::uint8_t*& data)>;
+    virtual void asyncSendFilled(Fill fill, TransferHandler done) {
+        const std::uint8_t* data = nullptr;
+        const std::size_t count = fill(data);
+        if (count > 0) asyncSend(data, count, std::move(done));
+    }
     virtual bool connected() const = 0;
     virtual void shutdownBoth() = 0;
     // Pending operations complete with an error.

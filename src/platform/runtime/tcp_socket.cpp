@@ -51,6 +51,20 @@ public:
         });
     }
 
+    // Filled on the I/O thread: a burst of small sends started elsewhere leaves in one write.
+    void asyncSendFilled(Fill fill, TransferHandler done) override {
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), fill = std::move(fill), done = std::move(done)]() mutable {
+            const std::uint8_t* data = nullptr;
+            const std::size_t count = fill(data);
+            if (count == 0) return;
+            std::lock_guard lock(self->mu_);
+            self->socket_.async_write_some(asio::buffer(data, count),
+                                           [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
+                                               done(e ? toError(e) : nullptr, n);
+                                           });
+        });
+    }
+
     void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) override {
         asio::dispatch(socket_.get_executor(), [self = shared_from_this(), buffer, count, done = std::move(done)]() mutable {
             std::lock_guard lock(self->mu_);

@@ -75,6 +75,20 @@ TEST_F(EventCenterTest, RemoveAndAddDuringAFiring) {
     EXPECT_EQ(added, 1);
 }
 
+TEST_F(EventCenterTest, RemovalsBetweenFiringsReachTheRightHandlers) {
+    std::vector<int> handles;
+    for (int i = 0; i < 6; ++i) handles.push_back(center.add("e", &owner, [&, i] { calls.push_back(std::to_string(i)); }));
+    center.add("other", &owner, [] {});
+    center.remove(handles[1]);
+    center.remove(handles[4]);
+    center.fire("e", ValueList{});  // prunes 1 and 4
+    center.remove(handles[5]);
+    center.remove(handles[0]);
+    center.remove(handles[4]);  // already gone
+    center.fire("e", ValueList{});
+    EXPECT_EQ(calls, (std::vector<std::string>{"0", "2", "3", "5", "2", "3"}));
+}
+
 TEST_F(EventCenterTest, HandlerRemovingItselfStaysAliveForItsCall) {
     int handle = 0;
     std::string seen;

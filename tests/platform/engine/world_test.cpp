@@ -46,6 +46,19 @@ struct Counter : Component {
     void update() override { ++updates; }
 };
 
+// Components that have only some of the frame steps.
+struct LateOnly : Component {
+    std::string tag;
+    void lateUpdate() override { g_trace->push_back(tag + ":lateUpdate"); }
+};
+struct UpdateOnly : Component {
+    std::string tag;
+    void update() override { g_trace->push_back(tag + ":update"); }
+};
+struct UpdateAndFixed : UpdateOnly {
+    void fixedUpdate() override { g_trace->push_back(tag + ":fixedUpdate"); }
+};
+
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override { g_trace = &trace; }
@@ -364,6 +377,35 @@ TEST_F(WorldTest, PhasesVisitObjectsInCreationOrderAndComponentsInAddOrder) {
     trace.clear();
     world.step(0.05);  // two fixed steps, each over every component
     EXPECT_THAT(phase("fixedUpdate"), ElementsAre("f1", "s1", "s2", "c1", "f1", "s1", "s2", "c1"));
+}
+
+TEST_F(WorldTest, ComponentsWithSomeStepsKeepTheirPlaceInEachStep) {
+    GameObject* o = GameObject::create("o");
+    o->addComponent<LateOnly>()->tag = "late";
+    o->addComponent<Counter>();
+    auto* both = o->addComponent<UpdateAndFixed>();
+    both->tag = "both";
+    GameObject* p = GameObject::create("p");
+    p->addComponent<UpdateOnly>()->tag = "upd";
+    auto* late2 = p->addComponent<LateOnly>();
+    late2->tag = "late2";
+    std::vector<std::vector<std::string>> frames;
+    for (int f = 0; f < 3; ++f) {
+        trace.clear();
+        if (f == 2) {
+            late2->setEnabled(false);
+            o->addComponent<UpdateOnly>()->tag = "added";
+        }
+        world.step(0.02);
+        frames.push_back(trace);
+    }
+    const std::vector<std::string> steady{"both:fixedUpdate", "both:update", "upd:update", "late:lateUpdate",
+                                          "late2:lateUpdate"};
+    EXPECT_EQ(frames[0], steady);
+    EXPECT_EQ(frames[1], steady);  // the steps they lack are no longer called, the rest stay in order
+    EXPECT_EQ(frames[2], (std::vector<std::string>{"both:fixedUpdate", "both:update", "added:update", "upd:update",
+                                                   "late:lateUpdate"}));
+    EXPECT_EQ(o->getComponent<Counter>()->updates, 3);
 }
 
 TEST_F(WorldTest, ComponentsAddedDuringAPhaseStartOnTheirFirstFrame) {

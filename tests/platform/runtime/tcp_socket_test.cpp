@@ -1,3 +1,4 @@
+#include <atomic>
 #include <future>
 
 #include <asio/post.hpp>
@@ -79,6 +80,40 @@ TEST(TcpSocket, ConnectsSendsReceivesAndSeesThePeerClose) {
     socket->shutdownBoth();
     socket->close();
     EXPECT_FALSE(socket->connected());
+}
+
+// The filled send asks for its bytes on the I/O thread when it starts; a fill of nothing sends
+// nothing and completes nothing.
+TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadAndAnEmptyFillStartsNothing) {
+    testsupport::LoopbackPeer peer;
+    auto socket = engine::makeTcpSocket();
+    std::promise<std::exception_ptr> connected;
+    socket->asyncConnect(peer.endPoint(), [&](std::exception_ptr e) { connected.set_value(e); });
+    ASSERT_EQ(connected.get_future().get(), nullptr);
+
+    auto emptyDone = std::make_shared<std::atomic<bool>>(false);
+    socket->asyncSendFilled([](const std::uint8_t*&) -> std::size_t { return 0; },
+                            [emptyDone](auto, auto) { emptyDone->store(true); });
+
+    const std::vector<std::uint8_t> bytes{'a', 'b', 'c'};
+    auto filledOn = std::make_shared<std::promise<std::thread::id>>();
+    auto sent = std::make_shared<Done>();
+    auto sentFuture = sent->p.get_future();
+    socket->asyncSendFilled(
+        [&bytes, filledOn](const std::uint8_t*& data) -> std::size_t {
+            filledOn->set_value(std::this_thread::get_id());
+            data = bytes.data();
+            return bytes.size();
+        },
+        [sent](auto e, auto n) { (*sent)(e, n); });
+    auto [error, count] = sentFuture.get();
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(count, 3u);
+    EXPECT_NE(filledOn->get_future().get(), std::this_thread::get_id());
+    ASSERT_TRUE(peer.waitReceived(3));
+    EXPECT_EQ(peer.received(), bytes);
+    EXPECT_FALSE(emptyDone->load());
+    socket->close();
 }
 
 TEST(TcpSocket, RefusedConnectAndClosedReceiveReportSocketErrors) {
