@@ -27,6 +27,7 @@
 #include "foundation/tdebug.h"
 #include "patches/md5_code.h"
 #include "patches/wise_download.h"
+#include "platform/web/plain_http.h"
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
 #include "support/temp_dir.h"
@@ -90,7 +91,7 @@ void BM_Download64MiB(benchmark::State& state) {
     testsupport::TempDir writable;
     engine::World world;
     engine::Application::setPaths(writable.str(), writable.str());
-    Patches::WiseDownload::AllowPlainHttp = true;
+    engine::web::allowPlainHttp(true);
     TDebug::initTDebugMode(DebugMode::error);
     const std::string ours = writable / "ours.bin", base = writable / "base.bin", url = nginx.url("/big.bin");
     double sumOurs = 0, sumBase = 0;

@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static engine::World world;
         engine::Application::setPaths(r, r);
         TDebug::initTDebugMode(0);
-        engine::web::AllowPlainHttp = true;
-        Patches::WiseDownload::TimeoutMs = 300;
-        Patches::WiseDownload::MaxDownloadBytes = 1 << 20;
+        engine::web::allowPlainHttp(true);
+        Patches::WiseDownload::options().timeoutMs = 300;
+        Patches::WiseDownload::options().maxDownloadBytes = 1 << 20;
         engine::web::BlockingRequest::socketSource = connection;
         return r;
     }();

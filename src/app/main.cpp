@@ -15,13 +15,13 @@
 #include <string>
 #include <thread>
 
-#include "net/gateway/belun_www.h"
 #include "startup/game.h"
 #include "startup/first_scene.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
+#include "platform/web/plain_http.h"
 #include "platform/web/trusted_ca.h"
 
 namespace {
@@ -129,8 +129,10 @@ int systemMemoryMB() {
     return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
 }
 
-int run(const std::string& install, const std::string& writable, double seconds, long long frames) {
+int run(const std::string& install, const std::string& writable, double seconds, long long frames,
+        bool allowPlainHttp) {
     engine::World world;
+    engine::web::allowPlainHttp(allowPlainHttp);
     engine::Application::setPaths(install, writable);
     auto& app = engine::Application::state();
     app.systemMemoryMB = systemMemoryMB();
@@ -239,7 +241,6 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : kUsageError;
     }
-    Morvek::BelunWWW::AllowPlainHttp = allowPlainHttp;
     if (!trustCert.empty()) engine::web::setProcessCaFile(std::filesystem::absolute(trustCert).string());
 
     if (installOption->count() == 0) install = defaultInstall();
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
 
     try {
-        return run(install, writable, seconds, frames);
+        return run(install, writable, seconds, frames, allowPlainHttp);
     } catch (const std::exception& e) {
         engine::Log::error(std::string("chess-client: ") + e.what());
         return 1;

@@ -19,10 +19,12 @@
 
 class HttpHelper : public engine::Component {
 public:
-    // Every request ends after this time (with an error when it had no reply by then).
-    static inline std::chrono::milliseconds timeout = engine::web::WebRequest::kDefaultTimeout;
+    // Every request ends after this time (with an error when it had no reply by then); the
+    // current world's.
+    static std::chrono::milliseconds& timeout();
 
-    // Receives each raised event with its arguments; unset, replies go nowhere.
+    // Receives each raised event with its arguments; unset, replies go nowhere. Kept by the
+    // current world.
     using EventSink = std::function<void(std::string_view evtName, engine::ValueList args)>;
     static void setEventSink(EventSink sink);
 
@@ -38,7 +40,4 @@ public:
 
 protected:
     void awake() override { ins = this; }
-
-private:
-    static EventSink& eventSink();
 };

@@ -13,6 +13,7 @@
 #include "patches/writable_folder.h"
 #include "platform/assets/zip_entry_stream.h"
 #include "platform/engine/application.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 
 namespace fs = std::filesystem;
@@ -91,8 +92,11 @@ unzipFile::unzipFile(std::string src, std::string dest)
     state_->src = srcFilePath;
     state_->dest = desStoragePath;
     state_->writableRoot = engine::Application::writablePath();
+    state_->options = options();
     thread_ = std::thread([s = state_] { unzip(s); });
 }
+
+unzipFile::Options& unzipFile::options() { return engine::World::current().services().get<Options>(); }
 
 unzipFile::~unzipFile() {
     cancel();
@@ -152,7 +156,7 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
                 if (st.type() == fs::file_type::directory) throw EntryError("entry " + name + " is a folder on disk");
                 ReplacingFile out(target.string());
                 std::size_t n;
-                const auto ratio = static_cast<std::uint64_t>(std::max<std::int64_t>(1, MaxCompressionRatio.load()));
+                const auto ratio = static_cast<std::uint64_t>(std::max<std::int64_t>(1, s->options.maxCompressionRatio));
                 std::uint64_t produced = 0;
                 while ((n = zip->read(buf)) > 0) {
                     if (s->cancel.load()) throw Cancelled{};
@@ -162,8 +166,9 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
                         throw EntryError("entry " + name + " unpacks to more than " + std::to_string(ratio) +
                                          " times its packed size");
                     std::int64_t total = s->unzipByte.load() + static_cast<std::int64_t>(n);
-                    if (total > MaxTotalBytes.load())
-                        throw FatalError("archive unpacks to more than " + std::to_string(MaxTotalBytes.load()) + " bytes");
+                    if (total > s->options.maxTotalBytes)
+                        throw FatalError("archive unpacks to more than " + std::to_string(s->options.maxTotalBytes) +
+                                         " bytes");
                     out.write({buf.data(), n});
                     s->unzipByte.store(total, std::memory_order_relaxed);
                 }

@@ -23,11 +23,16 @@ namespace Patches {
 
 class unzipFile {
 public:
-    // Cap on the uncompressed bytes of one extraction; more ends it with a failure.
-    static inline std::atomic<std::int64_t> MaxTotalBytes{2ll << 30};
-    // An entry above 1 MiB whose declared size passes its compressed size this many times is
-    // refused.
-    static inline std::atomic<std::int64_t> MaxCompressionRatio{200};
+    // What a task takes when it is made.
+    struct Options {
+        // Cap on the uncompressed bytes of one extraction; more ends it with a failure.
+        std::int64_t maxTotalBytes = 2ll << 30;
+        // An entry above 1 MiB whose declared size passes its compressed size this many times is
+        // refused.
+        std::int64_t maxCompressionRatio = 200;
+    };
+    // The current world's.
+    static Options& options();
     // An entry nested deeper than this many folders is refused.
     static constexpr int kMaxDepth = 128;
 
@@ -53,6 +58,7 @@ public:
 private:
     struct State {
         std::string src, dest, writableRoot;
+        Options options;
         std::atomic<std::int64_t> unzipByte{0}, totalByte{0};
         std::atomic<bool> isStart{false}, isDone{false}, isError{false}, cancel{false};
         mutable std::mutex mu;

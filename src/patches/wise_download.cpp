@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "foundation/tdebug.h"
 #include "patches/writable_folder.h"
 #include "platform/engine/application.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/scope_exit.h"
 #include "platform/web/blocking_request.h"
@@ -186,6 +188,8 @@ WiseDownload::Classified WiseDownload::classify(const ResponseHead& h, std::int6
 struct WiseDownload::State {
     std::string savePath, writableRoot;
     bool fileMode = true;
+    Options options;
+    bool allowPlainHttp = false;
     std::atomic<std::int64_t> downloadByte{0}, totalByte{0};
     std::atomic<bool> isDone{false}, isStart{false}, isError{false}, aborted{false};
     std::atomic<int> retCode{0};
@@ -235,13 +239,13 @@ Next WiseDownload::State::attempt(std::string& location) {
     if (resumeFrom == 0 && fileMode) Targets::get().setValidator(path, "");
 
     const std::string current = currentUrl();
-    const std::chrono::milliseconds timeout(TimeoutMs.load());
+    const std::chrono::milliseconds timeout(options.timeoutMs);
     BlockingRequest req(current);
     req.fields().keepAlive = false;
     req.setConnectTimeout(timeout);
     req.setResponseTimeout(timeout);
     req.setLowSpeedTimeout(timeout);
-    req.setMinBytesPerSecond(MinBytesPerSecond.load());
+    req.setMinBytesPerSecond(options.minBytesPerSecond);
     if (resumeFrom > 0) {
         req.setRangeFrom(resumeFrom);
         if (std::string v = Targets::get().validator(path); !v.empty()) req.setHeader("If-Range", v);
@@ -257,7 +261,7 @@ Next WiseDownload::State::attempt(std::string& location) {
     });
 
     std::optional<Classified> verdict;
-    const std::int64_t cap = MaxDownloadBytes.load();
+    const std::int64_t cap = options.maxDownloadBytes;
     auto onHead = [&](const ResponseHead& h) {
         retCode.store(static_cast<int>(h.status), std::memory_order_release);
         isStart.store(true, std::memory_order_release);
@@ -328,7 +332,7 @@ bool WiseDownload::State::readBody(Target& target, std::span<const std::uint8_t>
     // What curl hands over goes to the file in one write: the same bytes on disk as block by
     // block, with fewer calls.
     const auto n = static_cast<std::int64_t>(data.size());
-    if (downloadByte.load() - resumeFrom > MaxDownloadBytes.load() - n) {
+    if (downloadByte.load() - resumeFrom > options.maxDownloadBytes - n) {
         overCap = true;
         return false;
     }
@@ -344,7 +348,7 @@ Next WiseDownload::State::finish(Target& target) {
     TDebug::logDebug("length: {0}", expectedTotal);
     if (overCap) {
         forget(target);
-        setError("down Exception message is:the download is larger than " + std::to_string(MaxDownloadBytes.load()) +
+        setError("down Exception message is:the download is larger than " + std::to_string(options.maxDownloadBytes) +
                  " bytes");
         return Next::Finish;
     }
@@ -369,7 +373,7 @@ void WiseDownload::State::Down(const std::shared_ptr<State>& s) {
     bool quiet = false;
     try {
         if (s->fileMode) s->path = confinedPath(s->savePath, s->writableRoot).string();
-        if (!mayFetch(s->currentUrl()))
+        if (!mayFetch(s->currentUrl(), "", s->allowPlainHttp))
             throw engine::ArgumentError("only https URLs are fetched: " + s->currentUrl());
         if (s->fileMode && !Targets::get().claim(s->path))
             throw engine::IOError("another download is writing " + s->path);
@@ -396,7 +400,7 @@ void WiseDownload::State::Down(const std::shared_ptr<State>& s) {
             const std::string current = s->currentUrl();
             auto resolved = engine::web::resolveLocation(current, location);
             if (!resolved) throw engine::IOError("redirect without a usable Location: " + location);
-            if (!mayFetch(*resolved, current))
+            if (!mayFetch(*resolved, current, s->allowPlainHttp))
                 throw engine::IOError("redirect refused from " + current + " to " + *resolved);
             std::lock_guard lock(s->mu);
             s->url = *resolved;
@@ -421,12 +425,16 @@ WiseDownload::WiseDownload(std::string url, std::string path)
     s_->url = std::move(url);
     s_->savePath = savePath;
     s_->writableRoot = engine::Application::writablePath();
+    s_->options = options();
+    s_->allowPlainHttp = engine::web::plainHttpAllowed();
     thread_ = std::thread([s = s_] { State::Down(s); });
 }
 
 WiseDownload::WiseDownload(std::string url) : saveType(SaveType::Mem), s_(std::make_shared<State>()) {
     s_->url = std::move(url);
     s_->fileMode = false;
+    s_->options = options();
+    s_->allowPlainHttp = engine::web::plainHttpAllowed();
     thread_ = std::thread([s = s_] { State::Down(s); });
 }
 
@@ -459,10 +467,16 @@ std::vector<std::uint8_t> WiseDownload::bytes() const {
     return s_->bytes;
 }
 
-bool WiseDownload::mayFetch(const std::string& url, const std::string& from) {
+WiseDownload::Options& WiseDownload::options() { return engine::World::current().services().get<Options>(); }
+
+bool WiseDownload::mayFetch(const std::string& url, const std::string& from, bool allowPlainHttp) {
     std::string scheme = engine::web::urlScheme(url);
     if (scheme == "https") return true;
-    return scheme == "http" && engine::web::urlScheme(from) != "https" && AllowPlainHttp.load();
+    return scheme == "http" && engine::web::urlScheme(from) != "https" && allowPlainHttp;
+}
+
+bool WiseDownload::mayFetch(const std::string& url, const std::string& from) {
+    return mayFetch(url, from, engine::web::plainHttpAllowed());
 }
 
 }  // namespace Patches

@@ -6,16 +6,15 @@
 //
 // Safety: the target must lie inside the writable folder (taken when the task is made) and is
 // written by one task at a time (a second task for it fails at once); only https is fetched
-// unless engine::web::AllowPlainHttp is set; a redirect may not leave https nor go to another
-// scheme; at most kMaxRedirects redirects and kMaxRestarts fresh starts per task. A resume
-// continues the partial file only when the reply's Content-Range starts at its size and ends at
-// the resource's size, and sends If-Range with the validator of the reply that began the file
-// (kept while the process runs), so a changed resource is fetched whole. An announced length
-// or a body past MaxDownloadBytes fails. errorMsg() is written before isError and isDone are
-// set (release).
+// unless the world's plain-http switch was on when the task was made; a redirect may not leave
+// https nor go to another scheme; at most kMaxRedirects redirects and kMaxRestarts fresh starts
+// per task. A resume continues the partial file only when the reply's Content-Range starts at its
+// size and ends at the resource's size, and sends If-Range with the validator of the reply that
+// began the file (kept while the process runs), so a changed resource is fetched whole. An announced length
+// or a body past maxDownloadBytes fails. errorMsg() is written before isError and isDone are
+// set (release). Made on the main thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,15 +33,18 @@ public:
 
     static constexpr int kMaxRedirects = 5;
     static constexpr int kMaxRestarts = 5;
-    // The process-wide plain-http switch.
-    static inline std::atomic<bool>& AllowPlainHttp = engine::web::AllowPlainHttp;
-    // The most one download may bring, announced or received.
-    static inline std::atomic<std::int64_t> MaxDownloadBytes{1ll << 30};
-    // Connect time-out, the deadline of the response head and the longest silence of the body,
-    // in milliseconds.
-    static inline std::atomic<int> TimeoutMs{10000};
-    // The slowest body accepted, in bytes per second over each TimeoutMs window.
-    static inline std::atomic<std::int64_t> MinBytesPerSecond{512};
+    // What a task takes when it is made.
+    struct Options {
+        // The most one download may bring, announced or received.
+        std::int64_t maxDownloadBytes = 1ll << 30;
+        // Connect time-out, the deadline of the response head and the longest silence of the
+        // body, in milliseconds.
+        int timeoutMs = 10000;
+        // The slowest body accepted, in bytes per second over each timeoutMs window.
+        std::int64_t minBytesPerSecond = 512;
+    };
+    // The current world's.
+    static Options& options();
 
     WiseDownload(std::string url, std::string savePath);  // file mode
     explicit WiseDownload(std::string url);                 // memory mode
@@ -69,7 +71,9 @@ public:
     void join();
 
     // Whether url may be fetched, coming from a redirect of `from` (empty for the first URL):
-    // https always; plain http only with AllowPlainHttp and never after https.
+    // https always; plain http only when allowed and never after https.
+    static bool mayFetch(const std::string& url, const std::string& from, bool allowPlainHttp);
+    // The same with the world's plain-http switch.
     static bool mayFetch(const std::string& url, const std::string& from = "");
 
     // What a response head asks of an attempt.

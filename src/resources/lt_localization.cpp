@@ -5,6 +5,7 @@
 
 #include "foundation/save_helper.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 std::shared_ptr<LTLocalization> LTLocalization::mInstance;
 
@@ -16,15 +17,20 @@ std::optional<std::string> readInstalled(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-LTLocalization::TextResources& textResources() {
-    static LTLocalization::TextResources lookup = readInstalled;
-    return lookup;
+struct TextResourcesSlot {
+    LTLocalization::TextResources lookup;
+};
+
+// The current world's lookup, or the installed files.
+LTLocalization::TextResources textResources() {
+    const TextResourcesSlot* slot = engine::findService<TextResourcesSlot>();
+    return slot && slot->lookup ? slot->lookup : LTLocalization::TextResources(readInstalled);
 }
 
 }  // namespace
 
 void LTLocalization::setTextResources(TextResources lookup) {
-    textResources() = lookup ? std::move(lookup) : TextResources(readInstalled);
+    engine::World::current().services().set(TextResourcesSlot{std::move(lookup)});
 }
 
 std::string LTLocalizationData::ToString() const {
@@ -86,7 +92,7 @@ std::string LTLocalization::GetWinSavePath(const std::string& fileName) {
 }
 
 void LTLocalization::ReadData() {
-    auto& lookup = textResources();
+    const TextResources lookup = textResources();
     std::string name = "LTLocalization/" + GetLanguageAB(language);
     auto asset = lookup(name);
     if (!asset) asset = lookup(name = "LTLocalization/" + LANGUAGE_ENGLISH);

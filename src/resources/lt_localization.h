@@ -37,7 +37,8 @@ public:
     static inline const std::string FILE_PATH = "LTLocalization/localization";
 
     // The built-in text resources by path ("LTLocalization/EN"); null when there is none. The
-    // default reads <install folder>/Resources/<path>.txt, where GetWinSavePath writes.
+    // default reads <install folder>/Resources/<path>.txt, where GetWinSavePath writes. Kept by
+    // the current world.
     using TextResources = std::function<std::optional<std::string>(const std::string& path)>;
     static void setTextResources(TextResources lookup);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/logic_event.h"
 #include "foundation/tdebug.h"
+#include "platform/engine/world.h"
 #include "resources/common_resource.h"
 #include "resources/config_resource.h"
 #include "resources/effect_resource.h"
@@ -10,6 +11,22 @@
 #include "resources/shader_resource.h"
 #include "resources/table_resource.h"
 #include "resources/ui_resource.h"
+
+namespace {
+
+struct UpperLoaders {
+    std::vector<ResourceManager::LoaderFactory> factories;
+};
+
+struct ScriptCollector {
+    std::function<void()> collect;
+};
+
+void collectScripts() {
+    if (const ScriptCollector* c = engine::findService<ScriptCollector>(); c && c->collect) c->collect();
+}
+
+}  // namespace
 
 void ResourceManager::onInit() {
     createResourceLoader<UIResource>();
@@ -20,16 +37,16 @@ void ResourceManager::onInit() {
     createResourceLoader<CommonResource>();
     createResourceLoader<EffectResource>();
     createResourceLoader<ModelResource>();
-    for (const LoaderFactory& make : upperLoaders())
-        if (make) make(*this);
+    if (const UpperLoaders* upper = engine::findService<UpperLoaders>()) {
+        const std::vector<LoaderFactory> factories = upper->factories;
+        for (const LoaderFactory& make : factories)
+            if (make) make(*this);
+    }
 }
 
-std::vector<ResourceManager::LoaderFactory>& ResourceManager::upperLoaders() {
-    static std::vector<LoaderFactory> factories;
-    return factories;
+void ResourceManager::setUpperLoaders(std::vector<LoaderFactory> factories) {
+    engine::World::current().services().set(UpperLoaders{std::move(factories)});
 }
-
-void ResourceManager::setUpperLoaders(std::vector<LoaderFactory> factories) { upperLoaders() = std::move(factories); }
 
 void ResourceManager::onUnInit() {
     for (auto& l : systemResourceLoaders)
@@ -106,12 +123,12 @@ engine::Routine ResourceManager::unloadScene() {
 }
 
 void ResourceManager::removeUnusedAssets() {
-    if (auto& collect = scriptCollector()) collect();
+    collectScripts();
     engine::assets::Resources::UnloadUnusedAssets();
 }
 
 engine::Routine ResourceManager::removeUnusedAssetsAsync() {
-    if (auto& collect = scriptCollector()) collect();
+    collectScripts();
     std::shared_ptr<engine::AsyncOperation> release = engine::assets::Resources::UnloadUnusedAssetsAsync();
     co_await release;
 }
@@ -121,9 +138,6 @@ void ResourceManager::clearFileCache() {
         if (l) l->clearCache();
 }
 
-std::function<void()>& ResourceManager::scriptCollector() {
-    static std::function<void()> collect;
-    return collect;
+void ResourceManager::setScriptCollector(std::function<void()> collect) {
+    engine::World::current().services().set(ScriptCollector{std::move(collect)});
 }
-
-void ResourceManager::setScriptCollector(std::function<void()> collect) { scriptCollector() = std::move(collect); }

@@ -50,7 +50,7 @@ public:
     int preloadProcessCount() const { return preloadProcessCount_; }
 
     // Loaders of the areas above this one (the audio loader), created after the built-in ones
-    // in the given order; start-up sets them before the manager is created.
+    // in the given order; start-up sets them in the current world before the manager is created.
     using LoaderFactory = std::function<ResourceLoader*(ResourceManager&)>;
     static void setUpperLoaders(std::vector<LoaderFactory> factories);
     template <class T>
@@ -67,8 +67,6 @@ protected:
 
 private:
     void step();
-    static std::function<void()>& scriptCollector();
-    static std::vector<LoaderFactory>& upperLoaders();
 
     int preloadTotalCount_ = 0;
     int preloadProcessCount_ = 0;

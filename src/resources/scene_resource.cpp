@@ -7,6 +7,7 @@
 #include "platform/assets/bundle_scenes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/renderer.h"
 #include "platform/runtime/text.h"
@@ -53,15 +54,21 @@ FolderABType SceneResource::getFileABType(const std::string& objectPath) {
 
 bool SceneResource::isLowMemory() { return engine::Application::systemMemorySize() <= 1024; }
 
-SceneResource::AudioListenerHook& SceneResource::audioListenerHook() {
-    static AudioListenerHook hook;
-    return hook;
+namespace {
+
+struct AudioListenerSlot {
+    SceneResource::AudioListenerHook hook;
+};
+
+}  // namespace
+
+void SceneResource::setAudioListenerHook(AudioListenerHook hook) {
+    engine::World::current().services().set(AudioListenerSlot{std::move(hook)});
 }
 
-void SceneResource::setAudioListenerHook(AudioListenerHook hook) { audioListenerHook() = std::move(hook); }
-
 void SceneResource::attachAudioListener() {
-    if (const AudioListenerHook& hook = audioListenerHook()) hook(gameObject());
+    if (const AudioListenerSlot* slot = engine::findService<AudioListenerSlot>(); slot && slot->hook)
+        slot->hook(gameObject());
 }
 
 engine::Routine SceneResource::_loadSceneAsync(std::string sceneName) {

@@ -49,7 +49,7 @@ public:
                              std::function<void(engine::GameObject*)> callback);
 
     // Moves the audio listener to the given object after a scene load or unload; start-up sets it
-    // to the audio manager's. Unset: nothing moves.
+    // to the audio manager's in the current world. Unset: nothing moves.
     using AudioListenerHook = std::function<void(engine::GameObject*)>;
     static void setAudioListenerHook(AudioListenerHook hook);
 
@@ -58,5 +58,4 @@ protected:
 
 private:
     void attachAudioListener();
-    static AudioListenerHook& audioListenerHook();
 };

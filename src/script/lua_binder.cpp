@@ -5,17 +5,27 @@
 #include <chrono>
 
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 #include "platform/lua/vm.h"
 #include "platform/runtime/value.h"
 
-std::vector<LuaBinder::Registration>& LuaBinder::list() {
-    static std::vector<Registration> l;
-    return l;
+namespace {
+
+struct Registrations {
+    std::vector<LuaBinder::Registration> list;
+};
+
+}  // namespace
+
+void LuaBinder::setRegistrations(std::vector<Registration> l) {
+    engine::World::current().services().set(Registrations{std::move(l)});
 }
 
-void LuaBinder::setRegistrations(std::vector<Registration> l) { list() = std::move(l); }
-
-const std::vector<LuaBinder::Registration>& LuaBinder::registrations() { return list(); }
+const std::vector<LuaBinder::Registration>& LuaBinder::registrations() {
+    static const std::vector<Registration> none;
+    const Registrations* r = engine::findService<Registrations>();
+    return r ? r->list : none;
+}
 
 void LuaBinder::Bind(lua::Vm& vm) {
     auto begin = std::chrono::steady_clock::now();
@@ -24,7 +34,7 @@ void LuaBinder::Bind(lua::Vm& vm) {
     const bool collecting = lua_gc(L, LUA_GCISRUNNING) != 0;
     lua_gc(L, LUA_GCSTOP);
     try {
-        for (const Registration& r : list())
+        for (const Registration& r : registrations())
             if (r.bind) r.bind(vm);
     } catch (...) {
         if (collecting) lua_gc(L, LUA_GCRESTART);

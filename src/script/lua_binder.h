@@ -19,9 +19,7 @@ public:
     };
 
     static void Bind(lua::Vm& vm);
+    // Kept by the current world.
     static void setRegistrations(std::vector<Registration> list);
     static const std::vector<Registration>& registrations();
-
-private:
-    static std::vector<Registration>& list();
 };

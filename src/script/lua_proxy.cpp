@@ -12,15 +12,22 @@
 #include "script/lua_loader.h"
 #include "script/lua_updator.h"
 
-LuaProxy::PatchCheckerFactory& LuaProxy::patchCheckerFactory() {
-    static PatchCheckerFactory f;
-    return f;
+namespace {
+
+struct PatchCheckerSlot {
+    LuaProxy::PatchCheckerFactory make;
+};
+
+}  // namespace
+
+void LuaProxy::setPatchCheckerFactory(PatchCheckerFactory f) {
+    engine::World::current().services().set(PatchCheckerSlot{std::move(f)});
 }
 
 void LuaProxy::startLuaVM() {
     engine::GameObject* host = gameObject();
     if (!host || !host->alive()) return;
-    if (patchCheckerFactory()) patchCheckerFactory()(*host);
+    if (const PatchCheckerSlot* slot = engine::findService<PatchCheckerSlot>(); slot && slot->make) slot->make(*host);
     host->addComponent<LuaBridge>();
     host->addComponent<LuaUpdator>();
     host->addComponent<LuaLoader>();

@@ -14,9 +14,10 @@
 
 class LuaProxy : public VantorSingleton<LuaProxy> {
 public:
-    // Adds the patch checker to the host object; the hot-update area sits above this one.
+    // Adds the patch checker to the host object; the hot-update area sits above this one. Kept by
+    // the current world.
     using PatchCheckerFactory = std::function<void(engine::GameObject&)>;
-    static void setPatchCheckerFactory(PatchCheckerFactory f) { patchCheckerFactory() = std::move(f); }
+    static void setPatchCheckerFactory(PatchCheckerFactory f);
 
     void startLuaVM();
     // A new object of the class table `name` (its "new" called with the table), or empty.
@@ -34,6 +35,5 @@ protected:
     void onUnInit() override {}
 
 private:
-    static PatchCheckerFactory& patchCheckerFactory();
     std::map<std::string, lua::Table> luaTableDic;
 };

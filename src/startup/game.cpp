@@ -1,5 +1,7 @@
 #include "startup/game.h"
 
+#include <memory>
+
 #include "audio/audio_ctrl.h"
 #include "audio/audio_manager.h"
 #include "battle/model/ai_player.h"
@@ -15,6 +17,7 @@
 #include "net/space/space.h"
 #include "platform/engine/application.h"
 #include "platform/engine/gl.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 #include "resources/basic_scene.h"
 #include "resources/game_scene_loader.h"
@@ -44,8 +47,7 @@ void connectLayers() {
     HttpHelper::setEventSink(
         [](std::string_view evtName, engine::ValueList args) { Morvek::Events::fire(evtName, std::move(args)); });
     Morvek::Space::setRoundboardManagerFactory(&RoundboardManager::create);
-    static FacadeSounds sounds;
-    GameSceneView::ViewAudio::player = &sounds;
+    engine::World::current().services().put<GameSceneView::IViewAudio>(std::make_shared<FacadeSounds>());
     ResourceManager::setUpperLoaders({ResourceManager::loaderOf<AudioCtrl>()});
     SceneResource::setAudioListenerHook([](engine::GameObject* listener) {
         if (Sorvane::AudioManager* audio = Sorvane::AudioManager::Instance()) audio->AddAkAudioListener(listener);

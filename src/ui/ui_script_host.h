@@ -10,6 +10,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/value.h"
 
 namespace UI {
@@ -28,14 +29,14 @@ public:
     // call); false when there is none. Script errors propagate.
     virtual bool call(const engine::ScriptRef& table, const std::string& function, const engine::ScriptRef& arg) = 0;
 
-    // The host of this run, or null.
-    static UIScriptHost* current() { return slot().get(); }
-    static void install(std::shared_ptr<UIScriptHost> host) { slot() = std::move(host); }
-
-private:
-    static std::shared_ptr<UIScriptHost>& slot() {
-        static std::shared_ptr<UIScriptHost> s;
-        return s;
+    // The host of the current world, or null.
+    static UIScriptHost* current() { return engine::findService<UIScriptHost>(); }
+    static void install(std::shared_ptr<UIScriptHost> host) {
+        engine::Services& services = engine::World::current().services();
+        if (host)
+            services.put(std::move(host));
+        else
+            services.reset<UIScriptHost>();
     }
 };
 

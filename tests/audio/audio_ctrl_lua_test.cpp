@@ -31,7 +31,6 @@ protected:
         lua_setglobal(vm.state(), "piece");
     }
     ~AudioCtrlLuaTest() override {
-        engine::sound::Initializer::startHook() = nullptr;
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
     }

@@ -35,7 +35,6 @@ protected:
         facade = engine::GameObject::create("ResourceManager");
     }
     ~AudioCtrlTest() override {
-        sound::Initializer::startHook() = nullptr;
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
     }

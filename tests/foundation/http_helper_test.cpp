@@ -35,9 +35,7 @@ protected:
         });
     }
     void TearDown() override {
-        HttpHelper::setEventSink(nullptr);
         http.stop();
-        HttpHelper::timeout = engine::web::WebRequest::kDefaultTimeout;
     }
     // The first request starts the server: every handler is registered by then.
     std::string url(const std::string& path) {
@@ -144,7 +142,7 @@ TEST_F(HttpHelperTest, SuccessFiresAtOnceFailureOneFrameLaterWithTheError) {
 TEST_F(HttpHelperTest, TimeOutEndsARequestWithAnError) {
     http.server().Get("/hang", [this](const httplib::Request&, httplib::Response& rs) { http.park(); });
     engine::Log::Capture capture;
-    HttpHelper::timeout = 200ms;
+    HttpHelper::timeout() = 200ms;
     helper->request(url("/hang"), "", "hang", "get");
     stepUntil(1);
     ASSERT_EQ(events.size(), 1u);

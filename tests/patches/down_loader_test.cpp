@@ -45,12 +45,7 @@ RawHttpPeer::Reply serveRange(const RawHttpPeer::Request& r, const std::string& 
 
 class DownLoaderTest : public DownloadFixture {
 protected:
-    DownLoaderTest() { WiseDownload::AllowPlainHttp = true; }
-    ~DownLoaderTest() override {
-        WiseDownload::AllowPlainHttp = false;
-        WiseDownload::TimeoutMs = 10000;
-        WiseDownload::MaxDownloadBytes = 1ll << 30;
-    }
+    DownLoaderTest() { engine::web::allowPlainHttp(true); }
     static void SetUpTestSuite() {
         if (NginxServer::available()) nginx = new NginxServer();
     }
@@ -78,16 +73,14 @@ TEST(DownLoaderPercentage, Table) {
 }
 
 TEST(WiseDownloadSchemes, HttpsOnlyUnlessAllowedAndNeverDowngraded) {
-    EXPECT_TRUE(WiseDownload::mayFetch("https://h/x"));
-    EXPECT_FALSE(WiseDownload::mayFetch("http://h/x"));
-    WiseDownload::AllowPlainHttp = true;
-    EXPECT_TRUE(WiseDownload::mayFetch("http://h/x"));
-    EXPECT_TRUE(WiseDownload::mayFetch("http://h/y", "http://h/x"));
-    EXPECT_FALSE(WiseDownload::mayFetch("http://h/y", "https://h/x"));
-    EXPECT_TRUE(WiseDownload::mayFetch("HTTPS://h/y", "https://h/x"));
-    EXPECT_FALSE(WiseDownload::mayFetch("ftp://h/y", "http://h/x"));
-    EXPECT_FALSE(WiseDownload::mayFetch("file:///etc/passwd"));
-    WiseDownload::AllowPlainHttp = false;
+    EXPECT_TRUE(WiseDownload::mayFetch("https://h/x", "", false));
+    EXPECT_FALSE(WiseDownload::mayFetch("http://h/x", "", false));
+    EXPECT_TRUE(WiseDownload::mayFetch("http://h/x", "", true));
+    EXPECT_TRUE(WiseDownload::mayFetch("http://h/y", "http://h/x", true));
+    EXPECT_FALSE(WiseDownload::mayFetch("http://h/y", "https://h/x", true));
+    EXPECT_TRUE(WiseDownload::mayFetch("HTTPS://h/y", "https://h/x", true));
+    EXPECT_FALSE(WiseDownload::mayFetch("ftp://h/y", "http://h/x", true));
+    EXPECT_FALSE(WiseDownload::mayFetch("file:///etc/passwd", "", true));
 }
 
 TEST_F(DownLoaderTest, FreshDownloadFromNginx) {
@@ -132,7 +125,7 @@ TEST_F(DownLoaderTest, NotFoundAndRefusedConnection) {
 
 // https with the system's store refuses a self-signed server; the process's CA file lets it in.
 TEST_F(DownLoaderTest, HttpsTrustsTheProcessCaFile) {
-    WiseDownload::AllowPlainHttp = false;
+    engine::web::allowPlainHttp(false);
     testsupport::TrustedCert cert;
     testsupport::HttpTestServer server(&cert.cert);
     const std::string file = noise(20000, 4);
@@ -233,7 +226,7 @@ TEST_F(DownLoaderTest, RefusedBeforeAnyRequest) {
     EXPECT_EQ(download(peer.url("/x"), outside / "x.bin"), "onDownLoadError(0)");
     EXPECT_EQ(download(peer.url("/x"), w("../escape.bin")), "onDownLoadError(0)");
     EXPECT_TRUE(log.contains("Access to the path"));
-    WiseDownload::AllowPlainHttp = false;
+    engine::web::allowPlainHttp(false);
     EXPECT_EQ(download(peer.url("/x"), w("x.bin")), "onDownLoadError(0)");
     EXPECT_TRUE(log.contains("only https URLs are fetched"));
     EXPECT_TRUE(peer.requests().empty());
@@ -248,19 +241,19 @@ TEST_F(DownLoaderTest, BusyTimeoutStatusesAndSizeCap) {
         reply.stall = 1500ms;
         return reply;
     });
-    WiseDownload::TimeoutMs = 300;
+    WiseDownload::options().timeoutMs = 300;
     loader->downloadAsync(peer.url("/stall"), w("s.bin"));
     loader->downloadAsync(peer.url("/408"), w("other.bin"));
     EXPECT_TRUE(log.contains("there is a download task; please try again later"));
     EXPECT_EQ(runToEnd(), "onDownLoadError(200)");
     EXPECT_TRUE(log.contains("errorMsg:down Exception message is:no data received"));
     EXPECT_FALSE(exists(w("other.bin")));
-    WiseDownload::TimeoutMs = 10000;
+    WiseDownload::options().timeoutMs = 10000;
 
     EXPECT_EQ(download(peer.url("/408"), w("t.bin")), "onDownLoadError(408)");
     EXPECT_TRUE(log.contains("请求超时了，请检查网络状况"));
 
-    WiseDownload::MaxDownloadBytes = 50000;
+    WiseDownload::options().maxDownloadBytes = 50000;
     EXPECT_EQ(download(peer.url("/big"), w("b.bin")), "onDownLoadError(200)");
     EXPECT_TRUE(log.contains("larger than 50000 bytes"));
     EXPECT_FALSE(exists(w("b.bin")));

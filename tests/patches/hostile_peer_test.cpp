@@ -42,13 +42,7 @@ int openDescriptors() {
 
 class HostilePeerTest : public DownloadFixture {
 protected:
-    HostilePeerTest() { engine::web::AllowPlainHttp = true; }
-    ~HostilePeerTest() override {
-        engine::web::AllowPlainHttp = false;
-        WiseDownload::TimeoutMs = 10000;
-        WiseDownload::MinBytesPerSecond = 512;
-        WiseDownload::MaxDownloadBytes = 1ll << 30;
-    }
+    HostilePeerTest() { engine::web::allowPlainHttp(true); }
 
     std::string success(const std::string& rel) { return "onDownLoadSucess(" + w(rel) + ")"; }
 };
@@ -147,8 +141,8 @@ TEST_F(HostilePeerTest, TwoDownloadsToOneTarget) {
 // The head has a deadline however the peer spaces its lines; the body has a per-read time-out
 // that each piece resets, and a floor on its speed.
 TEST_F(HostilePeerTest, DribblingHeadAndBody) {
-    WiseDownload::TimeoutMs = 600;
-    WiseDownload::MinBytesPerSecond = 100;
+    WiseDownload::options().timeoutMs = 600;
+    WiseDownload::options().minBytesPerSecond = 100;
     RawHttpPeer peer([](const RawHttpPeer::Request& r) {
         if (r.target == "/head") {
             std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10";
@@ -193,7 +187,7 @@ TEST_F(HostilePeerTest, HugeContentLengthFailsBeforeTheBody) {
     EXPECT_FALSE(exists(w("f.bin")));
 
     writable.write("r.bin", std::string(1000, 'r'));
-    WiseDownload::MaxDownloadBytes = INT64_MAX;  // only the arithmetic stands in the way
+    WiseDownload::options().maxDownloadBytes = INT64_MAX;  // only the arithmetic stands in the way
     EXPECT_EQ(download(peer.url("/resume"), w("r.bin")), "onDownLoadError(206)");
     EXPECT_TRUE(read(w("r.bin")) == std::string(1000, 'r'));
 }
@@ -299,9 +293,11 @@ TEST(WiseDownloadClassify, Table) {
 }
 
 TEST(WebClients, OnePlainHttpSwitch) {
-    engine::web::AllowPlainHttp = true;
+    engine::World world;
+    EXPECT_FALSE(WiseDownload::mayFetch("http://127.0.0.1/p.zip"));  // off in a new world
+    engine::web::allowPlainHttp(true);
     EXPECT_TRUE(WiseDownload::mayFetch("http://127.0.0.1/p.zip"));
-    engine::web::AllowPlainHttp = false;
+    engine::web::allowPlainHttp(false);
     EXPECT_FALSE(WiseDownload::mayFetch("http://127.0.0.1/p.zip"));
 }
 

@@ -28,11 +28,6 @@ std::string noise(std::size_t n, unsigned seed) {
 
 class PatcherTest : public PatchesFixture {
 protected:
-    ~PatcherTest() override {
-        Patches::unzipFile::MaxTotalBytes = 2ll << 30;
-        Patches::unzipFile::MaxCompressionRatio = 200;
-    }
-
     // Steps frames until a final event (error or success) arrived.
     void runToEnd() {
         auto end = std::chrono::steady_clock::now() + 20s;
@@ -157,8 +152,8 @@ TEST_F(PatcherTest, CorruptEntryLeavesTheOldFile) {
 }
 
 TEST_F(PatcherTest, ZipBombStopsAtTheCap) {
-    Patches::unzipFile::MaxTotalBytes = 1 << 20;
-    Patches::unzipFile::MaxCompressionRatio = 1 << 20;
+    Patches::unzipFile::options().maxTotalBytes = 1 << 20;
+    Patches::unzipFile::options().maxCompressionRatio = 1 << 20;
     engine::assets::ZipWriter w;
     w.add("bomb", std::string(16 << 20, '\0'));
     patcher->decompressFile(archive("b.zip", w), dest());

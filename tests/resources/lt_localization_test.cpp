@@ -42,7 +42,6 @@ protected:
         });
     }
     void TearDown() override {
-        LTLocalization::setTextResources(nullptr);
         LTLocalization::mInstance.reset();
         SaveHelper::setKey("");
     }

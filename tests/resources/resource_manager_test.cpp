@@ -70,7 +70,6 @@ public:
 class ResourceManagerTest : public ResourceFixture {
 protected:
     ResourceManagerTest() { ResourceManager::setUpperLoaders({ResourceManager::loaderOf<UpperTestLoader>()}); }
-    ~ResourceManagerTest() override { ResourceManager::setUpperLoaders({}); }
     ResourceManager* manager() { return ResourceManager::instance(); }
 };
 

@@ -50,7 +50,6 @@ protected:
         scenes = SceneResource::instance.get();
     }
     ~SceneFixture() override {
-        SceneResource::setAudioListenerHook(nullptr);
         engine::SceneManager::clearBuiltInScenes();
         engine::LightmapSettings::reset();
         engine::RenderSettings::reset();

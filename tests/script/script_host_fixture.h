@@ -46,8 +46,6 @@ protected:
         });
     }
     ~ScriptHostFixture() override {
-        LuaProxy::setPatchCheckerFactory(nullptr);
-        LuaBinder::setRegistrations({});
         lua::ScriptFileLoader::instance().clearBundles();
         TDebug::initTDebugMode(DebugMode::error);
     }

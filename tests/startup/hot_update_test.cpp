@@ -12,6 +12,7 @@
 #include "foundation/tdebug.h"
 #include "patches/md5_code.h"
 #include "patches/wise_download.h"
+#include "platform/web/plain_http.h"
 #include "platform/assets/zip_writer.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -37,7 +38,7 @@ TEST(HotUpdate, PatchedScriptsRunAfterTheRestart) {
     testsupport::TempDir install, writable, scratch;
     engine::Application::setPaths(install.str(), writable.str());
     engine::Log::Capture log;
-    Patches::WiseDownload::AllowPlainHttp = true;
+    engine::web::allowPlainHttp(true);
     lua::ScriptFileLoader::instance().clearBundles();
 
     const std::string patchZip =
@@ -88,7 +89,6 @@ TEST(HotUpdate, PatchedScriptsRunAfterTheRestart) {
 
     VantorSingleton<LuaProxy>::terminate();
     lua::ScriptFileLoader::instance().clearBundles();
-    Patches::WiseDownload::AllowPlainHttp = false;
     TDebug::initTDebugMode(DebugMode::error);
 }
 

@@ -28,7 +28,6 @@ struct Bound {
     explicit Bound(lua::Vm& vm) {
         LuaBinder::setRegistrations(Startup::scriptRegistrations());
         LuaBinder::Bind(vm);
-        LuaBinder::setRegistrations({});
     }
 };
 
@@ -149,7 +148,6 @@ TEST(ScriptRegistrations, BattleModelEventsReachScripts) {
     lua::Vm vm;
     LuaBinder::setRegistrations(Startup::scriptRegistrations());
     LuaBinder::Bind(vm);
-    LuaBinder::setRegistrations({});
     vm.doString(R"(
         added = {}
         function watch(bag)

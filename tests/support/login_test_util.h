@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/web/plain_http.h"
 #include "support/step_until.h"
 
 namespace nettest {
@@ -25,12 +26,8 @@ class LoginWorld {
 public:
     LoginWorld() {
         host = engine::GameObject::create("host")->addComponent<FrameHost>();
-        Morvek::BelunWWW::RoutineHost = host;
-        Morvek::BelunWWW::AllowPlainHttp = true;
-    }
-    ~LoginWorld() {
-        Morvek::BelunWWW::AllowPlainHttp = false;
-        Morvek::BelunWWW::RoutineHost = nullptr;
+        Morvek::BelunWWW::settings().routineHost = host;
+        engine::web::allowPlainHttp(true);
     }
     // Steps frames of dt (sleeping a little between them) until pred holds; false after limit.
     bool stepUntil(const std::function<bool()>& pred, double dt = 0.02,

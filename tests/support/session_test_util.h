@@ -19,6 +19,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "platform/web/plain_http.h"
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
 #include "support/server_messages.h"
@@ -29,13 +30,12 @@ namespace sessiontest {
 class SessionWorld {
 public:
     SessionWorld() {
-        Morvek::BelunWWW::AllowPlainHttp = true;
+        engine::web::allowPlainHttp(true);
         root = engine::GameObject::create("Game");
         ivrel = root->addComponent<Morvek::Ivrel>();
     }
     ~SessionWorld() {
         Morvek::Events::remove(this);
-        Morvek::BelunWWW::AllowPlainHttp = false;
     }
     // Records every firing of the names as "name arg arg ...".
     void record(std::initializer_list<const char*> names) {

@@ -37,7 +37,7 @@ struct RecordingRoundboard : Morvek::IRoundboardManager {
     std::vector<std::string>* trace;
 };
 
-// Gives every space the factory for the scope's lifetime.
+// Gives every space of the current world the factory for the scope's lifetime.
 struct RoundboardFactoryScope {
     explicit RoundboardFactoryScope(Morvek::RoundboardManagerFactory factory) {
         Morvek::Space::setRoundboardManagerFactory(std::move(factory));

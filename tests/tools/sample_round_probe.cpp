@@ -16,7 +16,6 @@
 #include "battle/model/player.h"
 #include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
-#include "net/gateway/belun_www.h"
 #include "net/space/entity_creator.h"
 #include "net/space/ivrel.h"
 #include "net/space/ivrel_debug.h"
@@ -27,6 +26,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/web/trusted_ca.h"
+#include "platform/web/plain_http.h"
 #include "resources/table_resource.h"
 #include "resources/tables/board.pb.h"
 #include "resources/tables/chess.pb.h"
@@ -52,11 +52,12 @@ void loadTables() {
 int main(int argc, char** argv) {
     std::string expect = "round";
     std::vector<std::string> logTexts;
+    bool allowPlain = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--expect" && i + 1 < argc) expect = argv[++i];
         if (a == "--log" && i + 1 < argc) logTexts.emplace_back(argv[++i]);
-        if (a == "--allow-plain-http") Morvek::BelunWWW::AllowPlainHttp = true;
+        if (a == "--allow-plain-http") allowPlain = true;
         if (a == "--trust-cert" && i + 1 < argc) engine::web::setProcessCaFile(argv[++i]);
     }
     const char* url = std::getenv("CHESS_SAMPLE_LOGIN_URL");
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     using namespace Morvek;
     engine::Log::Capture log;
     engine::World world;
+    engine::web::allowPlainHttp(allowPlain);
     TDebug::currentMode = 15;
     EntityCreator::inst().reg("MainRole", EntityClass::of<MainPlayer>());
     EntityCreator::inst().reg("Player", EntityClass::of<Player>());
@@ -121,7 +123,6 @@ int main(int argc, char** argv) {
     ivrel->logout();
     world.step(1.0 / 30);
     Events::remove(&key);
-    Space::setRoundboardManagerFactory(nullptr);
 
     // The capture keeps the log off stderr until here.
     for (const auto& line : log.texts()) std::fprintf(stderr, "%s\n", line.c_str());

@@ -53,6 +53,7 @@ protected:
         vm.doString(kClasses);
         UI::UIScriptHost::install(std::make_shared<UI::LuaScriptHost>(vm));
     }
+    // The host refers to vm, which goes before the world and its panels.
     ~PanelScriptsTest() override { UI::UIScriptHost::install(nullptr); }
 
     std::string calls() { return vm.doString("return table.concat(calls, ' ')").front().toString(); }

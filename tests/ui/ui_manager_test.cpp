@@ -37,7 +37,6 @@ protected:
         uiRoot = GameObject::createRect("UIRoot");
         uiRoot->addComponent<engine::ui::Canvas>();
     }
-    ~UIManagerTest() override { UI::UIScriptHost::install(nullptr); }
 
     void addPanel(const std::string& name) { install.archive("ui/panel/" + name + ".ab", {{name + ".prefab", panel(name)}}); }
     UIManager* manager() { return VantorSingleton<UIManager>::create(); }

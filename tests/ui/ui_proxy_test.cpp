@@ -25,7 +25,6 @@ protected:
         host = std::make_shared<ui_test::FakeScriptHost>();
         UI::UIScriptHost::install(host);
     }
-    ~UIProxyTest() override { UI::UIScriptHost::install(nullptr); }
 
     void classes(std::set<std::string> view, std::set<std::string> ctrl) {
         host->classes["bagView"] = std::move(view);

@@ -35,7 +35,6 @@ protected:
         vm = std::make_unique<lua::Vm>();
         UI::registerAreaScripts(*vm);
     }
-    ~UIScriptsTest() override { UI::UIScriptHost::install(nullptr); }
 
     template <class T>
     void global(const char* name, T* p) {

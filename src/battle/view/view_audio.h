@@ -1,12 +1,10 @@
-// GameSceneView::ViewAudio: the sounds the battle view plays, through a player that start-up
-// sets (the audio facade); without one nothing sounds.
+// GameSceneView::ViewAudio: the sounds the battle view plays, through the current world's
+// IViewAudio that start-up puts there (the audio facade); without one nothing sounds.
 #pragma once
 
 #include <string>
 
-namespace engine {
-class GameObject;
-}  // namespace engine
+#include "platform/engine/world.h"
 
 namespace GameSceneView {
 
@@ -18,12 +16,11 @@ public:
 };
 
 struct ViewAudio {
-    static inline IViewAudio* player = nullptr;
     static void PlaySound(const std::string& name) {
-        if (player) player->PlaySound(name);
+        if (IViewAudio* player = engine::findService<IViewAudio>()) player->PlaySound(name);
     }
     static void PlaySoundAtGameObjPositioning(const std::string& name, engine::GameObject* o) {
-        if (player) player->PlaySoundAtGameObjPositioning(name, o);
+        if (IViewAudio* player = engine::findService<IViewAudio>()) player->PlaySoundAtGameObjPositioning(name, o);
     }
 };
 

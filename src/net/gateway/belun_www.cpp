@@ -109,17 +109,19 @@ engine::RoutineHandle BelunWWW::Post(const std::string& url, const Headers& head
                                      engine::Bytes postBytes, Success success, Faild faild, float timeout) {
     engine::Log::info("登录地址url:" + UrlForLog(url));
     const std::string scheme = schemeOf(url);
-    if (scheme != "https" && !(scheme == "http" && AllowPlainHttp.load()))
+    const bool plain = engine::web::plainHttpAllowed();
+    if (scheme != "https" && !(scheme == "http" && plain))
         throw engine::ArgumentError("Login URL must use https: " + UrlForLog(url, true) +
                                     " (for local development on loopback, start the client with --allow-plain-http)");
-    engine::Component* host = RoutineHost.get();
+    const Settings& settings = BelunWWW::settings();
+    engine::Component* host = settings.routineHost.get();
     if (!host) throw engine::InvalidOperationError("No component runs the login request");
 
     auto state = std::make_shared<PostState>();
     state->request = engine::web::WebRequest::post(url, std::move(postBytes));
     for (const auto& [name, value] : headers) state->request->setRequestHeader(name, value);
-    state->request->allowPlainRedirects(AllowPlainHttp.load());
-    state->request->setMaxBodyBytes(MaxReplyBytes.load());
+    state->request->allowPlainRedirects(plain);
+    state->request->setMaxBodyBytes(settings.maxReplyBytes);
     // The routine's own deadline decides; the transfer's bound only keeps it from lingering.
     const double ms = std::isfinite(timeout) && timeout > 0 ? std::ceil(timeout * 1000.0) + 1000.0 : 1000.0;
     state->request->setTimeout(std::chrono::milliseconds(static_cast<long long>(std::min(ms, 600000.0))));

@@ -2,11 +2,10 @@
 // in unscaled seconds and exactly one report (success or failure) per request.
 //
 // The login body carries the password, so only https URLs are sent, and followed on redirects,
-// unless AllowPlainHttp is set (local development on loopback). A reply longer than
-// MaxReplyBytes fails the request. Logs show only the scheme, host and path of a URL.
+// unless the world's plain-http switch is on (local development on loopback). A reply longer than
+// maxReplyBytes fails the request. Logs show only the scheme, host and path of a URL.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/value.h"
 #include "platform/web/plain_http.h"
 
@@ -29,14 +29,16 @@ public:
     // Sent in this order, names as given.
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
-    // The process-wide plain-http switch (off: plain http is refused).
-    static inline std::atomic<bool>& AllowPlainHttp = engine::web::AllowPlainHttp;
-    // The cap of a reply body.
-    static inline std::atomic<std::uint64_t> MaxReplyBytes{1u << 20};
-    // The component whose frame loop steps the request routines (the session manager's).
-    static inline engine::Ref<engine::Component> RoutineHost;
+    // What the requests take from the current world.
+    struct Settings {
+        // The component whose frame loop steps the request routines (the session manager's).
+        engine::Ref<engine::Component> routineHost;
+        // The cap of a reply body.
+        std::uint64_t maxReplyBytes = 1u << 20;
+    };
+    static Settings& settings() { return engine::World::current().services().get<Settings>(); }
 
-    // ArgumentError for a URL that is not https (http with AllowPlainHttp), and
+    // ArgumentError for a URL that is not https (http with the plain-http switch on), and
     // InvalidOperationError without a routine host; nothing is sent then.
     static engine::RoutineHandle Post(const std::string& url, const Headers& headers,
                                       engine::Bytes postBytes, Success success, Faild faild, float timeout);

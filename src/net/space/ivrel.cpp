@@ -42,7 +42,7 @@ std::shared_ptr<Morvek::ClientToken> Ivrel::ClientToken() const {
 void Ivrel::awake() {
     engine::dontDestroyOnLoad(gameObject());
     inst = this;
-    BelunWWW::RoutineHost = this;
+    BelunWWW::settings().routineHost = this;
     gameObject()->addComponent<Frames>();
     gameObject()->addComponent<Timer>();
     connectingFlag = {false, false};
@@ -71,7 +71,8 @@ void Ivrel::onDestroy() {
     if (msgService) msgService->Dispose();
     if (entitySpace) entitySpace->destroy();
     bAwaked = false;
-    if (BelunWWW::RoutineHost.get() == this) BelunWWW::RoutineHost = nullptr;
+    if (auto* www = engine::findService<BelunWWW::Settings>(); www && www->routineHost.get() == this)
+        www->routineHost = nullptr;
 }
 
 void Ivrel::clear() {

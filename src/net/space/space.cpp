@@ -9,6 +9,7 @@
 #include "net/space/frames.h"
 #include "net/messages/msg_helper.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 
 
@@ -51,13 +52,16 @@ void Space::destroy() {
     destroyRoundboardManager();
 }
 
-RoundboardManagerFactory& Space::roundboardManagerFactory() {
-    static RoundboardManagerFactory factory;
-    return factory;
-}
+namespace {
+
+struct FactorySlot {
+    RoundboardManagerFactory make;
+};
+
+}  // namespace
 
 void Space::setRoundboardManagerFactory(RoundboardManagerFactory factory) {
-    roundboardManagerFactory() = std::move(factory);
+    engine::World::current().services().set(FactorySlot{std::move(factory)});
 }
 
 void Space::destroyRoundboardManager() {
@@ -90,8 +94,8 @@ void Space::onEnterSpace(std::shared_ptr<EnterSpace> msg) {
     mapID = msg->mapID;
     // A second enter without a leave: the old manager would keep its subscriptions.
     destroyRoundboardManager();
-    if (const RoundboardManagerFactory& make = roundboardManagerFactory()) {
-        auto manager = make(this);
+    if (const FactorySlot* slot = engine::findService<FactorySlot>(); slot && slot->make) {
+        auto manager = RoundboardManagerFactory(slot->make)(this);
         roundboardManager = manager;
         if (manager) manager->Init();
     }

@@ -80,7 +80,6 @@ private:
     std::shared_ptr<EnterAOI> _tmpEnterAoi;
     std::shared_ptr<LeaveAOI> _tmpLeaveAoi;
     MMStream stream;
-    static RoundboardManagerFactory& roundboardManagerFactory();
 };
 
 }  // namespace Morvek

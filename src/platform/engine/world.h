@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +28,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/gl.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/services.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
 
@@ -77,9 +77,8 @@ public:
     ApplicationState& application() { return app_; }
     SettingsStore& settings() { return *settings_; }
     void setSettings(std::unique_ptr<SettingsStore> s);
-    // Per-world state of the stand-in's other libraries (the sound engine, ...), by key; released
-    // after the world's objects, so their destroy steps may still reach it.
-    std::shared_ptr<void>& service(const void* key) { return services_[key]; }
+    // Released after the world's objects, so their destroy steps may still reach them.
+    Services& services() { return services_; }
 
     // Scenes. The keep-across-loads scene is not among loadedScenes().
     Scene* createScene(std::string name, std::string path = {}, int buildIndex = -1);
@@ -149,7 +148,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Internals> in_;
     std::unique_ptr<Scene> keep_;
-    std::map<const void*, std::shared_ptr<void>> services_;
+    Services services_;
     bool inFrame_ = false;
 };
 
@@ -161,5 +160,12 @@ inline void destroy(Component* c, float seconds) { World::current().destroy(c, s
 inline void destroyNow(GameObject* o) { World::current().destroyNow(o); }
 inline void destroyNow(Component* c) { World::current().destroyNow(c); }
 inline void dontDestroyOnLoad(GameObject* o) { World::current().dontDestroyOnLoad(o); }
+
+// The current world's service of type T, or null (none set, or no world).
+template <class T>
+T* findService() {
+    World* w = World::tryCurrent();
+    return w ? w->services().find<T>() : nullptr;
+}
 
 }  // namespace engine

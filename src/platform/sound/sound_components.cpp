@@ -5,6 +5,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace engine::sound {
 
@@ -23,16 +24,22 @@ void Initializer::fields(FieldIO& io) {
     io("basePath", settings.basePath)("keepDecodedBanks", settings.keepDecodedBanks)("decodedBankPath", settings.decodedBankPath);
 }
 
-Initializer::StartHook& Initializer::startHook() {
-    static StartHook hook;
-    return hook;
-}
+namespace {
+
+struct StartHookSlot {
+    Initializer::StartHook hook;
+};
+
+}  // namespace
+
+Initializer::StartHook& Initializer::startHook() { return World::current().services().get<StartHookSlot>().hook; }
 
 void Initializer::awake() {
     SoundEngine& e = SoundEngine::current();
     if (e.isInitialized()) return;
     if (e.init(settings) != Success) return;
-    bool ok = startHook() ? startHook()(e, settings)
+    const StartHook hook = startHook();  // the hook may set another
+    bool ok = hook ? hook(e, settings)
                           : e.setBasePath(Application::installPath() + "/" + settings.basePath) == Success;
     if (!ok) {
         Log::error("Sound engine: start failed, the engine is shut down");

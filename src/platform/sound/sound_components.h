@@ -18,7 +18,8 @@ void registerComponents();
 class Initializer : public Component, public SerializedFields {
 public:
     // Fills the engine's bank folders and loads its first banks once it is initialised; false
-    // shuts the engine down again. Unset: the base folder is the install folder's basePath.
+    // shuts the engine down again. Unset: the base folder is the install folder's basePath. The
+    // current world's.
     using StartHook = std::function<bool(SoundEngine& engine, const InitSettings& settings)>;
     static StartHook& startHook();
 

@@ -11,7 +11,6 @@
 namespace engine::sound {
 
 namespace {
-const int kServiceKey = 0;
 
 using engine::text::asciiLower;
 
@@ -57,16 +56,12 @@ UniqueId hashName(std::string_view name) {
 }
 
 SoundEngine& SoundEngine::current() {
-    std::shared_ptr<void>& slot = World::current().service(&kServiceKey);
-    if (!slot) slot = std::make_shared<SoundEngine>();
-    return *static_cast<SoundEngine*>(slot.get());
+    Services& services = World::current().services();
+    if (SoundEngine* e = services.find<SoundEngine>()) return *e;
+    return services.put(std::make_shared<SoundEngine>());
 }
 
-SoundEngine* SoundEngine::tryCurrent() {
-    World* w = World::tryCurrent();
-    if (!w) return nullptr;
-    return static_cast<SoundEngine*>(w->service(&kServiceKey).get());
-}
+SoundEngine* SoundEngine::tryCurrent() { return findService<SoundEngine>(); }
 
 Position SoundEngine::positionOf(const GameObject& o) {
     const Transform* t = o.transform();

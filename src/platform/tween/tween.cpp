@@ -15,8 +15,6 @@ namespace engine::tween {
 
 namespace {
 
-const char kServiceKey = 0;
-
 template <class T>
 T lerp(const T& a, const T& b, float e) {
     return a + (b - a) * e;
@@ -163,15 +161,12 @@ bool Tween::advance(float dt) {
 // --- TweenManager -----------------------------------------------------------------------------
 
 TweenManager& TweenManager::current() {
-    std::shared_ptr<void>& slot = World::current().service(&kServiceKey);
-    if (!slot) slot = std::make_shared<TweenManager>();
-    return *static_cast<TweenManager*>(slot.get());
+    Services& services = World::current().services();
+    if (TweenManager* m = services.find<TweenManager>()) return *m;
+    return services.put(std::make_shared<TweenManager>());
 }
 
-TweenManager* TweenManager::tryCurrent() {
-    World* w = World::tryCurrent();
-    return w ? static_cast<TweenManager*>(w->service(&kServiceKey).get()) : nullptr;
-}
+TweenManager* TweenManager::tryCurrent() { return findService<TweenManager>(); }
 
 TweenManager::TweenManager() {
     if (World* w = World::tryCurrent())

@@ -83,8 +83,8 @@ protected:
     void playUntil(double ms) { s.stepAt30FpsUntil(manager->replay()->startTime() + ms / 1000.0); }
     std::shared_ptr<Player> player(int board) { return std::dynamic_pointer_cast<Player>(space->getEntity(playerOn(board))); }
 
-    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     sessiontest::SessionWorld s;
+    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     std::shared_ptr<Space> space;
     RoundboardManager* manager = nullptr;
 

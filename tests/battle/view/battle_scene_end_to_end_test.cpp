@@ -136,7 +136,6 @@ protected:
         Sorvane::AudioManager::Instance()->Init(facade);
     }
     void TearDown() override {
-        engine::sound::Initializer::startHook() = nullptr;
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
         TDebug::currentMode = savedMode_;
@@ -230,9 +229,9 @@ protected:
         return out;
     }
 
-    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     bool fresh = (Sorvane::AudioManager::destroy(), true);
     sessiontest::SessionWorld s;
+    spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
     engine::sound::SoundEngine& sound = engine::sound::SoundEngine::current();
     testsupport::TempDir install;
     testsupport::TempDir writable;

@@ -57,7 +57,6 @@ protected:
     }
     ~MoveTest() override {
         SetFocusOwnerSource(nullptr);
-        engine::sound::Initializer::startHook() = nullptr;
         Sorvane::AudioManager::destroy();
         Sorvane::ListenerManager::reset();
     }

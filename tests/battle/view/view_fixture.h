@@ -152,14 +152,11 @@ protected:
         loader<ModelResource>();
         loader<SceneResource>();
         loadTables();
-        GameSceneView::ViewAudio::player = &audio;
+        engine::World::current().services().put<GameSceneView::IViewAudio>(audioShared_);
         savedMode_ = TDebug::currentMode;
         TDebug::currentMode = 15;
     }
-    ~ViewFixture() override {
-        GameSceneView::ViewAudio::player = nullptr;
-        TDebug::currentMode = savedMode_;
-    }
+    ~ViewFixture() override { TDebug::currentMode = savedMode_; }
 
     template <class Tb>
     void table(const char* name, const Tb& tb) {
@@ -262,7 +259,13 @@ protected:
     TableResource* tables = nullptr;
     Morvek::Ivrel* ivrel = nullptr;
     GameSceneView::GameSceneView* root = nullptr;
-    RecordingAudio audio;
+
+private:
+    // Shared with the world, which may still play a sound while it tears the view down.
+    std::shared_ptr<RecordingAudio> audioShared_ = std::make_shared<RecordingAudio>();
+
+public:
+    RecordingAudio& audio = *audioShared_;
 
 private:
     int savedMode_ = 0;

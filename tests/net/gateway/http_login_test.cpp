@@ -176,7 +176,7 @@ TEST_F(HttpLogin, ASecondLoginWhileOneRunsDoesNothing) {
 }
 
 TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
-    BelunWWW::AllowPlainHttp = false;
+    engine::web::allowPlainHttp(false);
     login.Login(server.url(), "a", "pw", "c", std::nullopt);
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_EQ(out.status(), HttpStatusCode::InternalServerError);
@@ -187,7 +187,7 @@ TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
     for (int i = 0; i < 5; ++i) w.world.step(0.02);
     EXPECT_EQ(server.requestCount(), 0);
     // Neither are other schemes, even when plain http is allowed.
-    BelunWWW::AllowPlainHttp = true;
+    engine::web::allowPlainHttp(true);
     out = {};
     login.Login("file:///etc/passwd", "a", "pw", "c", std::nullopt);
     ASSERT_EQ(out.failures.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(HttpLogin, PlainHttpIsRefusedUnlessAllowed) {
 
 // Over https: refused with the system's store, taken with the process's CA file.
 TEST_F(HttpLogin, HttpsTrustsTheProcessCaFile) {
-    BelunWWW::AllowPlainHttp = false;
+    engine::web::allowPlainHttp(false);
     testsupport::TrustedCert cert;
     testsupport::LoginServer tls(&cert.cert);
     tls.reply(200, R"({"UID":7,"Token":"ab","LobbyAddr":"127.0.0.1:7000","Result":0,"ResultMsg":"ok","HB":true})");
@@ -218,8 +218,8 @@ TEST_F(HttpLogin, HttpsTrustsTheProcessCaFile) {
 
 // A reply past the cap fails as it arrives rather than filling memory.
 TEST_F(HttpLogin, RepliesPastTheCapFail) {
-    EXPECT_EQ(BelunWWW::MaxReplyBytes.load(), 1u << 20);
-    BelunWWW::MaxReplyBytes = 64;  // small, so that a slow machine reaches the cap before the time-out
+    EXPECT_EQ(BelunWWW::settings().maxReplyBytes, 1u << 20);
+    BelunWWW::settings().maxReplyBytes = 64;  // small, so that a slow machine reaches the cap before the time-out
     server.reply(200, R"({"Token":"t"})" + std::string(100, ' '));
     loginAndWait();
     ASSERT_EQ(out.failures.size(), 1u);
@@ -230,7 +230,6 @@ TEST_F(HttpLogin, RepliesPastTheCapFail) {
     server.reply(200, R"({"Token":"t"})");
     loginAndWait();
     EXPECT_EQ(out.successes.size(), 1u);
-    BelunWWW::MaxReplyBytes = 1u << 20;
 }
 
 TEST_F(HttpLogin, ARoutineStoppedBeforeReportingFailsOnce) {

@@ -16,8 +16,8 @@ using testing::ElementsAre;
 
 TEST(SessionEndToEnd, TheSpaceFollowsThePeerAndIsLeftOnceWhenItCloses) {
     std::vector<std::string> managerCalls;
-    RoundboardFactoryScope factory([&](Space*) { return std::make_shared<RecordingRoundboard>(&managerCalls); });
     sessiontest::SessionWorld s;
+    RoundboardFactoryScope factory([&](Space*) { return std::make_shared<RecordingRoundboard>(&managerCalls); });
     s.record({"onConnectToGatewaySucceed", "onEnterSpace", "onNetErr", "RPC_Greet"});
     engine::ValueList luaArgs;
     Events::add("on_RPCLuaEvent", &s, [&](std::string name, EventArgs args) {

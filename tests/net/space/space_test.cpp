@@ -60,7 +60,6 @@ protected:
     }
     void TearDown() override {
         space.destroy();
-        Space::setRoundboardManagerFactory(nullptr);
         Events::remove(this);
         auto& types = EntityCreator::inst().protoTypes;
         types.erase(std::remove_if(types.begin(), types.end(),

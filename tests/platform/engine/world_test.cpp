@@ -538,3 +538,53 @@ TEST(WorldDriverTest, HandleMayOutliveTheWorld) {
     h.remove();
     EXPECT_FALSE(h.active());
 }
+
+namespace {
+
+struct Knob {
+    int value = 7;
+};
+
+struct Speaker {
+    virtual ~Speaker() = default;
+    virtual int say() = 0;
+};
+
+struct LoudSpeaker : Speaker {
+    int say() override { return 3; }
+};
+
+// Looks a service up while the world releases it.
+struct Lookout {
+    bool* sawKnob;
+    ~Lookout() { *sawKnob = findService<Knob>() != nullptr; }
+};
+
+}  // namespace
+
+TEST_F(WorldTest, ServicesAreTypedAndBelongToTheirWorld) {
+    Services& s = world.services();
+    EXPECT_EQ(s.find<Knob>(), nullptr);
+    EXPECT_EQ(s.get<Knob>().value, 7);  // default-made
+    s.set(Knob{9});
+    EXPECT_EQ(findService<Knob>()->value, 9);
+    s.put<Speaker>(std::make_shared<LoudSpeaker>());
+    EXPECT_EQ(s.find<Speaker>()->say(), 3);
+    EXPECT_EQ(s.find<LoudSpeaker>(), nullptr);  // found by the type it was given as
+    s.reset<Knob>();
+    EXPECT_EQ(s.find<Knob>(), nullptr);
+    s.reset<Knob>();
+}
+
+TEST(WorldServices, FreshWorldStartsWithoutAndReleasesThemLast) {
+    bool sawKnob = true;
+    {
+        World first;
+        first.services().set(Knob{1});
+        first.services().put(std::make_shared<Lookout>(&sawKnob));
+    }
+    EXPECT_FALSE(sawKnob);  // released without a half-torn map to read
+    EXPECT_EQ(findService<Knob>(), nullptr);  // no world
+    World second;
+    EXPECT_EQ(second.services().find<Knob>(), nullptr);
+}

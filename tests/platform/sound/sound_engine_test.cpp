@@ -280,7 +280,6 @@ TEST_F(SoundEngineTest, InitializerStartsWithItsHookAndTerminatorStops) {
     EXPECT_TRUE(e.isInitialized());
     world.destroyNow(o);
     EXPECT_FALSE(e.isInitialized());
-    Initializer::startHook() = nullptr;
 }
 
 }  // namespace
