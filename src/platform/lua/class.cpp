@@ -26,8 +26,8 @@ private:
 
 void pushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
 
-int newTable(lua_State* L) {
-    lua_newtable(L);                        // t
+int newTable(lua_State* L, int fields = 0) {
+    lua_createtable(L, 0, fields);          // t
     return luaL_ref(L, LUA_REGISTRYINDEX);  //
 }
 
@@ -90,13 +90,17 @@ int indexBox(lua_State* L) {
 }
 
 int newindexBox(lua_State* L) {
-    lua_settop(L, 3);                                      // obj key v
-    lua_pushvalue(L, 2);                                   // obj key v key
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {  // obj key v setter
-        lua_pushvalue(L, 1);
-        lua_pushvalue(L, 3);                               // obj key v setter obj v
-        lua_call(L, 2, 0);                                 // obj key v
-        return 0;
+    lua_settop(L, 3);  // obj key v
+    if (lua_istable(L, lua_upvalueindex(1))) {
+        lua_pushvalue(L, 2);                                    // obj key v key
+        if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TNIL) {  // obj key v setter
+            lua_pop(L, 1);                                      // obj key v
+        } else {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);  // obj key v setter obj v
+            lua_call(L, 2, 0);    // obj key v
+            return 0;
+        }
     }
     Box* b = toBox(L, 1);
     return luaL_error(L, "%s has no property '%s'", b ? b->cls->name.c_str() : "userdata",
@@ -104,22 +108,25 @@ int newindexBox(lua_State* L) {
 }
 
 int indexStatic(lua_State* L) {
-    lua_settop(L, 2);                                      // cls key
-    lua_pushvalue(L, 2);                                   // cls key key
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL)    // cls key getter
-        lua_call(L, 0, 1);                                 // cls key value
+    lua_settop(L, 2);  // cls key
+    if (!lua_istable(L, lua_upvalueindex(1))) return 0;
+    lua_pushvalue(L, 2);                                  // cls key key
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL)  // cls key getter
+        lua_call(L, 0, 1);                                // cls key value
     return 1;
 }
 
 int newindexStatic(lua_State* L) {
-    lua_settop(L, 3);                                      // cls key v
-    lua_pushvalue(L, 2);                                   // cls key v key
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {  // cls key v setter
-        lua_pushvalue(L, 3);                               // cls key v setter v
-        lua_call(L, 1, 0);                                 // cls key v
-        return 0;
+    lua_settop(L, 3);  // cls key v
+    if (lua_istable(L, lua_upvalueindex(1))) {
+        lua_pushvalue(L, 2);                                   // cls key v key
+        if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {  // cls key v setter
+            lua_pushvalue(L, 3);                               // cls key v setter v
+            lua_call(L, 1, 0);                                 // cls key v
+            return 0;
+        }
+        lua_pop(L, 1);  // cls key v
     }
-    lua_pop(L, 1);     // cls key v
     lua_rawset(L, 1);  // cls: scripts may extend class tables
     return 0;
 }
@@ -140,6 +147,7 @@ int dispatch(lua_State* L) {
 // table[name] = the value at the top (popped); nil removes.
 void setRaw(lua_State* L, int ref, const std::string& name) {
     Height height(L, -1);
+    assert(ref != LUA_NOREF);
     pushRef(L, ref);                               // v t
     lua_pushlstring(L, name.data(), name.size());  // v t name
     lua_pushvalue(L, -3);                          // v t name v
@@ -148,8 +156,51 @@ void setRaw(lua_State* L, int ref, const std::string& name) {
 }
 
 void clearRaw(lua_State* L, int ref, const std::string& name) {
+    if (ref == LUA_NOREF) return;  // a table not made yet holds nothing
     lua_pushnil(L);  // nil
     setRaw(L, ref, name);
+}
+
+// Most classes have no properties: their getter and setter tables are made when the first one
+// comes, and the closures that read them take the new table.
+enum class Members { Getters, Setters, StaticGetters, StaticSetters };
+
+int& tableRef(ClassInfo* c, Members t) {
+    switch (t) {
+        case Members::Getters: return c->getters;
+        case Members::Setters: return c->setters;
+        case Members::StaticGetters: return c->staticGetters;
+        case Members::StaticSetters: break;
+    }
+    return c->staticSetters;
+}
+
+int makeTable(lua_State* L, ClassInfo* c, Members t) {
+    int& ref = tableRef(c, t);
+    if (ref != LUA_NOREF) return ref;
+    Height height(L, 0);
+    ref = newTable(L);
+    switch (t) {
+        case Members::Getters:  // indexThroughGetters installs the reader
+            break;
+        case Members::Setters:
+            pushRef(L, c->metatable);             // mt
+            pushRef(L, ref);                      // mt setters
+            lua_pushcclosure(L, newindexBox, 1);  // mt newindex
+            lua_setfield(L, -2, "__newindex");    // mt
+            lua_pop(L, 1);                        //
+            break;
+        case Members::StaticGetters:
+        case Members::StaticSetters:
+            pushRef(L, c->table);                                                  // cls
+            lua_getmetatable(L, -1);                                               // cls mt
+            pushRef(L, ref);                                                       // cls mt t
+            lua_pushcclosure(L, t == Members::StaticGetters ? indexStatic : newindexStatic, 1);  // cls mt f
+            lua_setfield(L, -2, t == Members::StaticGetters ? "__index" : "__newindex");       // cls mt
+            lua_pop(L, 2);                                                         //
+            break;
+    }
+    return ref;
 }
 
 // An inherited method gives way to a property of the same name.
@@ -167,6 +218,7 @@ void indexThroughGetters(lua_State* L, ClassInfo* c) {
     if (c->hasGetters) return;
     Height height(L, 0);
     c->hasGetters = true;
+    makeTable(L, c, Members::Getters);
     pushRef(L, c->metatable);          // mt
     pushRef(L, c->table);              // mt methods
     pushRef(L, c->getters);            // mt methods getters
@@ -215,13 +267,30 @@ void addName(std::vector<std::string>& names, const std::string& name) {
     names.push_back(name);
 }
 
-void copyField(lua_State* L, int from, int to, const std::string& name) {
+void copyField(lua_State* L, const ClassInfo* from, ClassInfo* to, Members t, const std::string& name) {
     Height height(L, 0);
-    pushRef(L, from);                              // t
+    const int fromRef = tableRef(const_cast<ClassInfo*>(from), t);
+    if (fromRef == LUA_NOREF) {
+        clearRaw(L, tableRef(to, t), name);
+        return;
+    }
+    pushRef(L, fromRef);                           // t
+    lua_pushlstring(L, name.data(), name.size());  // t name
+    if (lua_rawget(L, -2) == LUA_TNIL && tableRef(to, t) == LUA_NOREF) {  // t v
+        lua_pop(L, 2);                             //
+        return;
+    }
+    lua_remove(L, -2);                             // v
+    setRaw(L, makeTable(L, to, t), name);          //
+}
+
+void copyMethod(lua_State* L, const ClassInfo* from, ClassInfo* to, const std::string& name) {
+    Height height(L, 0);
+    pushRef(L, from->table);                       // t
     lua_pushlstring(L, name.data(), name.size());  // t name
     lua_rawget(L, -2);                             // t v
     lua_remove(L, -2);                             // v
-    setRaw(L, to, name);                           //
+    setRaw(L, to->table, name);                    //
 }
 
 // d takes the member of from (its base) unless d declares that name itself; then d's own derived
@@ -232,20 +301,20 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
         case Kind::Method:
         case Kind::Static:
             if (d->own.count(name)) return;
-            copyField(L, from->table, d->table, name);
+            copyMethod(L, from, d, name);
             addName(kind == Kind::Method ? d->methods : d->statics, name);
             break;
         case Kind::Property:
             if (d->own.count(name)) return;
             dropMethod(L, d, name);
-            copyField(L, from->getters, d->getters, name);
-            copyField(L, from->setters, d->setters, name);
+            copyField(L, from, d, Members::Getters, name);
+            copyField(L, from, d, Members::Setters, name);
             if (from->hasGetters) indexThroughGetters(L, d);
             break;
         case Kind::StaticProperty:
             if (d->ownStatic.count(name)) return;
-            copyField(L, from->staticGetters, d->staticGetters, name);
-            copyField(L, from->staticSetters, d->staticSetters, name);
+            copyField(L, from, d, Members::StaticGetters, name);
+            copyField(L, from, d, Members::StaticSetters, name);
             break;
         case Kind::Meta:
             if (d->ownMeta.count(name)) return;
@@ -263,6 +332,7 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
 std::vector<std::string> keys(lua_State* L, int ref) {
     Height height(L, 0);
     std::vector<std::string> out;
+    if (ref == LUA_NOREF) return out;
     pushRef(L, ref);             // t
     lua_pushnil(L);              // t nil
     while (lua_next(L, -2)) {    // t k v
@@ -273,7 +343,69 @@ std::vector<std::string> keys(lua_State* L, int ref) {
     return out;
 }
 
+// Copies every string-keyed entry of table from into table to.
+void copyAll(lua_State* L, int from, int to) {
+    Height height(L, 0);
+    pushRef(L, to);                       // to
+    pushRef(L, from);                     // to from
+    lua_pushnil(L);                       // to from nil
+    while (lua_next(L, -2)) {             // to from k v
+        if (lua_type(L, -2) != LUA_TSTRING) {
+            lua_pop(L, 1);                // to from k
+            continue;
+        }
+        lua_pushvalue(L, -2);             // to from k v k
+        lua_insert(L, -2);                // to from k k v
+        lua_rawset(L, -5);                // to from k
+    }                                     // to from
+    lua_pop(L, 2);                        //
+}
+
+// A class that declares nothing yet takes its base's members in one pass: the same result as
+// inheriting them one by one, without the per-name searches.
+void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
+    Height height(L, 0);
+    pushRef(L, c->table);                                // cls
+    pushRef(L, base->table);                             // cls basecls
+    for (const auto* names : {&base->methods, &base->statics})
+        for (const auto& n : *names) {
+            lua_pushlstring(L, n.data(), n.size());      // cls basecls n
+            lua_pushvalue(L, -1);                        // cls basecls n n
+            lua_rawget(L, -3);                           // cls basecls n f
+            lua_rawset(L, -4);                           // cls basecls
+        }
+    lua_pop(L, 2);                                       //
+    c->methods = base->methods;
+    c->statics = base->statics;
+
+    for (Members t : {Members::Getters, Members::Setters}) {
+        const int from = tableRef(const_cast<ClassInfo*>(base), t);
+        if (from == LUA_NOREF) continue;
+        copyAll(L, from, makeTable(L, c, t));
+        // An inherited method gives way to a property of the same name.
+        for (const auto& n : keys(L, from)) dropMethod(L, c, n);
+    }
+    if (base->hasGetters) indexThroughGetters(L, c);
+    for (Members t : {Members::StaticGetters, Members::StaticSetters}) {
+        const int from = tableRef(const_cast<ClassInfo*>(base), t);
+        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t));
+    }
+
+    pushRef(L, base->metatable);            // basemt
+    pushRef(L, c->metatable);               // basemt mt
+    for (const auto& n : base->metas) {
+        lua_getfield(L, -2, n.c_str());     // basemt mt f
+        lua_setfield(L, -2, n.c_str());     // basemt mt
+    }
+    lua_pop(L, 2);                          //
+    c->metas = base->metas;
+}
+
 void inheritAll(lua_State* L, const ClassInfo* base, ClassInfo* c) {
+    if (c->own.empty() && c->ownStatic.empty() && c->ownMeta.empty() && c->derived.empty() && c->methods.empty() &&
+        c->statics.empty() && c->metas.empty() && !c->hasGetters && c->getters == LUA_NOREF &&
+        c->setters == LUA_NOREF && c->staticGetters == LUA_NOREF && c->staticSetters == LUA_NOREF)
+        return inheritFresh(L, base, c);
     for (const auto& n : base->methods) inherit(L, base, c, Kind::Method, n);
     for (const auto& n : base->statics) inherit(L, base, c, Kind::Static, n);
     for (const auto& n : keys(L, base->getters)) inherit(L, base, c, Kind::Property, n);
@@ -322,11 +454,8 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
         return known;
     }
     ClassInfo* c = vm.classes().add(id, type, full);
-    c->table = newTable(L);
-    c->getters = newTable(L);
-    c->setters = newTable(L);
-    c->staticGetters = newTable(L);
-    c->staticSetters = newTable(L);
+    // Sized for what the base hands down, the class's own members grow it.
+    c->table = newTable(L, base ? static_cast<int>(base->methods.size() + base->statics.size()) : 0);
 
     // Instance metatable, sized for its fields and the usual metamethods.
     lua_createtable(L, 0, 12);            // mt
@@ -334,7 +463,7 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     lua_rawsetp(L, -2, &kBoxKey);         // mt
     pushRef(L, c->table);                 // mt methods: the fast path while there are no properties
     lua_setfield(L, -2, "__index");       // mt
-    pushRef(L, c->setters);               // mt setters
+    lua_pushnil(L);                       // mt nil: no setters yet
     lua_pushcclosure(L, newindexBox, 1);  // mt newindex
     lua_setfield(L, -2, "__newindex");    // mt
     lua_pushcfunction(L, gcBox);          // mt gc
@@ -349,10 +478,10 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     // Class table: statics through its own metatable.
     pushRef(L, c->table);                    // cls
     lua_createtable(L, 0, 3);                // cls mt
-    pushRef(L, c->staticGetters);            // cls mt getters
+    lua_pushnil(L);                          // cls mt nil: no static properties yet
     lua_pushcclosure(L, indexStatic, 1);     // cls mt index
     lua_setfield(L, -2, "__index");          // cls mt
-    pushRef(L, c->staticSetters);            // cls mt setters
+    lua_pushnil(L);                          // cls mt nil
     lua_pushcclosure(L, newindexStatic, 1);  // cls mt newindex
     lua_setfield(L, -2, "__newindex");       // cls mt
     protectMetatable(L);                     // cls mt
@@ -400,7 +529,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         case Slot::Getter:
         case Slot::Setter: {
             if (slot == Slot::Getter) indexThroughGetters(L, c);
-            setRaw(L, slot == Slot::Getter ? c->getters : c->setters, name);  //
+            setRaw(L, makeTable(L, c, slot == Slot::Getter ? Members::Getters : Members::Setters), name);  //
             if (c->own.insert(name).second) {
                 dropMethod(L, c, name);
                 if (slot == Slot::Getter) clearRaw(L, c->setters, name);
@@ -410,7 +539,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         }
         case Slot::StaticGetter:
         case Slot::StaticSetter:
-            setRaw(L, slot == Slot::StaticGetter ? c->staticGetters : c->staticSetters, name);  //
+            setRaw(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters), name);  //
             c->ownStatic.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name);
             break;

@@ -133,6 +133,43 @@ TEST(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
     EXPECT_NE(r.at(0).as<std::string>().find("Late.Unit expected"), std::string::npos);
 }
 
+// A class with methods only, and one that gains a setter and a static property after a derived
+// class took its members: instances and class tables behave as for any other class.
+TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
+    engine::World world;
+    lua::Vm vm;
+    engine::GameObject* go = engine::GameObject::create("plain");
+    Hero* hero = go->addComponent<Hero>();
+    lua::Module m(vm, "Plain");
+    lua::Class<Unit> unit(m, "Unit");
+    unit.method("kind", &Unit::kind);
+    lua::Class<Hero, Unit>(m, "Hero");
+    lua::push(vm.state(), hero);
+    lua_setglobal(vm.state(), "hero");
+    auto error = [&](const std::string& code) {
+        return vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)").at(0).as<std::string>();
+    };
+    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    EXPECT_EQ(eval("hero:kind()"), engine::Value("hero"));
+    EXPECT_NE(error("hero.hp = 1").find("Plain.Hero has no property 'hp'"), std::string::npos);
+    EXPECT_TRUE(eval("Plain.Hero.missing == nil").as<bool>());
+    vm.doString("Plain.Hero.extra = 5");
+    EXPECT_EQ(eval("Plain.Hero.extra"), engine::Value(std::int64_t{5}));
+    EXPECT_TRUE(eval("type(getmetatable(hero)) == 'table' and getmetatable(Plain.Hero) ~= nil").as<bool>());
+
+    unit.property("hp", &Unit::hp, &Unit::setHp)
+        .staticProperty("created", [] { return Unit::created; }, [](int v) { Unit::created = v; });
+    vm.doString("hero.hp = 4");
+    EXPECT_EQ(hero->hp(), 4);
+    EXPECT_EQ(eval("hero.hp"), engine::Value(std::int64_t{4}));
+    vm.doString("Plain.Hero.created = 12");
+    EXPECT_EQ(Unit::created, 12);
+    EXPECT_EQ(eval("Plain.Unit.created"), engine::Value(std::int64_t{12}));
+    EXPECT_EQ(eval("Plain.Hero.extra"), engine::Value(std::int64_t{5}));
+    EXPECT_NE(error("hero.nothing = 1").find("has no property 'nothing'"), std::string::npos);
+    Unit::created = 7;
+}
+
 TEST_F(Fixture, OverloadsPickByArityThenType) {
     EXPECT_EQ(eval("unit:add(1)"), Value(std::int64_t{11}));
     EXPECT_EQ(eval("unit:add(1, 2)"), Value(std::int64_t{13}));
