@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "battle/model/player.h"
@@ -63,11 +63,38 @@ inline protoMsg::ReplayData battle(int board, const Shape& shape = {}) {
                 put(a, hero, 1, j);
             } else {
                 switch (i % 5) {
-                    case 0: { protoMsg::ActionCastSkill s; s.set_skillid(7); s.set_targetid(hero); put(a, hero, 2, s); break; }
-                    case 1: { protoMsg::ActionBeHit h; h.set_attackid(1); put(a, hero, 8, h); break; }
-                    case 2: { protoMsg::ActionAddBuff b; b.set_buffid(3); put(a, hero, 3, b); break; }
-                    case 3: { protoMsg::ActionRemoveBuff b; b.set_buffid(3); put(a, hero, 4, b); break; }
-                    default: { protoMsg::ActionChangeProp p; p.set_propindex(1); p.set_newvalue(f); put(a, hero, 5, p); break; }
+                    case 0: {
+                        protoMsg::ActionCastSkill s;
+                        s.set_skillid(7);
+                        s.set_targetid(hero);
+                        put(a, hero, 2, s);
+                        break;
+                    }
+                    case 1: {
+                        protoMsg::ActionBeHit h;
+                        h.set_attackid(1);
+                        put(a, hero, 8, h);
+                        break;
+                    }
+                    case 2: {
+                        protoMsg::ActionAddBuff b;
+                        b.set_buffid(3);
+                        put(a, hero, 3, b);
+                        break;
+                    }
+                    case 3: {
+                        protoMsg::ActionRemoveBuff b;
+                        b.set_buffid(3);
+                        put(a, hero, 4, b);
+                        break;
+                    }
+                    default: {
+                        protoMsg::ActionChangeProp p;
+                        p.set_propindex(1);
+                        p.set_newvalue(f);
+                        put(a, hero, 5, p);
+                        break;
+                    }
                 }
             }
         }

@@ -4,26 +4,26 @@
 // by the same function and holding the only references to them, and applies them straight to the round
 // boards: like the replay it frees each consumed frame inside the timing. The two run in
 // alternating order; "ratio" is the replay's time over the baseline's.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "battle/model/player.h"
+#include "battle/model/proto_args.h"
 #include "battle/model/replay.h"
 #include "battle/model/roundboard.h"
+#include "battle_frames.h"
 #include "foundation/tdebug.h"
 #include "net/messages/battle_messages.pb.h"
 #include "net/messages/raw_proto.h"
-#include "battle/model/proto_args.h"
-#include "battle_frames.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ std::deque<FrameData> decodedQueue() {
         ReplayMessageData board = Replay::decodeBoard(*decodeAtReceipt(raw));
         for (auto& frame : board.roundFrames) all.push_back({frame.frameID, {board.boardID, std::move(frame.actions)}});
     }
-    std::stable_sort(all.begin(), all.end(), [](const FrameData& a, const FrameData& b) { return a.frameID < b.frameID; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const FrameData& a, const FrameData& b) { return a.frameID < b.frameID; });
     return {std::make_move_iterator(all.begin()), std::make_move_iterator(all.end())};
 }
 
@@ -79,8 +80,8 @@ void applyDirect(Fight& direct, std::deque<FrameData>& queue) {
             switch (static_cast<EnOperatorType>(a.operatorType)) {
                 case EnOperatorType::EnAddCard:
                     board.AddCard(a.cardID, RecordPtr<protoMsg::ChessData>(a.cardAdd, &a.cardAdd->chess()),
-                                  static_cast<std::uint8_t>(a.cardAdd->camp()), static_cast<std::uint8_t>(a.cardAdd->grid()),
-                                  a.cardAdd->angle());
+                                  static_cast<std::uint8_t>(a.cardAdd->camp()),
+                                  static_cast<std::uint8_t>(a.cardAdd->grid()), a.cardAdd->angle());
                     break;
                 case EnOperatorType::EnMove: board.MoveCard(a.cardID, a.jump); break;
                 case EnOperatorType::EnCastSkill: board.CastSkill(a.cardID, a.castSkill); break;

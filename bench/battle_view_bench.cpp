@@ -9,14 +9,14 @@
 // only difference is the views. One run plays a whole battle on each side, in alternating order,
 // after one untimed warm-up of each that opens the archives and fills the effect pool. "ratio" is
 // the view side's time per step over the model's.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "battle/model/player.h"
 #include "battle/model/proto_args.h"
@@ -41,8 +41,8 @@
 #include "resources/tables/chess.pb.h"
 #include "resources/tables/effect.pb.h"
 #include "resources/tables/skill.pb.h"
-#include "support/temp_dir.h"
 #include "support/table_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ const char* knight = R"({"name":"knight","layer":9,
     {"type":"engine.BoxCollider","fields":{"center":[0,1,0],"size":[1,2,1]}}],
   "children":[{"name":"fx_root"},{"name":"fx_hurt","transform":{"position":[0,1,0]}}]})";
 const char* boardModel = R"({"name":"b1","children":[{"name":"Origin","transform":{"position":[-3.5,0,-3.5]}}]})";
-const char* slash = R"({"name":"Slash","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":0.1}}]})";
+const char* slash =
+    R"({"name":"Slash","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":0.1}}]})";
 const char* aura = R"({"name":"Aura","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":60}}]})";
 
 // The world both sides step: the archives, the tables and the loaders, no scene content.
@@ -147,7 +148,9 @@ struct Fight {
             for (const auto& p : players) root->CreateRoundScene(p->id, p->checkboard());
             auto loaded = [&] {
                 for (int b = 0; b < shape.boards; ++b)
-                    if (!dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)))->mapLoaded)
+                    if (!dynamic_cast<GameSceneView::RoundScene*>(
+                             root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)))
+                             ->mapLoaded)
                         return false;
                 return true;
             };
@@ -168,7 +171,8 @@ struct Fight {
         auto* root = scene ? scene->getComponent<GameSceneView::GameSceneView>() : nullptr;
         if (!root) return false;
         for (int b = 0; b < shape.boards; ++b) {
-            auto* view = dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)));
+            auto* view =
+                dynamic_cast<GameSceneView::RoundScene*>(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)));
             if (!view || view->playerCards.size() != static_cast<size_t>(shape.cards)) return false;
             for (GameSceneView::IPlayerCard* p : view->playerCards)
                 if (!p->GetModel()) return false;

@@ -1,13 +1,13 @@
 // Subscribing N handlers to an engine::Event against pushing the same entries (a token id and
 // a std::function) onto a heap-allocated std::vector. Both build and free their list inside the
-// timing with the same allocations and take their ids from the same counter; "ratio" is the event's time over the vector's, timed in the
-// same iteration. Amortised constant subscription keeps the ratio flat as N grows.
-#include <benchmark/benchmark.h>
-
+// timing with the same allocations and take their ids from the same counter; "ratio" is the event's time over the
+// vector's, timed in the same iteration. Amortised constant subscription keeps the ratio flat as N grows.
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/runtime/event.h"
 

@@ -6,8 +6,6 @@
 // "ratio" is fire's time over the plain bus's, "minimal_ratio" over the minimal dispatcher's, all
 // timed in the same iteration; the bare calls of four std::functions are context only. The
 // queued drain is timed on its own.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -19,14 +17,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "net/stream/event_center.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Morvek::EventCenter;
 using engine::Value;
 using engine::ValueList;
+using Morvek::EventCenter;
 
 std::int64_t sink = 0;
 
@@ -73,7 +73,8 @@ class PlainBus {
 public:
     void add(std::string_view name, std::function<void(std::uint8_t, std::int32_t)> h) {
         auto it = names_.find(name);
-        if (it == names_.end()) it = names_.emplace(std::string(name), std::vector<std::function<void(const ValueList&)>>{}).first;
+        if (it == names_.end())
+            it = names_.emplace(std::string(name), std::vector<std::function<void(const ValueList&)>>{}).first;
         it->second.emplace_back([h = std::move(h)](const ValueList& args) {
             if (args.size() != 2) return;
             const auto a = args[0].as<std::uint8_t>();

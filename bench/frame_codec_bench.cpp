@@ -4,8 +4,6 @@
 // codec adds none of its own (Snappy's compressor allocates its hash table on every call).
 // The largest body Send accepts from a 65,536-byte buffer is 56,141 bytes, so that stands in
 // for 56 KiB on the sending side.
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <snappy.h>
 
 #include "allocation_count.h"
@@ -64,7 +63,8 @@ void BM_Send(benchmark::State& state) {
         std::memcpy(frame.data() + 6, plain.data(), n);
         std::size_t c = 0;
         const long rawBefore = allocations.load(std::memory_order_relaxed);
-        snappy::RawCompress(reinterpret_cast<const char*>(frame.data() + 6), n, reinterpret_cast<char*>(raw.data()), &c);
+        snappy::RawCompress(reinterpret_cast<const char*>(frame.data() + 6), n, reinterpret_cast<char*>(raw.data()),
+                            &c);
         rawAllocs += allocations.load(std::memory_order_relaxed) - rawBefore;
         benchmark::DoNotOptimize(c);
         auto t1 = Clock::now();

@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <pcre2.h>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"

@@ -7,8 +7,6 @@
 // and refresh through the same callbacks, so per frame they move the same transforms, make the
 // same refresh calls and the same allocations; the run checks these counts and reports them, and
 // "ratio" (list over loop, timed in the same iteration) is the list's cost of its bookkeeping.
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +14,8 @@
 #include <deque>
 #include <memory>
 #include <new>
+
+#include <benchmark/benchmark.h>
 
 #include "allocation_count.h"
 #include "platform/engine/rect_transform.h"
@@ -140,8 +140,7 @@ void BM_CycleListDragVsPlainLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(shown);
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    if (listRefreshes - setupRefreshes != plainCalls || listMoves != plain.moves ||
-        listAllocs != plainAllocs) {
+    if (listRefreshes - setupRefreshes != plainCalls || listMoves != plain.moves || listAllocs != plainAllocs) {
         state.SkipWithError("the loop did not do the list's work");
         return;
     }

@@ -6,12 +6,12 @@
 // ScriptToHost: a Lua loop calling a bound member obj:get(i) against a hand-written
 // lua_CFunction on the same userdata with the same checks (our metatable mark, class, liveness,
 // int32 range of the argument) and the same lookup (a method table as __index).
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"

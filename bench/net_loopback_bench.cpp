@@ -12,10 +12,6 @@
 // peer threads) of the network over the natural client's, with the process's context switches
 // per window beside them; the "chunked_" counters compare with the chunked client. The clients
 // run in rotating order.
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -28,10 +24,12 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include "net/rpc/network.h"
 #include "net/transport/belun_fragment.h"
 #include "net/transport/channel.h"
-#include "net/rpc/network.h"
 #include "net/transport/socket_connector.h"
 #include "support/loopback_peer.h"
 

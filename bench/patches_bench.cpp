@@ -9,12 +9,6 @@
 //   closing the file inside the timing.
 // Ours and the baseline alternate within each iteration; the manual time is ours, "ratio" is
 // ours / baseline over the iteration. Repetitions give median, min and max of each.
-#include <benchmark/benchmark.h>
-#include <curl/curl.h>
-#include <fcntl.h>
-#include <openssl/evp.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,14 +18,20 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
 #include "foundation/tdebug.h"
 #include "patches/md5_code.h"
 #include "patches/wise_download.h"
-#include "platform/web/plain_http.h"
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
-#include "support/temp_dir.h"
+#include "platform/web/plain_http.h"
 #include "support/nginx_server.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ std::string opensslMd5(const std::string& path) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     EVP_DigestInit_ex(ctx, EVP_md5(), nullptr);
     std::vector<unsigned char> buf(64 * 1024);
-    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) EVP_DigestUpdate(ctx, buf.data(), static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
+        EVP_DigestUpdate(ctx, buf.data(), static_cast<std::size_t>(n));
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_DigestFinal_ex(ctx, md, &len);

@@ -4,14 +4,14 @@
 // queue handling is what is timed), look the board up through the same function for each applied
 // entry and free each consumed entry inside the timing. The fitted complexity shows the replay's
 // step flat in N and the rescanning step growing with it.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "battle/model/player.h"
 #include "battle/model/replay.h"

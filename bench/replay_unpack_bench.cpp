@@ -1,12 +1,12 @@
 // Unpacking a 20-action ReplayData passed as a record argument (tag 14), against parsing the
 // same record straight with protobuf. Each iteration times both; "ratio" compares them.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 
+#include <benchmark/benchmark.h>
+
 #include "net/messages/battle_messages.pb.h"
-#include "net/messages/msg_service.h"
 #include "net/messages/msg_helper.h"
+#include "net/messages/msg_service.h"
 
 namespace {
 

@@ -10,17 +10,16 @@
 //   the first frame that the client logs as "Register lua type cost time".
 // - ClientProcess: chess-client --frames 1 as a child process, from spawn to exit: the whole
 //   start-up a user waits for, dynamic linking and shutdown included.
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "foundation/vantor_singleton.h"
 #include "platform/engine/application.h"
@@ -39,7 +38,8 @@ extern char** environ;
 namespace {
 
 std::string writableFolder(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("chess-startup-bench-" + std::to_string(getpid())) / name;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("chess-startup-bench-" + std::to_string(getpid())) / name;
     std::filesystem::create_directories(dir);
     return dir.string();
 }
@@ -71,8 +71,7 @@ void BM_ColdFirstFrame(benchmark::State& state) {
             double seconds = -1;
             try {
                 seconds = firstFrame(writable);
-            } catch (...) {
-            }
+            } catch (...) {}
             (void)!write(fds[1], &seconds, sizeof seconds);
             _exit(0);  // the parent's state is not the child's to tear down
         }

@@ -1,14 +1,14 @@
 // getTableItem<T>(id) on a hit against a raw unordered_map find over the same rows. Both read
 // one field of the row found and neither allocates. The "ratio" counter is the lookup's time over
 // the raw find's, both timed in the same iteration.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/engine/log.h"
 #include "resources/table_index.h"

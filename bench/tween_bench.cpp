@@ -5,11 +5,11 @@
 // tween does. "ratio" is the manager's time over that loop's: the manager's per-tween bookkeeping
 // (liveness check, the shared handle). The floor writes the floats directly, without the setter
 // call; "floor_ratio" is the manager's time over it. None allocates inside the timing.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <functional>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/engine/world.h"
 #include "platform/tween/easing.h"

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& name : zip->entries()) {
         try {
             if (auto bytes = zip->read(name)) engine::assets::AssetDecoders::decode(name, std::move(*bytes));
-        } catch (const engine::Error&) {
-        }
+        } catch (const engine::Error&) {}
     }
     return 0;
 }

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/messages/msg_service.h"
 #include "net/messages/msg_helper.h"
+#include "net/messages/msg_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
@@ -18,14 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::ValueList args;
         try {
             Morvek::MsgHelper::ArgsUnpack(buf, args, reserved);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         for (const engine::Value& v : args) {
             if (auto raw = v.object<Morvek::RawProto>()) {
                 try {
                     Morvek::MsgHelper::UnpackProto(*raw);
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
             }
         }
     }

@@ -60,17 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < nops; ++i) {
         try {
             readOne(mm, fixed, data[i]);
-        } catch (const engine::Error&) {
-        }
+        } catch (const engine::Error&) {}
         try {
             readOne(bs, data[i]);
-        } catch (const engine::Error&) {
-        }
+        } catch (const engine::Error&) {}
         int n = data[i] % 49;
-        if (data[i] & 0x80)
-            ring.Write(chunk, 0, n);
-        else
-            ring.Read(chunk, 0, n);
+        if (data[i] & 0x80) ring.Write(chunk, 0, n);
+        else ring.Read(chunk, 0, n);
     }
     return 0;
 }

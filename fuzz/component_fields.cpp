@@ -12,10 +12,10 @@
 #include "platform/assets/object_tree.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/legacy_clip_player.h"
-#include "platform/engine/particle_system.h"
 #include "platform/engine/component_registry.h"
+#include "platform/engine/legacy_clip_player.h"
 #include "platform/engine/log.h"
+#include "platform/engine/particle_system.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
 #include "resources/effect_loader.h"
@@ -46,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto node = engine::assets::ObjectNode::fromJson(doc);
         engine::assets::instantiateNode(node, nullptr);
         world.step(0.1);
-    } catch (const engine::FormatError&) {
-    }
+    } catch (const engine::FormatError&) {}
     return 0;
 }

@@ -3,10 +3,6 @@
 // partial file already in the target (so resumes, ranges and 416s are reached); redirects and
 // restarts get the same bytes again. Any reply ends the task, done, with the target either
 // holding exactly what the task reports or reported as failed.
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,10 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "foundation/tdebug.h"
 #include "patches/wise_download.h"

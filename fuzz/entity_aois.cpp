@@ -6,8 +6,8 @@
 
 #include "foundation/tdebug.h"
 #include "net/messages/entity_messages.h"
-#include "net/stream/mm_stream.h"
 #include "net/space/space.h"
+#include "net/stream/mm_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int pass = 0; pass < 2; ++pass) {
         try {
             space.onEntityAOIS(msg);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     space.leaveSpace();
     return 0;

@@ -16,12 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     try {
         e.unPackProps(num, block);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         e.updateProps(static_cast<std::uint32_t>(num), block);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     for (const auto& [name, value] : e.props) (void)e.getProp(name).toString();
     return 0;
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "net/transport/belun_fragment.h"
-#include "net/rpc/belun_packer.h"
 #include "net/messages/binary_packer.h"
-#include "net/stream/event_center.h"
 #include "net/messages/msg_service.h"
+#include "net/rpc/belun_packer.h"
+#include "net/stream/event_center.h"
+#include "net/transport/belun_fragment.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::exception_ptr ex;
         Morvek::ByteSegment rest(s.stream, static_cast<int>(pos), static_cast<int>(size - pos));
         const int length = s.fragment.Input(rest, ex);
-        if (ex || length == 0 || static_cast<std::size_t>(length) > size - pos ||
-            length > s.fragment.MaxPackageSize())
+        if (ex || length == 0 || static_cast<std::size_t>(length) > size - pos || length > s.fragment.MaxPackageSize())
             break;
         std::memcpy(s.frame.data(), s.stream.data() + pos, static_cast<std::size_t>(length));
         pos += static_cast<std::size_t>(length);
@@ -49,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ex) continue;
         try {
             s.packer->Unpacked(decoded);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return 0;
 }

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     asio::error_code ec;
     (void)asio::ip::make_address(host, ec);
     if (ec && Morvek::Net::IsHostName(host)) return 0;
-    Morvek::Net::ParseAddress(uri, [](const engine::IPEndPoint&) {}, [](std::exception_ptr) {});
+    Morvek::Net::ParseAddress(
+        uri, [](const engine::IPEndPoint&) {}, [](std::exception_ptr) {});
     return 0;
 }

@@ -1,18 +1,18 @@
 // HTTP response heads and bodies as the client's web request reads them: a loopback peer answers
 // every request with the input bytes and closes. The peer is also the proxy of every URL, so a
 // redirect elsewhere stays on loopback.
-#include <arpa/inet.h>
-#include <poll.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/web/web_request.h"
 
@@ -63,8 +63,7 @@ struct Peer {
             off += static_cast<std::size_t>(n);
         }
         ::shutdown(c, SHUT_WR);
-        while (::recv(c, buf, sizeof buf, 0) > 0) {
-        }
+        while (::recv(c, buf, sizeof buf, 0) > 0) {}
         ::close(c);
     }
 };

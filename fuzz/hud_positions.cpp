@@ -1,12 +1,12 @@
 // The settings file as the store loads it, then the HUD placement read from it at an element's
 // start and on a save announcement: values or defaults, never a crash.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "net/stream/events.h"
 #include "platform/engine/game_object.h"

@@ -2,6 +2,8 @@
 // the link boxes and a click on each box. Every vertex index the text computes lies inside its
 // mesh (or is skipped as outside it), and each box belongs to a link inside the mesh. Inputs go up
 // to 256 KiB, so work that grows faster than the text shows as a slow unit.
+#include "ui/link_image_text.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,6 @@
 #include "platform/engine/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_data.h"
-#include "ui/link_image_text.h"
 
 // libFuzzer reads its flags after this; ones given on the command line win.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::shared_ptr<Morvek::ClientToken> token;
     try {
         token = Morvek::ClientToken::FromJson(nlohmann::json::parse(text));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     // Only address literals: a host name would start a DNS query.
     if (token && token->LobbyAddr && token->LobbyAddr->find_first_not_of("0123456789.:") == std::string::npos)
         Morvek::Net::ParseAddress(token->LobbyAddr, nullptr, nullptr);

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "net/messages/battle_messages.pb.h"
 #include "platform/lua/ref.h"
 #include "platform/lua/vm.h"
-#include "net/messages/battle_messages.pb.h"
 
 namespace {
 
 const char* const kTypes[] = {
-    "protoMsg.ChessData",        "protoMsg.ReplayData",   "protoMsg.FrameData",      "protoMsg.ActionData",
+    "protoMsg.ChessData",        "protoMsg.ReplayData",   "protoMsg.FrameData",        "protoMsg.ActionData",
     "protoMsg.CheckerBoardInfo", "protoMsg.ActionCreate", "protoMsg.ActionChangeProp", "protoMsg.ItemContainer",
 };
 

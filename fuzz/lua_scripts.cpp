@@ -27,10 +27,33 @@
 namespace {
 
 const char* const kValues[] = {
-    "nil", "0", "-1", "1.5", "2^63", "math.huge", "0/0", "true", "'x'", "('ab'):rep(300)", "{}", "{1, 2, 3}",
-    "{x = 1}", "function() end", "function(...) return ... end", "function() error('e') end",
-    "engine.Vector3.New(1, 2, 3)", "engine.Color.New(1, 0, 0)", "Looper.instance", "io.stdout",
-    "coroutine.create(function() end)", "W .. '/f.txt'", "'/etc/hostname'", "v1", "v2", "v3", "v4",
+    "nil",
+    "0",
+    "-1",
+    "1.5",
+    "2^63",
+    "math.huge",
+    "0/0",
+    "true",
+    "'x'",
+    "('ab'):rep(300)",
+    "{}",
+    "{1, 2, 3}",
+    "{x = 1}",
+    "function() end",
+    "function(...) return ... end",
+    "function() error('e') end",
+    "engine.Vector3.New(1, 2, 3)",
+    "engine.Color.New(1, 0, 0)",
+    "Looper.instance",
+    "io.stdout",
+    "coroutine.create(function() end)",
+    "W .. '/f.txt'",
+    "'/etc/hostname'",
+    "v1",
+    "v2",
+    "v3",
+    "v4",
 };
 constexpr std::size_t kValueCount = sizeof kValues / sizeof kValues[0];
 
@@ -39,7 +62,8 @@ struct Setup {
     std::vector<std::string> names;
 
     Setup() {
-        std::string base = (std::filesystem::temp_directory_path() / ("lua-fuzz-" + std::to_string(::getpid()))).string();
+        std::string base =
+            (std::filesystem::temp_directory_path() / ("lua-fuzz-" + std::to_string(::getpid()))).string();
         install = base + "/install";
         writable = base + "/writable";
         std::filesystem::create_directories(writable);
@@ -64,7 +88,9 @@ struct Setup {
             walk(_G, '', 0)
             table.sort(out)
             return table.concat(out, '\n')
-        )").at(0).as<std::string>();
+        )")
+                               .at(0)
+                               .as<std::string>();
         std::istringstream in(list);
         for (std::string line; std::getline(in, line);)
             if (line != "os.tmpname") names.push_back(line);  // each call leaves a file behind
@@ -85,17 +111,28 @@ std::string script(const Setup& s, const std::uint8_t* data, std::size_t size) {
         std::string a = kValues[data[i + 2] % kValueCount], b = kValues[data[i + 3] % kValueCount];
         std::string v = "v" + std::to_string(results % 4 + 1);
         switch (data[i] & 0x07) {
-            case 0: out += v + " = select(2, pcall(" + name + ", " + a + ", " + b + "))\n"; ++results; break;
+            case 0:
+                out += v + " = select(2, pcall(" + name + ", " + a + ", " + b + "))\n";
+                ++results;
+                break;
             case 1: out += "pcall(" + name + ", " + a + ")\n"; break;
             case 2: out += "pcall(function() for _ = 1, 50 do " + name + "(" + a + ", " + b + ") end end)\n"; break;
-            case 3: out += "pcall(StartCoroutine, function() coroutine.yield(" + a + ") " + name + "(" + b + ") end)\n"; break;
-            case 4:
-                out += "pcall(function() local l = Looper.instance l.OnUpdate = l.OnUpdate + function() " + name +
-                       "(" + a + ") end end)\n";
+            case 3:
+                out += "pcall(StartCoroutine, function() coroutine.yield(" + a + ") " + name + "(" + b + ") end)\n";
                 break;
-            case 5: out += v + " = select(2, pcall(function() return (" + a + ")[" + b + "] end))\n"; ++results; break;
+            case 4:
+                out += "pcall(function() local l = Looper.instance l.OnUpdate = l.OnUpdate + function() " + name + "(" +
+                       a + ") end end)\n";
+                break;
+            case 5:
+                out += v + " = select(2, pcall(function() return (" + a + ")[" + b + "] end))\n";
+                ++results;
+                break;
             case 6: out += "pcall(function() (" + a + ")[" + b + "] = " + name + " end)\n"; break;
-            default: out += v + " = select(2, pcall(" + name + ", " + v + ", " + a + ", " + b + "))\n"; ++results; break;
+            default:
+                out += v + " = select(2, pcall(" + name + ", " + v + ", " + a + ", " + b + "))\n";
+                ++results;
+                break;
         }
     }
     return out;

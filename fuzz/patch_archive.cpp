@@ -1,13 +1,13 @@
 // The patch archive reader as the extractor drives it: entries in archive order, each name
 // joined to the target folder, each content read to its end in blocks. Any bytes end in entries
 // read or refused as damaged, never in a crash, a hang or more bytes than an entry declares.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "patches/writable_folder.h"
 #include "platform/assets/zip_entry_stream.h"
@@ -40,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (e->sizeDeclared && got != e->size) std::abort();
         }
-    } catch (const engine::Error&) {
-    }
+    } catch (const engine::Error&) {}
     return 0;
 }

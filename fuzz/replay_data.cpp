@@ -52,11 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double now = 0;
     std::map<std::int32_t, std::shared_ptr<Roundboard>> boards;
     for (const auto& [id, entity] : space.es)
-        boards[static_cast<std::int32_t>(id - 1)] = std::make_shared<Roundboard>(std::dynamic_pointer_cast<Player>(entity), nullptr, 1);
-    Replay replay([&] { return now; }, [&](std::int32_t id) {
-        auto it = boards.find(id);
-        return it == boards.end() ? nullptr : it->second;
-    });
+        boards[static_cast<std::int32_t>(id - 1)] =
+            std::make_shared<Roundboard>(std::dynamic_pointer_cast<Player>(entity), nullptr, 1);
+    Replay replay([&] { return now; },
+                  [&](std::int32_t id) {
+                      auto it = boards.find(id);
+                      return it == boards.end() ? nullptr : it->second;
+                  });
     RecordPtr<protoMsg::ReplayData> decoded;
     if (!battle_args::readRecord(engine::ValueList{engine::Value(raw)}, 0, decoded)) return 0;
     replay.OnReplayFrameData(*decoded);

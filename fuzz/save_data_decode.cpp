@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)SaveHelper::DeserializeObject<Record>(text);
     try {
         (void)SaveHelper::fromBase64(text);
-    } catch (const engine::FormatError&) {
-    }
+    } catch (const engine::FormatError&) {}
     return 0;
 }

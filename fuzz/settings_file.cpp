@@ -1,11 +1,11 @@
 // The settings file as the store reads it back at start-up, then written and read again: what
 // the first read kept must survive the round trip.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name = pick < containers.size()
                            ? std::string(TableRegistry::typeName(containers[pick]->GetDescriptor()))
                            : std::string("unknown.tb");
-    name.resize(name.size() - 3);  // "Chess.tb" -> "Chess"
+    name.resize(name.size() - 3);                                     // "Chess.tb" -> "Chess"
     if (data[0] & 0x80) name[0] = static_cast<char>(name[0] ^ 0x20);  // the other case, too
 
     engine::Log::Capture quiet;

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         try {
             engine::assets::AssetDecoders::decode(std::string("a") + suffixes[pick - 2], std::move(bytes));
-        } catch (const engine::FormatError&) {
-        }
+        } catch (const engine::FormatError&) {}
     }
     return 0;
 }

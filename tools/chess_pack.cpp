@@ -1,9 +1,9 @@
 // chess-pack: packs a folder into an archive (see platform/assets/archive_packer.h).
 //   chess-pack [--recursive] FOLDER OUTPUT
-#include <CLI/CLI.hpp>
-
 #include <exception>
 #include <iostream>
+
+#include <CLI/CLI.hpp>
 
 #include "platform/assets/archive_packer.h"
 

@@ -11,25 +11,18 @@
 // N connections and closes later ones at once (an orderly close, which ends the client's
 // reconnection). The server exits with the client's exit code; SIGINT, SIGTERM or the time limit
 // stop the client first.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <CLI/CLI.hpp>
-
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -37,9 +30,14 @@
 #include <utility>
 #include <vector>
 
+#include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
@@ -78,7 +76,6 @@ void say(const std::string& line) {
     std::fflush(stderr);
 }
 
-
 // Defender board b fights the attacker from board b + 1. Each front piece casts the knight's
 // slash (skill 7) at the other one, the attacker once its model has had time to arrive; the
 // slash's clip hits its target about 0.32 s after the cast, before anyone falls.
@@ -98,16 +95,15 @@ protoMsg::ReplayData framesOf(const Fight& f) {
         {3, {jumpAction(front(f.board), 30, 40), jumpAction(front(a), 50, 41)}},
         {5, {castSkillAction(front(f.board), SlashSkill, front(a), 41)}},
         {7, {changePropAction(back(f.board), 1, 100, 60), addBuffAction(front(a), 900)}},
-        {15, {beHitAction(front(a), front(f.board), SlashSkill), castSkillAction(front(a), SlashSkill, front(f.board), 40)}},
+        {15,
+         {beHitAction(front(a), front(f.board), SlashSkill),
+          castSkillAction(front(a), SlashSkill, front(f.board), 40)}},
         {25, {beHitAction(front(f.board), front(a), SlashSkill)}},
     };
-    if (f.attackerFalls)
-        frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
-    else
-        frames.push_back({f.lastFrame, {dieAction(back(f.board))}});
+    if (f.attackerFalls) frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
+    else frames.push_back({f.lastFrame, {dieAction(back(f.board))}});
     return replayData(f.board, frames);
 }
-
 
 // The hot-update service: the version file and the one script patch archive of that version.
 //   GET /patch/version.json  {"version": "2.0.1", "archive": "lua-2.0.1.zip", "md5": "...", "size": N}
@@ -129,8 +125,8 @@ public:
                 res.status = 404;
                 return;
             }
-            const nlohmann::json v = {{"version", Version}, {"archive", archiveName_}, {"md5", md5()},
-                                      {"size", archive_.size()}};
+            const nlohmann::json v = {
+                {"version", Version}, {"archive", archiveName_}, {"md5", md5()}, {"size", archive_.size()}};
             res.set_content(v.dump(), "application/json");
         });
         server_->Get("/patch/" + archiveName_, [this](const httplib::Request&, httplib::Response& res) {
@@ -196,7 +192,8 @@ std::string randomToken() {
 // verified connection gets a session of its own, as a room server serves a room.
 class Session {
 public:
-    Session(GatewayPeer& gateway, int connection, Misbehave mode) : gateway_(gateway), connection_(connection), mode_(mode) {}
+    Session(GatewayPeer& gateway, int connection, Misbehave mode)
+        : gateway_(gateway), connection_(connection), mode_(mode) {}
 
     void step(const std::vector<GatewayPeer::Frame>& frames) {
         if (state_ == State::Waiting) start();
@@ -212,7 +209,9 @@ private:
         ::say(connection_ == 0 ? line : "connection " + std::to_string(connection_ + 1) + ": " + line);
     }
     void send(int msgId, const Bytes& body) { gateway_.sendFrameTo(connection_, msgId, body); }
-    void call(std::uint64_t id, const std::string& method, const Bytes& args) { send(RPCMsgID, rpcBody(id, method, args)); }
+    void call(std::uint64_t id, const std::string& method, const Bytes& args) {
+        send(RPCMsgID, rpcBody(id, method, args));
+    }
 
     void start() {
         if (mode_ == Misbehave::Garbage) {
@@ -239,7 +238,8 @@ private:
             const auto& f = frames[framesSeen_];
             if (f.connection != connection_ || f.msgId != RPCMsgID || f.body.size() < 11) continue;
             const std::size_t len = f.body[9] | (f.body[10] << 8);
-            if (f.body.size() >= 11 + len && std::string(f.body.begin() + 11, f.body.begin() + 11 + static_cast<long>(len)) == ReadyMethod)
+            if (f.body.size() >= 11 + len &&
+                std::string(f.body.begin() + 11, f.body.begin() + 11 + static_cast<long>(len)) == ReadyMethod)
                 return true;
         }
         return false;
@@ -255,8 +255,10 @@ private:
         for (const auto& f : fights) {
             const Bytes args = Args().record(ReplayDataID, framesOf(f));
             if (mode_ == Misbehave::CloseMidFrame) {
-                const Bytes frame = GatewayPeer::encodeFrame(RPCMsgID, rpcBody(MainID, "MatchData", args), false, false);
-                gateway_.sendBytesTo(connection_, Bytes(frame.begin(), frame.begin() + static_cast<long>(frame.size() / 2)));
+                const Bytes frame =
+                    GatewayPeer::encodeFrame(RPCMsgID, rpcBody(MainID, "MatchData", args), false, false);
+                gateway_.sendBytesTo(connection_,
+                                     Bytes(frame.begin(), frame.begin() + static_cast<long>(frame.size() / 2)));
                 // Give the half frame time to leave before the close.
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 gateway_.stopAccepting();
@@ -273,7 +275,8 @@ private:
     }
 
     void sendResults() {
-        for (const auto& f : fights) call(playerOn(f.board), "BattleResult", Args().u8(static_cast<std::uint8_t>(f.board)).u8(f.result));
+        for (const auto& f : fights)
+            call(playerOn(f.board), "BattleResult", Args().u8(static_cast<std::uint8_t>(f.board)).u8(f.result));
         say("sent the battle results");
         state_ = State::Done;
     }
@@ -324,7 +327,7 @@ private:
             return json.is_object() && json.contains(key) && json[key].is_string() ? json[key].get<std::string>() : "";
         };
         return text("User") == SampleUser && text("Password") == SamplePassword ? "login with the sample account"
-                                                                                 : "login with another account";
+                                                                                : "login with another account";
     }
 
     GatewayPeer& gateway_;
@@ -372,19 +375,20 @@ constexpr int UsageError = 2, NoOutcome = 1;
 
 std::optional<Options> parse(int argc, char** argv, int& code) {
     Options o;
-    CLI::App cli{"chess-sample-server: a login service and a game gateway on 127.0.0.1 (ports chosen at start) that\n"
-                 "play one round with the client command they run. The client gets the login URL in\n"
-                 "CHESS_SAMPLE_LOGIN_URL, the hot-update service's in CHESS_SAMPLE_PATCH_URL (a version file\n"
-                 "and one script patch archive) and --trust-cert FILE: both speak https with a certificate\n"
-                 "made at start for 127.0.0.1 and localhost, whose key stays in memory and which the client\n"
-                 "trusts through that file (in a private temporary folder, removed at the end). Each\n"
-                 "verified gateway connection is served a session of its own: the main entity, the space\n"
-                 "(map 12), seven other players, then, after the client's entity call \"SampleReady\", the\n"
-                 "round: four pairings, each board's fight, the finish and the results.\n\n"
-                 "Exit code: the client's, or 1 when a client ended with 0 before its round's outcome\n"
-                 "(not with --misbehave, where there is none); 2 for a usage error; 124 at the time limit;\n"
-                 "128 + the signal on SIGINT or SIGTERM, which stop the clients first.",
-                 "chess-sample-server"};
+    CLI::App cli{
+        "chess-sample-server: a login service and a game gateway on 127.0.0.1 (ports chosen at start) that\n"
+        "play one round with the client command they run. The client gets the login URL in\n"
+        "CHESS_SAMPLE_LOGIN_URL, the hot-update service's in CHESS_SAMPLE_PATCH_URL (a version file\n"
+        "and one script patch archive) and --trust-cert FILE: both speak https with a certificate\n"
+        "made at start for 127.0.0.1 and localhost, whose key stays in memory and which the client\n"
+        "trusts through that file (in a private temporary folder, removed at the end). Each\n"
+        "verified gateway connection is served a session of its own: the main entity, the space\n"
+        "(map 12), seven other players, then, after the client's entity call \"SampleReady\", the\n"
+        "round: four pairings, each board's fight, the finish and the results.\n\n"
+        "Exit code: the client's, or 1 when a client ended with 0 before its round's outcome\n"
+        "(not with --misbehave, where there is none); 2 for a usage error; 124 at the time limit;\n"
+        "128 + the signal on SIGINT or SIGTERM, which stop the clients first.",
+        "chess-sample-server"};
     std::string misbehave;
     cli.add_option("--misbehave", misbehave,
                    "close-mid-frame: send half of the first fight's frame, then close and stop listening;\n"
@@ -410,7 +414,9 @@ std::optional<Options> parse(int argc, char** argv, int& code) {
                        ".zip that the hot-update service offers (default: the build's)")
         ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
-    cli.add_option("command", o.client, "the client command line, after --")->required()->type_name("CLIENT-COMMAND...");
+    cli.add_option("command", o.client, "the client command line, after --")
+        ->required()
+        ->type_name("CLIENT-COMMAND...");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -459,7 +465,8 @@ std::optional<pid_t> spawn(std::vector<std::string> args, const std::string& log
     argvClient.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "CHESS_SAMPLE_LOGIN_URL=", 23) != 0 && std::strncmp(*e, "CHESS_SAMPLE_PATCH_URL=", 23) != 0)
+        if (std::strncmp(*e, "CHESS_SAMPLE_LOGIN_URL=", 23) != 0 &&
+            std::strncmp(*e, "CHESS_SAMPLE_PATCH_URL=", 23) != 0)
             env.emplace_back(*e);
     env.push_back("CHESS_SAMPLE_LOGIN_URL=" + loginUrl);
     env.push_back("CHESS_SAMPLE_PATCH_URL=" + patchUrl);
@@ -561,7 +568,8 @@ int main(int argc, char** argv) {
         }
 
         Room room(gateway, login, options->mode, SampleUID, token);
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->timeLimit));
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(options->timeLimit));
         int endedWithZero = 0;
         const auto stopAll = [&] {
             for (pid_t pid : running) stopClient(pid);
@@ -598,14 +606,15 @@ int main(int argc, char** argv) {
             room.step();
             const auto [versions, archives] = patches.takeCounts();
             for (int k = 0; k < versions; ++k) say("patch: sent the version file");
-            for (int k = 0; k < archives; ++k) say(std::string("patch: sent the patch archive of ") + PatchService::Version);
+            for (int k = 0; k < archives; ++k)
+                say(std::string("patch: sent the patch archive of ") + PatchService::Version);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // A client that quit with 0 without its outcome did not play the round.
         if (code == 0 && options->mode == Misbehave::None && room.outcomes() < endedWithZero) {
-            say(options->clients == 1 ? "the client ended before the round's outcome"
-                                      : std::to_string(endedWithZero - room.outcomes()) +
-                                            " clients ended before the round's outcome");
+            say(options->clients == 1
+                    ? "the client ended before the round's outcome"
+                    : std::to_string(endedWithZero - room.outcomes()) + " clients ended before the round's outcome");
             code = NoOutcome;
         }
     }  // the peers stop here

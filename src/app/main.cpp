@@ -2,9 +2,6 @@
 // until the given time or frame count is over, a script quits, or SIGINT/SIGTERM arrives; then
 // shuts down. Exit status: the code of the script's quit (0 otherwise), 1 when it cannot start or
 // fails, 2 for a usage error.
-#include <CLI/CLI.hpp>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,14 +12,17 @@
 #include <string>
 #include <thread>
 
-#include "startup/game.h"
-#include "startup/first_scene.h"
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
 #include "platform/web/plain_http.h"
 #include "platform/web/trusted_ca.h"
+#include "startup/first_scene.h"
+#include "startup/game.h"
 
 namespace {
 
@@ -89,8 +89,7 @@ CLI::Validator framesRange() {
                     return text + " is not a whole number (frames from 0 to 2592000)";
                 return "\"" + text + "\" is not a number (frames from 0 to 2592000)";
             }
-            if (errno == ERANGE || v < 0 || v > kMaxFrames)
-                return text + " is out of range (frames from 0 to 2592000)";
+            if (errno == ERANGE || v < 0 || v > kMaxFrames) return text + " is out of range (frames from 0 to 2592000)";
             return "";
         },
         "0..2592000");
@@ -202,10 +201,11 @@ int main(int argc, char** argv) {
     bool allowPlainHttp = false;
     std::string trustCert;
     cli.set_version_flag("--version", "chess-client " CHESS_VERSION);
-    auto* installOption = cli.add_option("--install", install,
-                   "read-only content folder (default: the bundled sample content beside the executable, "
-                   "../share/chess-client when installed)")
-        ->type_name("DIR");
+    auto* installOption =
+        cli.add_option("--install", install,
+                       "read-only content folder (default: the bundled sample content beside the executable, "
+                       "../share/chess-client when installed)")
+            ->type_name("DIR");
     cli.add_option("--writable", writable,
                    "writable data folder (default: $XDG_DATA_HOME/chess-client, else "
                    "~/.local/share/chess-client, else chess-client in the temporary folder)")

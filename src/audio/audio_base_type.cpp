@@ -15,9 +15,7 @@ bool AudioBaseType::IsValid() const { return reference_ && reference_->id != 0; 
 
 bool AudioBaseType::IsNameValid() const { return reference_ && !reference_->name.empty(); }
 
-std::uint32_t AudioBaseType::GetID() const {
-    return IsValid() ? reference_->id : static_cast<std::uint32_t>(ID);
-}
+std::uint32_t AudioBaseType::GetID() const { return IsValid() ? reference_->id : static_cast<std::uint32_t>(ID); }
 
 std::string AudioBaseType::Name() const { return IsNameValid() ? reference_->name : name; }
 
@@ -43,8 +41,8 @@ std::uint32_t AudioEvent::Post(engine::GameObject* gameObject) const {
     return eng().postEvent(GetID(), gameObject);
 }
 
-std::uint32_t AudioEvent::Post(engine::GameObject* gameObject, AudioCallbackFlags flags,
-                               sound::EventCallback callback, engine::Value cookie) const {
+std::uint32_t AudioEvent::Post(engine::GameObject* gameObject, AudioCallbackFlags flags, sound::EventCallback callback,
+                               engine::Value cookie) const {
     return Post(gameObject, flags.value, std::move(callback), std::move(cookie));
 }
 

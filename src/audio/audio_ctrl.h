@@ -18,7 +18,7 @@
 namespace lua {
 class Module;
 class Vm;
-}
+}  // namespace lua
 
 class AudioCtrl : public ResourceLoader {
 public:

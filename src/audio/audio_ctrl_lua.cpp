@@ -23,7 +23,8 @@ void AudioCtrl::luaRegister(const lua::Module& module) {
     using A = AudioCtrl;
     lua::Class<A>(module, "AudioCtrl")
         .method("getPreloadFileCount", &A::getPreloadFileCount)
-        .method("preloadAsync", [](A& a, std::function<void()> step) { a.startRoutine(a.preloadAsync(std::move(step))); })
+        .method("preloadAsync",
+                [](A& a, std::function<void()> step) { a.startRoutine(a.preloadAsync(std::move(step))); })
         .method("load", &A::load)
         .method("unload", &A::unload)
         .method("unloadScene", [](A& a) { a.startRoutine(a.unloadScene()); })
@@ -57,7 +58,7 @@ void AudioCtrl::luaRegister(const lua::Module& module) {
         .method("VoiceBegin", &A::VoiceBegin)
         .method("VoiceEnd", &A::VoiceEnd)
         .method("ActivateAudio", &A::ActivateAudio)
-        .staticProperty("instance", [] { return AudioCtrl::instance.get(); },
-                        [](AudioCtrl* a) { AudioCtrl::instance = a; })
+        .staticProperty(
+            "instance", [] { return AudioCtrl::instance.get(); }, [](AudioCtrl* a) { AudioCtrl::instance = a; })
         .eq();
 }

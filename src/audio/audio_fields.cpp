@@ -142,7 +142,9 @@ json write(const std::shared_ptr<T>& t) {
     return t ? write(static_cast<const AudioBaseType&>(*t)) : json();
 }
 
-json write(const MenuSoundParam& p) { return {{"trigger", static_cast<int>(p.trigger)}, {"audioEvent", write(p.audioEvent)}}; }
+json write(const MenuSoundParam& p) {
+    return {{"trigger", static_cast<int>(p.trigger)}, {"audioEvent", write(p.audioEvent)}};
+}
 json write(const StateParam& p) { return {{"trigger", static_cast<int>(p.trigger)}, {"state", write(p.state)}}; }
 json write(const SoundBankParam& p) { return {{"load", p.load}, {"unload", p.unload}, {"bank", write(p.bank)}}; }
 json write(const EffectSoundParam& p) {
@@ -172,20 +174,26 @@ void through(engine::FieldIO& io, const char* key, T& value, Read read, std::fun
 }  // namespace
 
 void field(engine::FieldIO& io, const char* key, std::shared_ptr<AudioEvent>& v) {
-    through(io, key, v, [](const json& f, const char* k, auto& out) { readReference(f, k, out); }, [&] { return write(v); });
+    through(
+        io, key, v, [](const json& f, const char* k, auto& out) { readReference(f, k, out); },
+        [&] { return write(v); });
 }
 void field(engine::FieldIO& io, const char* key, std::shared_ptr<EffectSoundParam>& v) {
-    through(io, key, v, [](const json& f, const char* k, auto& out) { readRecord(f, k, out); },
-            [&] { return v ? write(*v) : json(); });
+    through(
+        io, key, v, [](const json& f, const char* k, auto& out) { readRecord(f, k, out); },
+        [&] { return v ? write(*v) : json(); });
 }
 void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<MenuSoundParam>>& v) {
-    through(io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
+    through(
+        io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
 }
 void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<StateParam>>& v) {
-    through(io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
+    through(
+        io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
 }
 void field(engine::FieldIO& io, const char* key, std::vector<std::shared_ptr<SoundBankParam>>& v) {
-    through(io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
+    through(
+        io, key, v, [](const json& f, const char* k, auto& out) { readList(f, k, out); }, [&] { return writeList(v); });
 }
 
 }  // namespace Sorvane::audio_fields

@@ -53,8 +53,7 @@ public:
 
     int StopSound(const std::string& eventName, engine::GameObject* gameObj, int transitionDuration,
                   Curve curveInterpolation);
-    int StopSound(std::uint32_t eventID, engine::GameObject* gameObj, int transitionDuration,
-                  Curve curveInterpolation);
+    int StopSound(std::uint32_t eventID, engine::GameObject* gameObj, int transitionDuration, Curve curveInterpolation);
     int StopSound(const std::string& eventName, int transitionDuration, Curve curveInterpolation);
     void StopSound(std::uint32_t PlayingID, int transitionDuration, Curve curveInterpolation);
     std::uint32_t StopSound();

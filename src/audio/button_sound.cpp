@@ -45,7 +45,9 @@ void ToggleSound::PlaySound() {
     if (audioEvent) audioEvent->Post();
 }
 
-void ToggleSound::start() { onToggleOff(subscriptions_, gameObject(), [this](bool on) { onToggle(on); }); }
+void ToggleSound::start() {
+    onToggleOff(subscriptions_, gameObject(), [this](bool on) { onToggle(on); });
+}
 
 void ToggleSound::onToggle(bool on) {
     if (!on) PlaySound();

@@ -25,7 +25,9 @@ void CharacterSound::SetGunType(const std::string& gunType) {
     if (!gunType.empty()) eng().setSwitch("Gun_Type", gunType, gameObject());
 }
 
-void CharacterSound::SetGunSilencer(bool silencer) { eng().setSwitch("Silencer", silencer ? "On" : "Off", gameObject()); }
+void CharacterSound::SetGunSilencer(bool silencer) {
+    eng().setSwitch("Silencer", silencer ? "On" : "Off", gameObject());
+}
 
 void CharacterSound::SetBagState(bool bag) { eng().setSwitch("Bag", bag ? "Have" : "Non", gameObject()); }
 
@@ -55,9 +57,13 @@ void CharacterSound::PlaySound_Rush(const std::string& eventName) {
     Sorvane::AudioManager::Instance()->PlaySound(eventName, gameObject());
 }
 
-void CharacterSound::PlaySound_Stand2Crouch() { Sorvane::AudioManager::Instance()->PlaySound("Crouch_ToStand", gameObject()); }
+void CharacterSound::PlaySound_Stand2Crouch() {
+    Sorvane::AudioManager::Instance()->PlaySound("Crouch_ToStand", gameObject());
+}
 
-void CharacterSound::PlaySound_Crouch2Stand() { Sorvane::AudioManager::Instance()->PlaySound("Stand_ToCrouch", gameObject()); }
+void CharacterSound::PlaySound_Crouch2Stand() {
+    Sorvane::AudioManager::Instance()->PlaySound("Stand_ToCrouch", gameObject());
+}
 
 void CharacterSound::StopSound_Item() { Sorvane::AudioManager::Instance()->PlaySound("Item_Sound_Stop", gameObject()); }
 

@@ -25,6 +25,5 @@ void EffectSound2D::EndHandleEvent() {
     if (!param || !param->audioEvent) return;
     engine::GameObject* on = target() ? target() : globalObject();
     if (param->trigger == Sorvane::TriggerOn::End) param->audioEvent->Post(on);
-    if (param->stop)
-        param->audioEvent->Stop(on, Sorvane::fadeMilliseconds(transitionDuration), Sorvane::Curve::Linear);
+    if (param->stop) param->audioEvent->Stop(on, Sorvane::fadeMilliseconds(transitionDuration), Sorvane::Curve::Linear);
 }

@@ -7,8 +7,8 @@
 #include "platform/engine/transform.h"
 
 void GroundMaterialChecker::start() {
-    mask = engine::LayerMask::GetMask({"Building", "Ground", "Default", "WaterCarrier", "Carrier", "furniture",
-                                       "plant and rock"});
+    mask = engine::LayerMask::GetMask(
+        {"Building", "Ground", "Default", "WaterCarrier", "Carrier", "furniture", "plant and rock"});
     lastMaterial = GroundTextureType::Dirt;
     timer = interval;  // the first probe comes at the first frame
 }

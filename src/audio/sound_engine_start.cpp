@@ -16,8 +16,7 @@ bool startSoundEngine(engine::sound::SoundEngine& engine, const engine::sound::I
     engine.addBasePath(writable + "/");
     engine.addBasePath(writable + "/Patch/Audio/GeneratedSoundBanks/" + kSoundPlatformFolder);
     if (settings.keepDecodedBanks) engine.addBasePath(writable + "/" + settings.decodedBankPath);
-    if (engine.loadBank("Init.bnk") != engine::sound::Success)
-        engine::Log::error("Sound engine: cannot load Init.bnk");
+    if (engine.loadBank("Init.bnk") != engine::sound::Success) engine::Log::error("Sound engine: cannot load Init.bnk");
     engine::Log::info("Sound engine: started, banks from " + base);
     return true;
 }

@@ -9,6 +9,8 @@ void ThrowImpactSound::Play(GroundTextureType type, float value) {
     m_AudioEvent3D->PostByName();
 }
 
-void ThrowImpactSound::SetTexture(GroundTextureType type) { m_AudioEvent3D->EventName("Grenade_Drop_" + valueName(type)); }
+void ThrowImpactSound::SetTexture(GroundTextureType type) {
+    m_AudioEvent3D->EventName("Grenade_Drop_" + valueName(type));
+}
 
 void ThrowImpactSound::SetImpulse(float value) { m_AudioEvent3D->SetRTPCValue(rtpc, value); }

@@ -40,8 +40,7 @@ void VehicleSound::post(const std::string& suffix) {
 }
 
 void VehicleSound::stop(const std::string& suffix) {
-    Sorvane::AudioManager::Instance()->StopSound(m_EventName + suffix, m_GameObject.get(), 300,
-                                                 Sorvane::Curve::Linear);
+    Sorvane::AudioManager::Instance()->StopSound(m_EventName + suffix, m_GameObject.get(), 300, Sorvane::Curve::Linear);
 }
 
 void VehicleSound::rtpc(const char* name, float value) { eng().setRTPCValue(name, value, m_GameObject.get()); }
@@ -75,7 +74,9 @@ void VehicleSound::SetGroundTexture(GroundTextureType type) {
 
 void VehicleSound::Collide(float impulse, GroundTextureType texture, VehicleCollideType type) {
     // Compared in float: 0.7f is below the double 0.7.
-    const char* size = impulse >= 0.f && impulse < 0.2f ? "_Small" : impulse >= 0.2f && impulse < 0.7f ? "_Medium" : "_Hard";
+    const char* size = impulse >= 0.f && impulse < 0.2f    ? "_Small"
+                       : impulse >= 0.2f && impulse < 0.7f ? "_Medium"
+                                                           : "_Hard";
     rtpc("Impulse", impulse);
     eng().setSwitch("CollisionTexture", valueName(texture), m_GameObject.get());
     post("_Collide_" + valueName(type) + size);

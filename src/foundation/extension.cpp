@@ -4,9 +4,9 @@
 #include <random>
 
 #include "foundation/tdebug.h"
-#include "platform/engine/random.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component_registry.h"
+#include "platform/engine/random.h"
 #include "platform/runtime/text.h"
 
 namespace {
@@ -33,8 +33,7 @@ std::size_t lastCharStart(std::string_view s, std::size_t end) {
 
 bool whiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Length in UTF-16 units is 1.

@@ -30,7 +30,9 @@ class BytesStream;
 
 namespace extension_detail {
 template <class T>
-concept Nullable = requires(const T& v) { v == nullptr; };
+concept Nullable = requires(const T& v) {
+    v == nullptr;
+};
 template <class C>
 concept Sequence = std::ranges::sized_range<const C> && !std::convertible_to<const C&, std::string_view>;
 std::size_t randomIndex(std::size_t count);
@@ -158,8 +160,7 @@ public:
         if (!n || name.empty()) return std::nullopt;
         std::vector<T*> found;
         for (engine::Transform* child : std::vector<engine::Transform*>(n->children()))
-            if (child->gameObject()->name() == name)
-                found.push_back(componentOf<T>(child->gameObject(), addComponent));
+            if (child->gameObject()->name() == name) found.push_back(componentOf<T>(child->gameObject(), addComponent));
         return found;
     }
 
@@ -201,10 +202,8 @@ public:
         if (!sequence) return;
         int i = 0;
         for (const auto& element : *sequence) {
-            if constexpr (std::invocable<F&, decltype(element), int>)
-                action(element, i++);
-            else
-                action(element);
+            if constexpr (std::invocable<F&, decltype(element), int>) action(element, i++);
+            else action(element);
         }
     }
     template <std::ranges::input_range R, class F>

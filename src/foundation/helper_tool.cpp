@@ -11,10 +11,10 @@
 #include <glm/gtx/norm.hpp>
 
 #include "foundation/tdebug.h"
-#include "platform/engine/random.h"
 #include "platform/assets/render_assets.h"
 #include "platform/engine/application.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/random.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
@@ -330,9 +330,11 @@ std::string HelperTool::getRandString(bool uuidInfo) {
         static const char table[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345678";
         static_assert(sizeof(table) - 1 == 61);
         // Ticks: 100 ns units since 0001-01-01.
-        auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                             .count() / 100 + 621355968000000000LL;
+        auto ticks =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                    .count() /
+                100 +
+            621355968000000000LL;
         engine::Random::seed(static_cast<std::uint32_t>(ticks));
         std::string out;
         for (int i = 0; i < 8; ++i) out += table[drawInclusive(0, 60)];

@@ -14,15 +14,15 @@ struct Timeout {
     std::chrono::milliseconds value = engine::web::WebRequest::kDefaultTimeout;
 };
 
-bool isPost(const std::optional<std::string>& mode) {
-    return mode && engine::text::equalsIgnoreCase(*mode, "post");
-}
+bool isPost(const std::optional<std::string>& mode) { return mode && engine::text::equalsIgnoreCase(*mode, "post"); }
 
 }  // namespace
 
 std::chrono::milliseconds& HttpHelper::timeout() { return engine::World::current().services().get<Timeout>().value; }
 
-void HttpHelper::setEventSink(EventSink sink) { engine::World::current().services().set(EventSinkSlot{std::move(sink)}); }
+void HttpHelper::setEventSink(EventSink sink) {
+    engine::World::current().services().set(EventSinkSlot{std::move(sink)});
+}
 
 void HttpHelper::request(std::string url, std::string json, std::string method, std::optional<std::string> httpMode) {
     startRoutine(requestIE(std::move(url), std::move(json), std::move(method), std::move(httpMode)));
@@ -31,9 +31,8 @@ void HttpHelper::request(std::string url, std::string json, std::string method, 
 engine::Routine HttpHelper::requestIE(std::string url, std::string json, std::string method,
                                       std::optional<std::string> httpMode) {
     using engine::web::WebRequest;
-    std::shared_ptr<WebRequest> req = isPost(httpMode)
-                                          ? WebRequest::post(url, engine::web::Bytes(json.begin(), json.end()))
-                                          : WebRequest::get(url);
+    std::shared_ptr<WebRequest> req =
+        isPost(httpMode) ? WebRequest::post(url, engine::web::Bytes(json.begin(), json.end())) : WebRequest::get(url);
     req->setTimeout(timeout());
     req->send();
     co_await req;

@@ -1,8 +1,8 @@
 // HttpHelper: one-shot HTTP requests for the scripts, on the root manager's object. A reply
 // raises, through the event sink (start-up points it at Morvek::Events), "on_HttpMsgParse"
-// (name, reply text, error) and then "HTTP_" + name (reply text, error). The error is "" on success; a failed request (transport
-// error, HTTP status 400 or above, or the time-out) still raises both, one frame after the
-// logged error line. Main thread only.
+// (name, reply text, error) and then "HTTP_" + name (reply text, error). The error is "" on success; a failed request
+// (transport error, HTTP status 400 or above, or the time-out) still raises both, one frame after the logged error
+// line. Main thread only.
 #pragma once
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "foundation/logic_event.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 #include "foundation/tdebug.h"
 

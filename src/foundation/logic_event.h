@@ -84,9 +84,8 @@ struct Traits<R (T::*)(A...)> {
             (obj.*m)(p);
         } else {
             if (args.size() != count) throw engine::ArgumentError("Parameter count mismatch.");
-            [&]<size_t... I>(std::index_sequence<I...>) {
-                (obj.*m)(argument<A>(args[I])...);
-            }(std::index_sequence_for<A...>{});
+            [&]<size_t... I>(std::index_sequence<I...>) { (obj.*m)(argument<A>(args[I])...); }
+            (std::index_sequence_for<A...>{});
         }
     }
 };

@@ -22,7 +22,10 @@ struct MemberField {
 
     MemberField(std::string name_, Storage storage_, bool isPublic_ = true, bool isStatic_ = false,
                 std::string typeName_ = {})
-        : name(std::move(name_)), storage(storage_), isPublic(isPublic_), isStatic(isStatic_),
+        : name(std::move(name_)),
+          storage(storage_),
+          isPublic(isPublic_),
+          isStatic(isStatic_),
           typeName(std::move(typeName_)) {}
 
     std::string name;

@@ -1,9 +1,9 @@
 #include "foundation/mini_xml_parser.h"
 
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <sstream>
+
+#include <pugixml.hpp>
 
 #include "platform/runtime/atomic_file.h"
 #include "platform/runtime/errors.h"
@@ -50,15 +50,10 @@ XmlElement convert(const pugi::xml_node& node, int depth) {
     for (const auto& a : node.attributes()) e.attributes.emplace_back(a.name(), a.value());
     for (const auto& c : node.children()) {
         switch (c.type()) {
-        case pugi::node_element:
-            e.children.push_back(convert(c, depth + 1));
-            break;
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            e.text = e.text.value_or("") + c.value();
-            break;
-        default:
-            break;
+            case pugi::node_element: e.children.push_back(convert(c, depth + 1)); break;
+            case pugi::node_pcdata:
+            case pugi::node_cdata: e.text = e.text.value_or("") + c.value(); break;
+            default: break;
         }
     }
     return e;

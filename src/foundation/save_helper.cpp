@@ -1,10 +1,5 @@
 #include "foundation/save_helper.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <openssl/evp.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -16,6 +11,10 @@
 #include <mutex>
 #include <random>
 
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
 #include "foundation/save_key.h"
 #include "platform/engine/log.h"
 #include "platform/runtime/atomic_file.h"
@@ -26,9 +25,10 @@ namespace {
 
 std::mutex keyMu;
 std::optional<std::string>& keySlot() {
-    static std::optional<std::string> key = save_key::size == SaveHelper::kKeySize
-                                                ? std::optional<std::string>(std::string(save_key::bytes, save_key::size))
-                                                : std::nullopt;
+    static std::optional<std::string> key =
+        save_key::size == SaveHelper::kKeySize
+            ? std::optional<std::string>(std::string(save_key::bytes, save_key::size))
+            : std::nullopt;
     return key;
 }
 
@@ -67,7 +67,6 @@ int sextet(char c) {
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 
 }  // namespace
 

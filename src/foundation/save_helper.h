@@ -10,11 +10,11 @@
 // Static, synchronous, safe from any thread.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/errors.h"
 

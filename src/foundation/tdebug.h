@@ -41,22 +41,22 @@ public:
 
     // Variadic forms: arguments are turned into values only when the level is open.
     template <class... A>
-        requires tdebug_detail::NotArgList<A...>
+    requires tdebug_detail::NotArgList<A...>
     static void logDebug(std::string_view log, A&&... args) {
         if (logOpen(DebugMode::log)) logDebug(log, pack(std::forward<A>(args)...));
     }
     template <class... A>
-        requires tdebug_detail::NotArgList<A...>
+    requires tdebug_detail::NotArgList<A...>
     static void logInfo(std::string_view log, A&&... args) {
         if (logOpen(DebugMode::info)) logInfo(log, pack(std::forward<A>(args)...));
     }
     template <class... A>
-        requires tdebug_detail::NotArgList<A...>
+    requires tdebug_detail::NotArgList<A...>
     static void logWarning(std::string_view log, A&&... args) {
         if (logOpen(DebugMode::warning)) logWarning(log, pack(std::forward<A>(args)...));
     }
     template <class... A>
-        requires tdebug_detail::NotArgList<A...>
+    requires tdebug_detail::NotArgList<A...>
     static void logError(std::string_view log, A&&... args) {
         if (logOpen(DebugMode::error)) logError(log, pack(std::forward<A>(args)...));
     }

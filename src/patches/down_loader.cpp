@@ -49,10 +49,8 @@ void DownLoader::update() {
     }
     auto task = std::move(downTask);
     task->join();
-    if (task->isError())
-        LogicEvent::fire2Lua("onDownLoadError", {engine::Value(task->retCode())});
-    else if (task->isStart())
-        LogicEvent::fire2Lua("onDownLoadSucess", {engine::Value(savePath)});
+    if (task->isError()) LogicEvent::fire2Lua("onDownLoadError", {engine::Value(task->retCode())});
+    else if (task->isStart()) LogicEvent::fire2Lua("onDownLoadSucess", {engine::Value(savePath)});
 }
 
 engine::Routine DownLoader::createDownLoadRoutine() {

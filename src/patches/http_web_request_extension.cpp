@@ -33,8 +33,9 @@ bool HttpWebRequestExtension::CaseInsensitiveLess::operator()(const std::string&
 }
 
 const std::array<std::string_view, 14> HttpWebRequestExtension::RestrictedHeaders = {
-    "Accept", "Connection", "Content-Length", "Content-Type", "Date", "Expect", "Host",
-    "If-Modified-Since", "Keep-Alive", "Proxy-Connection", "Range", "Referer", "Transfer-Encoding", "User-Agent"};
+    "Accept", "Connection", "Content-Length",    "Content-Type", "Date",
+    "Expect", "Host",       "If-Modified-Since", "Keep-Alive",   "Proxy-Connection",
+    "Range",  "Referer",    "Transfer-Encoding", "User-Agent"};
 
 const std::map<std::string, std::string, HttpWebRequestExtension::CaseInsensitiveLess>&
 HttpWebRequestExtension::HeaderProperties() {
@@ -65,7 +66,8 @@ void HttpWebRequestExtension::SetRawHeader(engine::web::BlockingRequest& request
         f.ifModifiedSince = parseDate(value);
     } else if (prop == "KeepAlive") {
         std::string v = asciiLower(value);
-        if (v != "true" && v != "false") throw engine::FormatError("String '" + value + "' was not recognized as a valid Boolean.");
+        if (v != "true" && v != "false")
+            throw engine::FormatError("String '" + value + "' was not recognized as a valid Boolean.");
         f.keepAlive = v == "true";
     } else if (prop == "ContentLength") {
         std::int64_t n = 0;

@@ -30,7 +30,8 @@ void Patcher::update() {
     bool done = unzip->isDone();
     if (!done) {
         if (unzip->isStart())
-            LogicEvent::fire2Lua("onDecompressProgress", {engine::Value(percentage(unzip->unzipByte(), unzip->totalByte()))});
+            LogicEvent::fire2Lua("onDecompressProgress",
+                                 {engine::Value(percentage(unzip->unzipByte(), unzip->totalByte()))});
         return;
     }
     auto task = std::move(unzip);
@@ -47,7 +48,8 @@ engine::Routine Patcher::unzipRoutine() {
     auto task = std::make_unique<unzipFile>(srcFilePath, desStoragePath);
     while (!task->isDone()) {
         if (task->isStart())
-            LogicEvent::fire2Lua("onDecompressProgress", {engine::Value(percentage(task->unzipByte(), task->totalByte()))});
+            LogicEvent::fire2Lua("onDecompressProgress",
+                                 {engine::Value(percentage(task->unzipByte(), task->totalByte()))});
         co_await engine::NextFrame{};
     }
     task->join();

@@ -1,14 +1,14 @@
 #include "patches/replacing_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cctype>
 #include <filesystem>
 #include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/runtime/errors.h"
 

@@ -1,12 +1,12 @@
 #include "patches/unzip_file.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "foundation/tdebug.h"
 #include "patches/replacing_file.h"
@@ -59,7 +59,8 @@ fs::path makeFolders(const fs::path& dest, const fs::path& rel, const std::strin
         if (st.type() == fs::file_type::not_found) {
             if (fs::create_directory(at, ec)) made.push_back(at);
             std::error_code again;
-            if (ec && nameRefused(ec)) throw EntryError("entry " + name.substr(0, 200) + " is refused: " + ec.message());
+            if (ec && nameRefused(ec))
+                throw EntryError("entry " + name.substr(0, 200) + " is refused: " + ec.message());
             if (ec && !fs::is_directory(fs::symlink_status(at, again)))
                 throw FatalError("cannot create folder " + at.string() + ": " + ec.message());
         } else if (st.type() != fs::file_type::directory) {
@@ -156,7 +157,8 @@ void unzipFile::unzip(const std::shared_ptr<State>& s) {
                 if (st.type() == fs::file_type::directory) throw EntryError("entry " + name + " is a folder on disk");
                 ReplacingFile out(target.string());
                 std::size_t n;
-                const auto ratio = static_cast<std::uint64_t>(std::max<std::int64_t>(1, s->options.maxCompressionRatio));
+                const auto ratio =
+                    static_cast<std::uint64_t>(std::max<std::int64_t>(1, s->options.maxCompressionRatio));
                 std::uint64_t produced = 0;
                 while ((n = zip->read(buf)) > 0) {
                     if (s->cancel.load()) throw Cancelled{};

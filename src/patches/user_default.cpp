@@ -10,6 +10,8 @@ void UserDefault::setFloat(const std::string& key, float value) { engine::Settin
 int UserDefault::getInt(const std::string& key) const { return engine::Settings::getInt(key); }
 void UserDefault::setInt(const std::string& key, int value) { engine::Settings::setInt(key, value); }
 std::string UserDefault::getString(const std::string& key) const { return engine::Settings::getString(key); }
-void UserDefault::setString(const std::string& key, const std::string& value) { engine::Settings::setString(key, value); }
+void UserDefault::setString(const std::string& key, const std::string& value) {
+    engine::Settings::setString(key, value);
+}
 
 }  // namespace Patches

@@ -1,9 +1,5 @@
 #include "patches/wise_download.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +8,10 @@
 #include <map>
 #include <optional>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/tdebug.h"
 #include "patches/writable_folder.h"
@@ -53,10 +53,8 @@ public:
     }
     void setValidator(const std::string& path, std::string v) {
         std::lock_guard lock(mu_);
-        if (v.empty())
-            validators_.erase(path);
-        else
-            validators_[path] = std::move(v);
+        if (v.empty()) validators_.erase(path);
+        else validators_[path] = std::move(v);
     }
 
 private:
@@ -75,18 +73,20 @@ std::string statusName(int code) {
     switch (code) {
 #define NAME(n, c) \
     case c: return #n;
-        NAME(Continue, 100) NAME(SwitchingProtocols, 101) NAME(OK, 200) NAME(Created, 201) NAME(Accepted, 202)
-        NAME(NonAuthoritativeInformation, 203) NAME(NoContent, 204) NAME(ResetContent, 205)
-        NAME(PartialContent, 206) NAME(Ambiguous, 300) NAME(Moved, 301) NAME(Found, 302)
-        NAME(RedirectMethod, 303) NAME(NotModified, 304) NAME(UseProxy, 305) NAME(Unused, 306)
-        NAME(RedirectKeepVerb, 307) NAME(BadRequest, 400) NAME(Unauthorized, 401) NAME(PaymentRequired, 402)
-        NAME(Forbidden, 403) NAME(NotFound, 404) NAME(MethodNotAllowed, 405) NAME(NotAcceptable, 406)
-        NAME(ProxyAuthenticationRequired, 407) NAME(RequestTimeout, 408) NAME(Conflict, 409) NAME(Gone, 410)
-        NAME(LengthRequired, 411) NAME(PreconditionFailed, 412) NAME(RequestEntityTooLarge, 413)
-        NAME(RequestUriTooLong, 414) NAME(UnsupportedMediaType, 415) NAME(RequestedRangeNotSatisfiable, 416)
-        NAME(ExpectationFailed, 417) NAME(InternalServerError, 500) NAME(NotImplemented, 501)
-        NAME(BadGateway, 502) NAME(ServiceUnavailable, 503) NAME(GatewayTimeout, 504)
-        NAME(HttpVersionNotSupported, 505)
+        NAME(Continue, 100)
+        NAME(SwitchingProtocols, 101) NAME(OK, 200) NAME(Created, 201) NAME(Accepted, 202) NAME(
+            NonAuthoritativeInformation, 203) NAME(NoContent, 204) NAME(ResetContent, 205) NAME(PartialContent, 206)
+            NAME(Ambiguous, 300) NAME(Moved, 301) NAME(Found, 302) NAME(RedirectMethod, 303) NAME(NotModified, 304)
+                NAME(UseProxy, 305) NAME(Unused, 306) NAME(RedirectKeepVerb, 307) NAME(BadRequest, 400)
+                    NAME(Unauthorized, 401) NAME(PaymentRequired, 402) NAME(Forbidden, 403) NAME(NotFound, 404)
+                        NAME(MethodNotAllowed, 405) NAME(NotAcceptable, 406) NAME(ProxyAuthenticationRequired, 407)
+                            NAME(RequestTimeout, 408) NAME(Conflict, 409) NAME(Gone, 410) NAME(LengthRequired, 411)
+                                NAME(PreconditionFailed, 412) NAME(RequestEntityTooLarge, 413)
+                                    NAME(RequestUriTooLong, 414) NAME(UnsupportedMediaType, 415)
+                                        NAME(RequestedRangeNotSatisfiable, 416) NAME(ExpectationFailed, 417)
+                                            NAME(InternalServerError, 500) NAME(NotImplemented, 501)
+                                                NAME(BadGateway, 502) NAME(ServiceUnavailable, 503)
+                                                    NAME(GatewayTimeout, 504) NAME(HttpVersionNotSupported, 505)
 #undef NAME
     }
     return std::to_string(code);
@@ -151,8 +151,8 @@ enum class Next { Finish, Restart, Redirect, Quiet };
 
 }  // namespace
 
-WiseDownload::Classified WiseDownload::classify(const ResponseHead& h, std::int64_t resumeFrom,
-                                                std::int64_t downloaded, std::int64_t maxBytes) {
+WiseDownload::Classified WiseDownload::classify(const ResponseHead& h, std::int64_t resumeFrom, std::int64_t downloaded,
+                                                std::int64_t maxBytes) {
     const long st = h.status;
     if (st >= 200 && st <= 206) {
         const std::int64_t L = engine::web::contentLength(h.headers);
@@ -309,9 +309,7 @@ Next WiseDownload::State::attempt(std::string& location) {
             target.close();
             setError("down Exception message is:the download is larger than " + std::to_string(cap) + " bytes");
             return Next::Finish;
-        case Verdict::Redirect:
-            target.close();
-            return Next::Redirect;
+        case Verdict::Redirect: target.close(); return Next::Redirect;
         case Verdict::TimedOut:
             target.close();
             setError("");
@@ -322,8 +320,7 @@ Next WiseDownload::State::attempt(std::string& location) {
             setError("");
             TDebug::logDebug("httq请求错误，retcode== {0}", statusName(retCode.load()));
             return Next::Quiet;
-        case Verdict::Read:
-            break;
+        case Verdict::Read: break;
     }
     return finish(target);
 }

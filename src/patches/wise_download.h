@@ -47,7 +47,7 @@ public:
     static Options& options();
 
     WiseDownload(std::string url, std::string savePath);  // file mode
-    explicit WiseDownload(std::string url);                 // memory mode
+    explicit WiseDownload(std::string url);               // memory mode
     ~WiseDownload();
     WiseDownload(const WiseDownload&) = delete;
     WiseDownload& operator=(const WiseDownload&) = delete;
@@ -94,8 +94,8 @@ public:
     };
     // The head of a reply to a request resumed at resumeFrom (0: not ranged), with `downloaded`
     // bytes in the target. Pure.
-    static Classified classify(const engine::web::ResponseHead& head, std::int64_t resumeFrom,
-                               std::int64_t downloaded, std::int64_t maxBytes);
+    static Classified classify(const engine::web::ResponseHead& head, std::int64_t resumeFrom, std::int64_t downloaded,
+                               std::int64_t maxBytes);
 
     struct State;
 

@@ -25,9 +25,7 @@ bool isInside(const fs::path& child, const fs::path& dir) {
 }
 
 fs::path confinedPath(const std::string& path, const std::string& root, bool orRoot) {
-    auto refuse = [&] {
-        return engine::UnauthorizedAccessError("Access to the path \"" + path + "\" is denied.");
-    };
+    auto refuse = [&] { return engine::UnauthorizedAccessError("Access to the path \"" + path + "\" is denied."); };
     if (path.empty() || path.find('\0') != std::string::npos || root.empty()) throw refuse();
     fs::path p(path);
     if (!p.is_absolute()) throw refuse();
@@ -42,9 +40,7 @@ fs::path confinedPath(const std::string& path, const std::string& root, bool orR
 }
 
 fs::path confinedName(const std::string& path, const std::string& root) {
-    auto refuse = [&] {
-        return engine::UnauthorizedAccessError("Access to the path \"" + path + "\" is denied.");
-    };
+    auto refuse = [&] { return engine::UnauthorizedAccessError("Access to the path \"" + path + "\" is denied."); };
     if (path.empty() || path.find('\0') != std::string::npos || root.empty()) throw refuse();
     fs::path p = stripTrailing(fs::path(path));
     if (!p.is_absolute()) throw refuse();

@@ -1,4 +1,5 @@
 #include "resources/archive_path.h"
+
 #include "platform/runtime/text.h"
 
 namespace archive_path {

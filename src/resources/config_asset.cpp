@@ -26,7 +26,8 @@ std::shared_ptr<engine::assets::Asset> decode(const std::string& name, const eng
         auto& c = classes();
         std::lock_guard lock(c.mu);
         auto it = c.factories.find(cls->get<std::string>());
-        if (it == c.factories.end()) throw engine::FormatError("unknown configuration class " + cls->get<std::string>());
+        if (it == c.factories.end())
+            throw engine::FormatError("unknown configuration class " + cls->get<std::string>());
         make = it->second;
     }
     auto obj = make(name);

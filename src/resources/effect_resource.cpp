@@ -95,8 +95,8 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
     // would let the pool hand it out twice.
     Use& use = uses_[object->instanceId()];
     if (use.pooled)
-        return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" + std::to_string(effectID) +
-                            " name:" + object->name());
+        return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
+                            std::to_string(effectID) + " name:" + object->name());
     use.object = object;
     use.inUse = false;
     use.pooled = true;
@@ -105,8 +105,7 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
 }
 
 void EffectResource::handOut(GameObject* o) {
-    if (++nextGeneration_ % 1024 == 0)
-        std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
+    if (++nextGeneration_ % 1024 == 0) std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
     Use& use = uses_[o->instanceId()];
     use.object = o;
     use.generation = nextGeneration_;

@@ -62,4 +62,3 @@ private:
     std::unordered_map<int64_t, Use> uses_;  // by instance id
     uint64_t nextGeneration_ = 0;
 };
-

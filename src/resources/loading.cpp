@@ -12,7 +12,6 @@
 #include "platform/engine/world.h"
 #include "resources/resource_components.h"
 
-
 Loading* Loading::create() {
     RegisterResourceComponents();
     std::ifstream in(engine::Application::installPath() + "/Resources/Loading.prefab", std::ios::binary);

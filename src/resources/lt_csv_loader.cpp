@@ -109,12 +109,10 @@ std::pair<std::string, size_t> readAtom(std::string_view line) {
         } else if (quotes % 2 == 0 && atom.back() == '"') {
             std::string t = replaceAll(atom, "\"\"", "");
             std::string_view inner = t.size() >= 2 ? std::string_view(t).substr(1, t.size() - 2) : std::string_view{};
-            if (t.empty())
-                field.clear();
+            if (t.empty()) field.clear();
             else if (inner.find('"') == std::string_view::npos)
                 field = replaceAll(atom.substr(1, atom.size() - 2), "\"\"", "\"");
-            else
-                field = dropOpeningQuotes(atom);
+            else field = dropOpeningQuotes(atom);
         } else if (quotes % 2 == 0) {
             size_t second = atom.find('"', 1);
             field = std::string(atom.substr(1, second - 1)).append(atom.substr(second + 1));

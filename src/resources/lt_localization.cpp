@@ -64,19 +64,18 @@ void LTLocalization::ManualSetLanguage(engine::SystemLanguage language) {
 std::string LTLocalization::GetLanguageAB(engine::SystemLanguage language) {
     using L = engine::SystemLanguage;
     switch (language) {
-    case L::Chinese:
-    case L::ChineseSimplified:
-    case L::ChineseTraditional:
-    case L::Hungarian:
-        return LANGUAGE_CHINESE;
-    case L::French: return LANGUAGE_FRENCH;
-    case L::German: return LANGUAGE_GERMAN;
-    case L::Italian: return LANGUAGE_ITALY;
-    case L::Japanese: return LANGUAGE_JAPANESE;
-    case L::Korean: return LANGUAGE_KOREA;
-    case L::Russian: return LANGUAGE_RUSSIA;
-    case L::Spanish: return LANGUAGE_SPANISH;
-    default: break;
+        case L::Chinese:
+        case L::ChineseSimplified:
+        case L::ChineseTraditional:
+        case L::Hungarian: return LANGUAGE_CHINESE;
+        case L::French: return LANGUAGE_FRENCH;
+        case L::German: return LANGUAGE_GERMAN;
+        case L::Italian: return LANGUAGE_ITALY;
+        case L::Japanese: return LANGUAGE_JAPANESE;
+        case L::Korean: return LANGUAGE_KOREA;
+        case L::Russian: return LANGUAGE_RUSSIA;
+        case L::Spanish: return LANGUAGE_SPANISH;
+        default: break;
     }
     const int v = static_cast<int>(language);
     if (v >= 0 && v <= static_cast<int>(L::Unknown)) return LANGUAGE_ENGLISH;
@@ -102,5 +101,7 @@ void LTLocalization::ReadData() {
     }
     auto data = SaveHelper::ReadData<LTLocalizationData>(*asset, false);
     if (!data) engine::Log::error("language file " + name + " cannot be read");
-    if (data) textData = std::map<std::string, std::string, std::less<>>(data->LanguageData.begin(), data->LanguageData.end());
+    if (data)
+        textData =
+            std::map<std::string, std::string, std::less<>>(data->LanguageData.begin(), data->LanguageData.end());
 }

@@ -57,8 +57,7 @@ bool ResourceLoader::checkResource(const std::string& objectPath) {
 
 std::string ResourceLoader::getBundlePath(const std::string& objectPath, std::string& filePathInBundle) {
     filePathInBundle = "";
-    if (objectPath.empty() || objectPath.find('/') == std::string::npos || !checkResource(objectPath))
-        return "";
+    if (objectPath.empty() || objectPath.find('/') == std::string::npos || !checkResource(objectPath)) return "";
     std::string archive;
     switch (getFileABType(objectPath)) {
         case FolderABType::File: {
@@ -209,16 +208,14 @@ ResourceLoader::BundlePtr ResourceLoader::settle(const std::string& p, AssetBund
         status.loadingOk = true;
         status.assetBundle = status.request->assetBundle();
     }
-    if (auto it = abCreateList.find(p); it != abCreateList.end() && it->second.get() == &status)
-        abCreateList.erase(it);
+    if (auto it = abCreateList.find(p); it != abCreateList.end() && it->second.get() == &status) abCreateList.erase(it);
     BundlePtr bundle = status.assetBundle;
     if (bundle && bundle->unloaded()) {
         // Unloaded by a caller after the open completed: it is gone for this waiter too.
         return nullptr;
     }
     auto cached = _SystemBundles.find(p);
-    if (cached != _SystemBundles.end() && cached->second && !cached->second->unloaded() &&
-        cached->second != bundle) {
+    if (cached != _SystemBundles.end() && cached->second && !cached->second->unloaded() && cached->second != bundle) {
         // A synchronous open of the same path finished first: keep that one, drop this copy.
         if (bundle) bundle->Unload(false);
         status.assetBundle = cached->second;
@@ -358,8 +355,8 @@ std::shared_ptr<AssetBundleManifest> ResourceLoader::getABManifest() {
     std::string mp = getRoot() + "/" + getRoot();
     BundlePtr bundle = getAssetbundle(mp);
     if (!bundle) return nullptr;
-    auto manifest =
-        std::dynamic_pointer_cast<AssetBundleManifest>(loadFromArchive(archive_path::lower(mp), bundle, "AssetBundleManifest"));
+    auto manifest = std::dynamic_pointer_cast<AssetBundleManifest>(
+        loadFromArchive(archive_path::lower(mp), bundle, "AssetBundleManifest"));
     unloadAssetBundle(mp, false);
     return manifest;
 }
@@ -368,8 +365,8 @@ void ResourceLoader::loadDependenciesAB(const std::string& name) {
     std::string mp = name + "/" + name;
     BundlePtr bundle = getAssetbundle(mp);
     if (!bundle) return;
-    _resourceDependencies =
-        std::dynamic_pointer_cast<AssetBundleManifest>(loadFromArchive(archive_path::lower(mp), bundle, "AssetBundleManifest"));
+    _resourceDependencies = std::dynamic_pointer_cast<AssetBundleManifest>(
+        loadFromArchive(archive_path::lower(mp), bundle, "AssetBundleManifest"));
     unloadAssetBundle(mp, false);
     if (!_resourceDependencies) return;
     auto manifest = _resourceDependencies;

@@ -82,9 +82,9 @@ void ResourceManager::preload() {
 void ResourceManager::step() {
     preloadProcessCount_ += 1;
     float fraction = static_cast<float>(preloadProcessCount_) / static_cast<float>(preloadTotalCount_);
-    LogicEvent::fire2Lua("onPreloadProcess", {engine::Value(std::int32_t{preloadProcessCount_}),
-                                              engine::Value(std::int32_t{preloadTotalCount_}),
-                                              engine::Value(fraction)});
+    LogicEvent::fire2Lua("onPreloadProcess",
+                         {engine::Value(std::int32_t{preloadProcessCount_}),
+                          engine::Value(std::int32_t{preloadTotalCount_}), engine::Value(fraction)});
 }
 
 engine::Routine ResourceManager::preloading() {

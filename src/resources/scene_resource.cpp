@@ -6,10 +6,10 @@
 #include "foundation/tdebug.h"
 #include "platform/assets/bundle_scenes.h"
 #include "platform/engine/application.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "platform/runtime/text.h"
 #include "resources/prefab_lightmap_data.h"
 #include "resources/resource_components.h"
@@ -20,7 +20,6 @@ engine::Ref<SceneResource> SceneResource::instance;
 namespace {
 
 void fireProgress(int value) { LogicEvent::fire2Lua("loadMapProgress", {engine::Value(std::int32_t{value})}); }
-
 
 using engine::text::asciiLower;
 

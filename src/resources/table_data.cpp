@@ -14,8 +14,7 @@ std::shared_ptr<const TableData> TableData::make(std::string_view tablename,
     });
 }
 
-TableData::TableData(std::string_view tablename,
-                     std::shared_ptr<const google::protobuf::Message> container)
+TableData::TableData(std::string_view tablename, std::shared_ptr<const google::protobuf::Message> container)
     : container_(std::move(container)) {
     if (!container_) return;
     const auto* desc = container_->GetDescriptor();
@@ -36,8 +35,7 @@ TableData::TableData(std::string_view tablename,
         const int n = refl->FieldSize(*container_, list);
         for (int k = 0; k < n; ++k) {
             const Row& row = refl->GetRepeatedMessage(*container_, list, k);
-            std::uint32_t key =
-                idField ? row.GetReflection()->GetUInt32(row, idField) : static_cast<std::uint32_t>(k);
+            std::uint32_t key = idField ? row.GetReflection()->GetUInt32(row, idField) : static_cast<std::uint32_t>(k);
             if (!rows->byId_.emplace(key, &row).second) {
                 engine::Log::error("tablename：" + std::string(tablename) + " id:" + std::to_string(key) +
                                    "  扣策划工钱！！！id重复。");

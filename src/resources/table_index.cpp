@@ -35,8 +35,8 @@ void TableIndex::loadData(std::string_view name, std::span<const std::uint8_t> b
         // Each row type belongs to one container: only a second load of a file replaces one.
         // The newer table wins so that a reload refreshes it.
         if (!tableDatas.assign(type, table))
-            engine::Log::warning("table replaced tablename:" + std::string(name) + " type:" +
-                                 std::string(TableRegistry::typeName(type)));
+            engine::Log::warning("table replaced tablename:" + std::string(name) +
+                                 " type:" + std::string(TableRegistry::typeName(type)));
     }
 }
 

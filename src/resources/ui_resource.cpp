@@ -1,7 +1,5 @@
 #include "resources/ui_resource.h"
 
-#include "resources/magic_number_util.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -9,6 +7,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/web/web_request.h"
 #include "resources/archive_path.h"
+#include "resources/magic_number_util.h"
 
 using engine::Log;
 using engine::Routine;

@@ -17,8 +17,8 @@
 #include "platform/runtime/value.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
-#include "resources/resource_loader.h"
 #include "resources/recorder_sprite.h"
+#include "resources/resource_loader.h"
 #include "resources/ui_atlas.h"
 
 class UIResource : public ResourceLoader {

@@ -1,8 +1,8 @@
 #include "script/lua_binder.h"
 
-#include <lua.hpp>
-
 #include <chrono>
+
+#include <lua.hpp>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"

@@ -1,8 +1,8 @@
 #include "script/lua_bridge.h"
 
-#include <google/protobuf/message.h>
-
 #include <typeinfo>
+
+#include <google/protobuf/message.h>
 
 #include "foundation/tdebug.h"
 #include "net/messages/handshake_messages.h"
@@ -17,11 +17,13 @@
 engine::Ref<LuaBridge> LuaBridge::ins;
 
 const LogicMethodTable& LuaBridge::logicMethods() const {
-    static const LogicMethodTable t{nullptr, {
-        logicMethod<&LuaBridge::on_ProtoMsgParse>("on_ProtoMsgParse", MethodAccess::Private),
-        logicMethod<&LuaBridge::on_BinaryMsgParse>("on_BinaryMsgParse", MethodAccess::Private),
-        logicMethod<&LuaBridge::on_LuaEvent>("on_LuaEvent", MethodAccess::Private),
-    }};
+    static const LogicMethodTable t{
+        nullptr,
+        {
+            logicMethod<&LuaBridge::on_ProtoMsgParse>("on_ProtoMsgParse", MethodAccess::Private),
+            logicMethod<&LuaBridge::on_BinaryMsgParse>("on_BinaryMsgParse", MethodAccess::Private),
+            logicMethod<&LuaBridge::on_LuaEvent>("on_LuaEvent", MethodAccess::Private),
+        }};
     return t;
 }
 
@@ -128,8 +130,7 @@ engine::ValueList LuaBridge::formatLuaParams(const std::string& name, const engi
         auto raw = v.object<Morvek::RawProto>();
         if (raw && typeid(*raw) == typeid(Morvek::RawProto))
             out.emplace_back(std::make_shared<LuaProtoRaw>(raw->name, raw->rawData));
-        else
-            out.push_back(v);
+        else out.push_back(v);
     }
     return out;
 }
@@ -176,15 +177,16 @@ void LuaBridge::luaRegister(lua::Module& m) {
         .method("destroyLuaBridge", &LuaBridge::destroyLuaBridge)
         .method("updateMainRoleProp", &LuaBridge::updateMainRoleProp)
         .method("getMemorySize", &LuaBridge::getMemorySize)
-        .method("writeBytes", [](LuaBridge& b, Morvek::BytesStream* stream, const engine::Value& buffer) {
-            std::optional<engine::Bytes> bytes;
-            if (buffer.is<engine::Bytes>()) bytes = buffer.as<engine::Bytes>();
-            else if (buffer.is<std::string>()) {
-                const std::string s = buffer.as<std::string>();
-                bytes = engine::Bytes(s.begin(), s.end());
-            }
-            b.writeBytes(stream, bytes);
-        })
+        .method("writeBytes",
+                [](LuaBridge& b, Morvek::BytesStream* stream, const engine::Value& buffer) {
+                    std::optional<engine::Bytes> bytes;
+                    if (buffer.is<engine::Bytes>()) bytes = buffer.as<engine::Bytes>();
+                    else if (buffer.is<std::string>()) {
+                        const std::string s = buffer.as<std::string>();
+                        bytes = engine::Bytes(s.begin(), s.end());
+                    }
+                    b.writeBytes(stream, bytes);
+                })
         .staticReadonly("ins", [] { return LuaBridge::ins; })
         .eq();
 }

@@ -22,7 +22,7 @@ class Module;
 namespace Morvek {
 class BytesStream;
 class ClientVertifySucceedRet;
-}
+}  // namespace Morvek
 
 class LuaBridge : public engine::Component, public LogicEventTarget {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 
 struct LuaConst {
-    static std::string luaDir();     // install data folder + "/RawResources/Lua"
+    static std::string luaDir();  // install data folder + "/RawResources/Lua"
     static inline const std::string osDir = "android";
     static std::string luaResDir();  // writable folder + "/" + osDir + "/Lua": loose scripts, never made
     static std::string zbsDir();     // luaResDir() + "/mobdebug/"

@@ -17,17 +17,13 @@ void LuaLoader::awake() {
 void LuaLoader::bind(lua::Vm& vm) { LuaBinder::Bind(vm); }
 
 void LuaLoader::start() {
-    if (lua::ScriptFileLoader::instance().archiveMode())
-        loadLuaAB();
-    else
-        startLua();
+    if (lua::ScriptFileLoader::instance().archiveMode()) loadLuaAB();
+    else startLua();
 }
 
 void LuaLoader::loadLuaAB() {
-    if (LuaABLoader* ab = gameObject()->getComponent<LuaABLoader>())
-        ab->startLoad();
-    else
-        TDebug::logError("LuaABLoader has not been init");
+    if (LuaABLoader* ab = gameObject()->getComponent<LuaABLoader>()) ab->startLoad();
+    else TDebug::logError("LuaABLoader has not been init");
 }
 
 void LuaLoader::startLua() {

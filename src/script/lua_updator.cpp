@@ -58,7 +58,8 @@ void LuaUpdator::luaRegister(const lua::Module& global) {
         .method("addUpdator", &LuaUpdator::addUpdator)
         .method("removeUpdator", &LuaUpdator::removeUpdator)
         .method("clearAll", &LuaUpdator::clearAll)
-        .staticProperty("instance", [] { return LuaUpdator::instance; },
-                        [](engine::Ref<LuaUpdator> u) { LuaUpdator::instance = u; })
+        .staticProperty(
+            "instance", [] { return LuaUpdator::instance; },
+            [](engine::Ref<LuaUpdator> u) { LuaUpdator::instance = u; })
         .eq();
 }

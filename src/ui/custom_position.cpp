@@ -70,7 +70,8 @@ void CustomPosition::start() {
         Settings::setString(marker, marker);
     }
     HudPositions::applySaved(transform(), n);
-    Morvek::Events::add("onCustomPositionUpdated", this, [this](std::string updated) { onCustomPositionUpdated(updated); });
+    Morvek::Events::add("onCustomPositionUpdated", this,
+                        [this](std::string updated) { onCustomPositionUpdated(updated); });
 }
 
 void CustomPosition::onDestroy() { Morvek::Events::remove(this); }

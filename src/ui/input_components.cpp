@@ -84,8 +84,7 @@ void RotateChecker::update() {
 void TimerButton::onPress(float interval, std::function<void()> action) {
     if (std::fabs(interval) < std::numeric_limits<float>::denorm_min())
         m_executingPerFrame.push_back(std::move(action));
-    else
-        m_executingList.push_back({float(engine::Time::time()), interval, std::move(action)});
+    else m_executingList.push_back({float(engine::Time::time()), interval, std::move(action)});
 }
 
 void TimerButton::OnPointerDown(const engine::ui::PointerEventPtr& e) {

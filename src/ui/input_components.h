@@ -140,7 +140,9 @@ public:
     engine::Ref<engine::ui::Canvas> _canvas;
     float LeftRight = 0;
     float UpDown = 0;
-    void fields(engine::FieldIO& io) override { io.component("_canvas", _canvas)("LeftRight", LeftRight)("UpDown", UpDown); }
+    void fields(engine::FieldIO& io) override {
+        io.component("_canvas", _canvas)("LeftRight", LeftRight)("UpDown", UpDown);
+    }
     glm::vec3 _v{0, 0, 0};
 
     void SetLeftRight(float v) { LeftRight = v; }

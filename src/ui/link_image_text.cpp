@@ -1,8 +1,6 @@
 #include "ui/link_image_text.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+
+#include <pcre2.h>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

@@ -284,7 +284,8 @@ void CycleListView::refresh(int count) {
     glm::vec3 p = strip->localPosition();
     p.x -= elementWidth * float(h - f);
     strip->setLocalPosition(p);
-    if (whereToFocusOn) targetPosition.x = whereToFocusOn->localPosition().x - elementWidth * float(std::min(h, maxTargetIndex));
+    if (whereToFocusOn)
+        targetPosition.x = whereToFocusOn->localPosition().x - elementWidth * float(std::min(h, maxTargetIndex));
     closeToTarget = true;
     canDrag = maxDisplayedCount < dataCount;
     keepElements(std::min(dataCount, a + 1));

@@ -13,8 +13,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
-#include "platform/engine/ref.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/serialized_fields.h"
 #include "platform/ui/event_handlers.h"
 

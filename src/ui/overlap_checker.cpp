@@ -25,8 +25,7 @@ void OverlapChecker::start() {
     _rectTransform = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(transform()));
     OverlapManager::instance()->AddToRectList(this);
     images.clear();
-    for (engine::ui::Image* i : gameObject()->getComponentsInChildren<engine::ui::Image>())
-        images.emplace_back(i);
+    for (engine::ui::Image* i : gameObject()->getComponentsInChildren<engine::ui::Image>()) images.emplace_back(i);
     UpdateChecker();
 }
 

@@ -12,8 +12,8 @@
 
 #include "foundation/singleton.h"
 #include "platform/engine/component.h"
-#include "platform/engine/ref.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/engine/ref.h"
 #include "platform/runtime/color.h"
 #include "platform/runtime/rect.h"
 #include "platform/ui/event_handlers.h"

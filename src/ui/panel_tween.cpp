@@ -78,9 +78,7 @@ void UIWindowAnim::HideWindowByScale(engine::Transform* transform, glm::vec3, gl
     if (!o->activeInHierarchy()) return;
     if (transform->localScale() != glm::vec3(1)) transform->setLocalScale(glm::vec3(1));
     engine::Ref<engine::GameObject> window(o);
-    engine::tween::tweenScale(transform, glm::vec3(0), 0.2f)
-        ->setEase(engine::tween::kEaseLinear)
-        .onComplete([window] {
-            if (engine::GameObject* w = window.get()) w->setActive(false);
-        });
+    engine::tween::tweenScale(transform, glm::vec3(0), 0.2f)->setEase(engine::tween::kEaseLinear).onComplete([window] {
+        if (engine::GameObject* w = window.get()) w->setActive(false);
+    });
 }

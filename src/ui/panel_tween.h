@@ -72,8 +72,8 @@ public:
     engine::Ref<engine::GameObject> panel;
 
     void addTween() override;
-    static void addTween(const MaskPanelTweens* config, engine::GameObject* object, bool open,
-                         const std::string& name, bool panel);
+    static void addTween(const MaskPanelTweens* config, engine::GameObject* object, bool open, const std::string& name,
+                         bool panel);
     void fields(engine::FieldIO& io) override {
         PanelTween::fields(io);
         io.object("mask", mask).object("panel", panel);

@@ -22,7 +22,8 @@ std::shared_ptr<RecorderSprite> readRecord(const nlohmann::json& j) {
 
 nlohmann::json writeRecord(const std::shared_ptr<RecorderSprite>& r) {
     if (!r) return nullptr;
-    return {{"name", r->name}, {"atlas", r->atlas}, {"compressed", r->compressed}, {"state", static_cast<int>(r->state)}};
+    return {
+        {"name", r->name}, {"atlas", r->atlas}, {"compressed", r->compressed}, {"state", static_cast<int>(r->state)}};
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ void ImageRecorder::restore() {
 }
 
 void ImageRecorder::fields(engine::FieldIO& io) {
-    io.custom("sprite", [this](const nlohmann::json& v) { sprite = readRecord(v); }, [this] { return writeRecord(sprite); });
+    io.custom(
+        "sprite", [this](const nlohmann::json& v) { sprite = readRecord(v); }, [this] { return writeRecord(sprite); });
 }
 
 void SpriteStateRecorder::record(engine::ui::Selectable* control, SelectionState state, const std::string& atlas,
@@ -106,10 +108,10 @@ void SpriteStateRecorder::record(engine::ui::Selectable* control, SelectionState
     engine::ui::SpriteState set = control->spriteState();
     std::shared_ptr<engine::ui::Sprite> s;
     switch (state) {
-    case SelectionState::Highlighted: s = set.highlightedSprite; break;
-    case SelectionState::Pressed: s = set.pressedSprite; break;
-    case SelectionState::Disabled: s = set.disabledSprite; break;
-    default: return;
+        case SelectionState::Highlighted: s = set.highlightedSprite; break;
+        case SelectionState::Pressed: s = set.pressedSprite; break;
+        case SelectionState::Disabled: s = set.disabledSprite; break;
+        default: return;
     }
     if (!s) return;
     auto* recorder = control->getComponent<SpriteStateRecorder>();
@@ -140,10 +142,10 @@ void SpriteStateRecorder::restore() {
             if (!c) return;
             engine::ui::SpriteState set = c->spriteState();
             switch (state) {
-            case SelectionState::Highlighted: set.highlightedSprite = std::move(s); break;
-            case SelectionState::Pressed: set.pressedSprite = std::move(s); break;
-            case SelectionState::Disabled: set.disabledSprite = std::move(s); break;
-            default: return;
+                case SelectionState::Highlighted: set.highlightedSprite = std::move(s); break;
+                case SelectionState::Pressed: set.pressedSprite = std::move(s); break;
+                case SelectionState::Disabled: set.disabledSprite = std::move(s); break;
+                default: return;
             }
             c->setSpriteState(std::move(set));
         });

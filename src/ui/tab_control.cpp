@@ -113,8 +113,10 @@ namespace UI::Component {
 
 void PageControl::fields(engine::FieldIO& io) {
     io.component("buttonToPre", buttonToPre).component("pageText", pageText).component("buttonToNext", buttonToNext);
-    io.prop<int>("pages", [this] { return _pages; }, [this](int v) { _pages = v; });
-    io.prop<int>("current", [this] { return _current; }, [this](int v) { _current = v; });
+    io.prop<int>(
+        "pages", [this] { return _pages; }, [this](int v) { _pages = v; });
+    io.prop<int>(
+        "current", [this] { return _current; }, [this](int v) { _current = v; });
 }
 
 }  // namespace UI::Component

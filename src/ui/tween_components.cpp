@@ -104,44 +104,44 @@ void TweenInfo::addTween(engine::GameObject* object, bool open) const {
     TweenBase* added = nullptr;
     // show and param go in before the component first starts (it starts before its first frame).
     switch (type) {
-    case TweenType::Alpha: {
-        auto* c = object->addComponent<TweenAlpha>();
-        c->from = floatFrom;
-        c->to = floatTo;
-        added = c;
-        break;
-    }
-    case TweenType::Position: {
-        auto* c = object->addComponent<TweenPosition>();
-        c->from = {vectorFrom.x, vectorFrom.y};
-        c->to = {vectorTo.x, vectorTo.y};
-        c->local = local;
-        added = c;
-        break;
-    }
-    case TweenType::Rotation: {
-        auto* c = object->addComponent<TweenRotation>();
-        c->from = vectorFrom;
-        c->to = vectorTo;
-        c->local = local;
-        added = c;
-        break;
-    }
-    case TweenType::Scale: {
-        auto* c = object->addComponent<TweenScale>();
-        c->from = vectorFrom;
-        c->to = vectorTo;
-        added = c;
-        break;
-    }
-    case TweenType::Color: {
-        auto* c = object->addComponent<TweenColor>();
-        c->from = colorFrom;
-        c->to = colorTo;
-        added = c;
-        break;
-    }
-    default: return;
+        case TweenType::Alpha: {
+            auto* c = object->addComponent<TweenAlpha>();
+            c->from = floatFrom;
+            c->to = floatTo;
+            added = c;
+            break;
+        }
+        case TweenType::Position: {
+            auto* c = object->addComponent<TweenPosition>();
+            c->from = {vectorFrom.x, vectorFrom.y};
+            c->to = {vectorTo.x, vectorTo.y};
+            c->local = local;
+            added = c;
+            break;
+        }
+        case TweenType::Rotation: {
+            auto* c = object->addComponent<TweenRotation>();
+            c->from = vectorFrom;
+            c->to = vectorTo;
+            c->local = local;
+            added = c;
+            break;
+        }
+        case TweenType::Scale: {
+            auto* c = object->addComponent<TweenScale>();
+            c->from = vectorFrom;
+            c->to = vectorTo;
+            added = c;
+            break;
+        }
+        case TweenType::Color: {
+            auto* c = object->addComponent<TweenColor>();
+            c->from = colorFrom;
+            c->to = colorTo;
+            added = c;
+            break;
+        }
+        default: return;
     }
     added->show = open;
     added->param = param;
@@ -150,7 +150,8 @@ void TweenInfo::addTween(engine::GameObject* object, bool open) const {
 // --- template fields
 
 void TweenParam::fields(engine::FieldIO& io) {
-    io("autoPlay", autoPlay)("ignoreTimescale", ignoreTimescale)("loop", loop)("time", time)("delay", delay)("ease", ease);
+    io("autoPlay", autoPlay)("ignoreTimescale", ignoreTimescale)("loop", loop)("time", time)("delay", delay)("ease",
+                                                                                                             ease);
     io.curve("curve", curve);
 }
 

@@ -48,8 +48,10 @@ void UICoordinateConvertor::calcScaleFactor() {
     const int mode = scaler ? scaler->screenMatchMode : -1;
     // A weight or side that is no number would make every converted position one.
     if (!std::isfinite(ref.x) || !std::isfinite(ref.y) || (mode == 0 && !std::isfinite(m))) {
-        engine::Log::error("UICoordinateConvertor: the canvas scaler's weight or reference size is not finite, "
-                           "keeps scale factor " + engine::formatFloat(scaleFactor));
+        engine::Log::error(
+            "UICoordinateConvertor: the canvas scaler's weight or reference size is not finite, "
+            "keeps scale factor " +
+            engine::formatFloat(scaleFactor));
         return;
     }
     const float last = scaleFactor;

@@ -71,13 +71,15 @@ void UIGalleryItem::fields(engine::FieldIO& io) {
 void UIGallery::fields(engine::FieldIO& io) {
     float width = Width;
     io.component("Rect", Rect)("Width", width)("MaxScale", MaxScale)("StartValue", StartValue)("AddValue", AddValue);
-    io.curve("PositionCurve", PositionCurve).curve("ScaleCurve", ScaleCurve).curve("ApaCurve", ApaCurve).curve("SpeedCurve", SpeedCurve);
+    io.curve("PositionCurve", PositionCurve)
+        .curve("ScaleCurve", ScaleCurve)
+        .curve("ApaCurve", ApaCurve)
+        .curve("SpeedCurve", SpeedCurve);
     if (!io.reading()) return;
     if (width == 0 || !std::isfinite(width))
-        engine::Log::warning("UIGallery " + name() + ": Width " + engine::formatFloat(width) +
-                             " refused, keeps " + engine::formatFloat(Width));
-    else
-        Width = width;
+        engine::Log::warning("UIGallery " + name() + ": Width " + engine::formatFloat(width) + " refused, keeps " +
+                             engine::formatFloat(Width));
+    else Width = width;
     if (SpeedCurve.keys().empty()) {
         engine::Log::warning("UIGallery " + name() + ": no SpeedCurve, settles at speed 1");
         SpeedCurve = engine::AnimationCurve({{0, 1, 0, 0}, {1, 1, 0, 0}});
@@ -167,7 +169,8 @@ void UIGallery::ToLaster(UIGalleryItem* item) {
     prune();
     if (!item || Items.empty()) return;
     item->v = Items.back()->v + AddValue;
-    auto it = std::find_if(Items.begin(), Items.end(), [&](const engine::Ref<UIGalleryItem>& i) { return i.get() == item; });
+    auto it =
+        std::find_if(Items.begin(), Items.end(), [&](const engine::Ref<UIGalleryItem>& i) { return i.get() == item; });
     if (it != Items.end()) Items.erase(it);
     Items.emplace_back(item);
 }
@@ -176,8 +179,7 @@ void UIGallery::Check(float step) {
     prune();
     if (Items.size() <= 4) return;
     // A long shift takes more than one wrap; each round moves every out-of-range item once.
-    for (size_t round = 0; round <= Items.size() && wrap(step); ++round) {
-    }
+    for (size_t round = 0; round <= Items.size() && wrap(step); ++round) {}
 }
 
 bool UIGallery::wrap(float step) {
@@ -240,7 +242,8 @@ void UIGallery::OnEndDrag(const engine::ui::PointerEventPtr&) {
         }
     }
     float shift = 0;
-    auto it = std::find_if(Items.begin(), Items.end(), [&](const engine::Ref<UIGalleryItem>& i) { return i->v >= VMin; });
+    auto it =
+        std::find_if(Items.begin(), Items.end(), [&](const engine::Ref<UIGalleryItem>& i) { return i->v >= VMin; });
     if (it != Items.end()) {
         const float r = std::fmod((*it)->v - VMin, AddValue);
         shift = add_vect.x >= 0 ? AddValue - r : -r;

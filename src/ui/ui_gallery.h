@@ -12,8 +12,8 @@
 
 #include "platform/engine/animation_curve.h"
 #include "platform/engine/component.h"
-#include "platform/engine/ref.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/serialized_fields.h"
 #include "platform/runtime/color.h"
 #include "platform/runtime/event.h"

@@ -7,12 +7,12 @@
 #include "platform/engine/log.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "ui/event_trigger_listener.h"
 #include "ui/press_input.h"
@@ -27,7 +27,8 @@ T* live(T* p) {
     return p && p->alive() ? p : nullptr;
 }
 
-void addTrigger(engine::Transform* trans, UIHelper::Fn func, EventTriggerListener::UIDelegate EventTriggerListener::*event) {
+void addTrigger(engine::Transform* trans, UIHelper::Fn func,
+                EventTriggerListener::UIDelegate EventTriggerListener::*event) {
     if (!live(trans) || !func) return;
     EventTriggerListener* l = EventTriggerListener::GetListener(trans->gameObject());
     if (!l) return;
@@ -150,15 +151,31 @@ void UIHelper::removePointer(Button* button) {
     }
 }
 
-void UIHelper::addClickEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onPointerClick); }
-void UIHelper::addDeselectEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onDeselect); }
-void UIHelper::addBeginDragEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onBeginDrag); }
-void UIHelper::addEndDragEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onEndDrag); }
+void UIHelper::addClickEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onPointerClick);
+}
+void UIHelper::addDeselectEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onDeselect);
+}
+void UIHelper::addBeginDragEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onBeginDrag);
+}
+void UIHelper::addEndDragEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onEndDrag);
+}
 void UIHelper::addDragEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onDrag); }
-void UIHelper::addDownEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onPointerDown); }
-void UIHelper::addUpEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onPointerUp); }
-void UIHelper::addExitEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onPointerExit); }
-void UIHelper::addSelectEvent(engine::Transform* t, Fn f) { addTrigger(t, std::move(f), &EventTriggerListener::onSelect); }
+void UIHelper::addDownEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onPointerDown);
+}
+void UIHelper::addUpEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onPointerUp);
+}
+void UIHelper::addExitEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onPointerExit);
+}
+void UIHelper::addSelectEvent(engine::Transform* t, Fn f) {
+    addTrigger(t, std::move(f), &EventTriggerListener::onSelect);
+}
 
 void UIHelper::removeAllEvent(engine::Transform* trans) {
     if (!live(trans)) return;

@@ -98,14 +98,16 @@ void registerUIHelper(lua::Vm& vm) {
                   [](Live<InputField> i, std::function<void(std::string)> f) {
                       UIHelper::onInputValueChanged(i.p, std::move(f));
                   })
-        .staticFn("onEndEditor",
-                  [](Live<InputField> i, std::function<void(std::string)> f) { UIHelper::onEndEditor(i.p, std::move(f)); })
+        .staticFn("onEndEditor", [](Live<InputField> i,
+                                    std::function<void(std::string)> f) { UIHelper::onEndEditor(i.p, std::move(f)); })
         .staticFn("removeEndEditor", [](Live<InputField> i) { UIHelper::removeEndEditor(i.p); })
-        .staticFn("addSliderValueChanged",
-                  [](Live<Slider> s, std::function<void(float)> f) { UIHelper::addSliderValueChanged(s.p, std::move(f)); })
+        .staticFn(
+            "addSliderValueChanged",
+            [](Live<Slider> s, std::function<void(float)> f) { UIHelper::addSliderValueChanged(s.p, std::move(f)); })
         .staticFn("removeSliderListener", [](Live<Slider> s) { UIHelper::removeSliderListener(s.p); })
-        .staticFn("addDropDownValueChanged",
-                  [](Live<Dropdown> d, std::function<void(int)> f) { UIHelper::addDropDownValueChanged(d.p, std::move(f)); })
+        .staticFn(
+            "addDropDownValueChanged",
+            [](Live<Dropdown> d, std::function<void(int)> f) { UIHelper::addDropDownValueChanged(d.p, std::move(f)); })
         .staticFn("removeDropDownValueChanged", [](Live<Dropdown> d) { UIHelper::removeDropDownValueChanged(d.p); })
         .staticFn("addDropDownOptions",
                   [](Live<Dropdown> d, Maybe<std::vector<std::string>> names, Maybe<std::vector<SpritePtr>> images) {
@@ -121,10 +123,12 @@ void registerUIHelper(lua::Vm& vm) {
                       UIHelper::setDropDownOption(d.p, id, text, std::move(image));
                   })
         .staticFn("switchToggleOn", [](Live<ToggleGroup> g, Live<Toggle> t) { UIHelper::switchToggleOn(g.p, t.p); })
-        .staticFn("addPointerDown",
-                  [](Live<Button> b, std::function<void(PointerEventPtr)> f) { UIHelper::addPointerDown(b.p, std::move(f)); })
-        .staticFn("addPointerUp",
-                  [](Live<Button> b, std::function<void(PointerEventPtr)> f) { UIHelper::addPointerUp(b.p, std::move(f)); })
+        .staticFn(
+            "addPointerDown",
+            [](Live<Button> b, std::function<void(PointerEventPtr)> f) { UIHelper::addPointerDown(b.p, std::move(f)); })
+        .staticFn(
+            "addPointerUp",
+            [](Live<Button> b, std::function<void(PointerEventPtr)> f) { UIHelper::addPointerUp(b.p, std::move(f)); })
         .staticFn("removePointer", [](Live<Button> b) { UIHelper::removePointer(b.p); })
         .staticFn("addClickEvent", [](Live<Transform> t, Fn f) { UIHelper::addClickEvent(t.p, std::move(f)); })
         .staticFn("addDeselectEvent", [](Live<Transform> t, Fn f) { UIHelper::addDeselectEvent(t.p, std::move(f)); })
@@ -136,25 +140,21 @@ void registerUIHelper(lua::Vm& vm) {
         .staticFn("addExitEvent", [](Live<Transform> t, Fn f) { UIHelper::addExitEvent(t.p, std::move(f)); })
         .staticFn("addSelectEvent", [](Live<Transform> t, Fn f) { UIHelper::addSelectEvent(t.p, std::move(f)); })
         .staticFn("removeAllEvent", [](Live<Transform> t) { UIHelper::removeAllEvent(t.p); })
-        .staticFn("setRectSize",
-                  [](Live<RectTransform> r, float w, float hgt) { UIHelper::setRectSize(r.p, w, hgt); })
+        .staticFn("setRectSize", [](Live<RectTransform> r, float w, float hgt) { UIHelper::setRectSize(r.p, w, hgt); })
         .staticFn("move", [](Live<Transform> t, glm::vec2 d) { UIHelper::move(t.p, d); })
         .staticFn("setPos", [](Live<Transform> t, glm::vec2 p) { UIHelper::setPos(t.p, p); })
         .staticFn("contains", [](Live<RectTransform> r, glm::vec2 p) { return UIHelper::contains(r.p, p); })
-        .staticFn("setWorld2ScreenPos",
-                  [](Live<Transform> t, Live<Transform> refer, float x, float y, float z) {
-                      UIHelper::setWorld2ScreenPos(t.p, refer.p, x, y, z);
-                  })
-        .staticFn("getComponentInChildren",
-                  [](Live<Transform> t, const std::string& name) { return UIHelper::getComponentInChildren(t.p, name); })
+        .staticFn("setWorld2ScreenPos", [](Live<Transform> t, Live<Transform> refer, float x, float y,
+                                           float z) { UIHelper::setWorld2ScreenPos(t.p, refer.p, x, y, z); })
+        .staticFn(
+            "getComponentInChildren",
+            [](Live<Transform> t, const std::string& name) { return UIHelper::getComponentInChildren(t.p, name); })
         .staticFn("SetGameObjectLayer",
                   [](Live<engine::GameObject> o, int layer) { UIHelper::SetGameObjectLayer(o.p, layer); })
         .staticFn("doColor",
                   [](Live<Text> t, engine::Color c, float d, Fn f) { UIHelper::doColor(t.p, c, d, std::move(f)); })
-        .staticFn("tweenAlphaEffect",
-                  [](Live<CanvasGroup> g, float from, float to, float d, Fn f) {
-                      UIHelper::tweenAlphaEffect(g.p, from, to, d, std::move(f));
-                  })
+        .staticFn("tweenAlphaEffect", [](Live<CanvasGroup> g, float from, float to, float d,
+                                         Fn f) { UIHelper::tweenAlphaEffect(g.p, from, to, d, std::move(f)); })
         .staticFn("doNumber", [](Live<Text> t, float s, float e, float d) { UIHelper::doNumber(t.p, s, e, d); })
         .staticFn("matDoFloat",
                   [](MaterialPtr m, const std::string& prop, float e, float d) { UIHelper::matDoFloat(m, prop, e, d); })

@@ -54,7 +54,9 @@ public:
     void showErrorCode(const std::string& name) { retired(name); }
     engine::GameObject* showUIByLayer(const std::string& name, LayerType) { retired(name); }
     template <class T>
-    T* getUI(const std::string& name) { retired(name); }
+    T* getUI(const std::string& name) {
+        retired(name);
+    }
     void onClose(const std::string& name) { retired(name); }
 
 protected:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/type_name.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui/button.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ Kind kind(const char* prefix) {
 
 const std::vector<Kind>& kinds() {
     using namespace engine::ui;
-    static const std::vector<Kind> k{
-        kind<InputField>("ip_"),  kind<ScrollRect>("sr_"), kind<Button>("bt_"),   kind<Toggle>("tg_"),
-        kind<ToggleGroup>("tgg_"), kind<Slider>("sd_"),    kind<Scrollbar>("sb_"), kind<Dropdown>("dd_"),
-        kind<GridLayoutGroup>("glg_"), kind<Image>("img_"), kind<RawImage>("rmg_"), kind<Text>("txt_"),
-        kind<CanvasGroup>("csg_")};
+    static const std::vector<Kind> k{kind<InputField>("ip_"),  kind<ScrollRect>("sr_"),   kind<Button>("bt_"),
+                                     kind<Toggle>("tg_"),      kind<ToggleGroup>("tgg_"), kind<Slider>("sd_"),
+                                     kind<Scrollbar>("sb_"),   kind<Dropdown>("dd_"),     kind<GridLayoutGroup>("glg_"),
+                                     kind<Image>("img_"),      kind<RawImage>("rmg_"),    kind<Text>("txt_"),
+                                     kind<CanvasGroup>("csg_")};
     return k;
 }
 
@@ -71,6 +71,7 @@ std::string UIMarker::getPath(const engine::Transform* root) const {
     const engine::Transform* t = transform();
     if (!root || t == root || t->parent() == root || !t->isChildOf(root)) return getField();
     std::string path = getField();
-    for (const engine::Transform* p = t->parent(); p && p != root; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+    for (const engine::Transform* p = t->parent(); p && p != root; p = p->parent())
+        path = p->gameObject()->name() + "/" + path;
     return path;
 }

@@ -33,10 +33,8 @@ public:
     static UIScriptHost* current() { return engine::findService<UIScriptHost>(); }
     static void install(std::shared_ptr<UIScriptHost> host) {
         engine::Services& services = engine::World::current().services();
-        if (host)
-            services.put(std::move(host));
-        else
-            services.reset<UIScriptHost>();
+        if (host) services.put(std::move(host));
+        else services.reset<UIScriptHost>();
     }
 };
 

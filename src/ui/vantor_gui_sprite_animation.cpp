@@ -5,10 +5,8 @@
 void VantorGUISpriteAnimation::awake() { image = getComponent<engine::ui::Image>(); }
 
 void VantorGUISpriteAnimation::start() {
-    if (autoPlay)
-        play();
-    else
-        isPlaying = false;
+    if (autoPlay) play();
+    else isPlaying = false;
 }
 
 void VantorGUISpriteAnimation::play() {
@@ -71,7 +69,8 @@ void VantorGUISpriteAnimation::fields(engine::FieldIO& io) {
             engine::fields::read(nlohmann::json{{"sprites", v}}, "sprites", names);
             if (!v.is_array()) return;
             sprites.clear();
-            for (auto& n : names) sprites.push_back(std::make_shared<engine::ui::Sprite>(n, nullptr, engine::Rect{}, glm::vec2(0.5f)));
+            for (auto& n : names)
+                sprites.push_back(std::make_shared<engine::ui::Sprite>(n, nullptr, engine::Rect{}, glm::vec2(0.5f)));
         },
         [this] {
             nlohmann::json a = nlohmann::json::array();

@@ -1,8 +1,7 @@
 // The audio loader among the resource loaders: no root, so no archive for any path.
-#include "audio/audio_ctrl.h"
-
 #include <gtest/gtest.h>
 
+#include "audio/audio_ctrl.h"
 #include "resources/resource_fixture.h"
 
 namespace {

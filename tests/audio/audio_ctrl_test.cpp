@@ -178,7 +178,8 @@ TEST_F(AudioCtrlRunning, SoundSwitchGatesOnlyTheGatedSounds) {
     };
     std::vector<OpRow> ops = {
         {"PlaySound(name)", true, [&] { return ctrl->PlaySound("Play_A") != 0; }},
-        {"PlaySoundAtGameObjPositioning", true, [&] { return ctrl->PlaySoundAtGameObjPositioning("Play_A", obj) != 0; }},
+        {"PlaySoundAtGameObjPositioning", true,
+         [&] { return ctrl->PlaySoundAtGameObjPositioning("Play_A", obj) != 0; }},
         {"PlaySoundBulletFall", true,
          [&] {
              ctrl->PlaySoundBulletFall(obj, GroundTextureType::Road, GunType::Rifle, 3);
@@ -323,9 +324,9 @@ TEST_F(AudioCtrlRunning, WhatTheViewsAndScriptsPostIsPinned) {
     EXPECT_EQ(engine().findPlaying(id)->position->position, glm::vec3(4, 0, -2));
 
     // Voices ask for markers, with or without a callback of the caller's.
-    for (std::uint32_t v : {ctrl->PlayVoice("Play_Voice"),
-                            ctrl->PlayVoice("Play_Voice", [](const engine::Value&, sound::CallbackType,
-                                                             const sound::CallbackInfo&) {})}) {
+    for (std::uint32_t v :
+         {ctrl->PlayVoice("Play_Voice"), ctrl->PlayVoice("Play_Voice", [](const engine::Value&, sound::CallbackType,
+                                                                          const sound::CallbackInfo&) {})}) {
         ASSERT_NE(v, 0u);
         EXPECT_EQ(engine().findPlaying(v)->flags, static_cast<std::uint32_t>(sound::Marker));
         EXPECT_TRUE(engine().findPlaying(v)->cookie.isNil());
@@ -346,7 +347,9 @@ TEST_F(AudioCtrlRunning, WhatTheViewsAndScriptsPostIsPinned) {
 TEST_F(AudioCtrlRunning, VoiceMarkersComeInALaterFrame) {
     engine().setEventTiming("Play_Voice", 1.0, {0.0});
     std::vector<std::string> got;
-    auto cb = [&](const engine::Value&, sound::CallbackType t, const sound::CallbackInfo& i) { got.push_back(i.label); };
+    auto cb = [&](const engine::Value&, sound::CallbackType t, const sound::CallbackInfo& i) {
+        got.push_back(i.label);
+    };
     EXPECT_NE(ctrl->PlayVoice("Play_Voice", cb), 0u);
     EXPECT_NE(ctrl->PlayVoice("Play_Voice"), 0u);  // notifications to the manager, which ignores them
     EXPECT_TRUE(got.empty());

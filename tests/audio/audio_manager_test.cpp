@@ -33,10 +33,12 @@ TEST_F(AudioManagerTest, EmptyNamesAndZeroIdsNeverReachTheEngine) {
         {"PlayVoice(\"\", flags, cb)", audio->PlayVoice("", 4, [](auto&&...) {}), 0},
         {"PlaySoundAtGameObjPositioning(\"\", obj)", audio->PlaySoundAtGameObjPositioning("", obj), 0},
         {"StopSound(\"\", 300, linear)", static_cast<std::uint32_t>(audio->StopSound("", 300, Curve::Linear)), 2},
-        {"StopSound(\"\", obj, 300, linear)", static_cast<std::uint32_t>(audio->StopSound("", obj, 300, Curve::Linear)), 2},
+        {"StopSound(\"\", obj, 300, linear)", static_cast<std::uint32_t>(audio->StopSound("", obj, 300, Curve::Linear)),
+         2},
         {"StopSound(name, null, 300, linear)",
          static_cast<std::uint32_t>(audio->StopSound("Play_A", nullptr, 300, Curve::Linear)), 2},
-        {"StopSound(5, null, 300, linear)", static_cast<std::uint32_t>(audio->StopSound(5u, nullptr, 300, Curve::Linear)), 2},
+        {"StopSound(5, null, 300, linear)",
+         static_cast<std::uint32_t>(audio->StopSound(5u, nullptr, 300, Curve::Linear)), 2},
         {"StopVoice(\"\", 300)", static_cast<std::uint32_t>(audio->StopVoice("", 300)), 2},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;

@@ -19,7 +19,8 @@ protected:
         hero = GameObject::create("hero");
         engine.registerObject(hero, "hero");
         animator = hero->addComponent<Animator>();
-        for (const char* p : {"RunOrMove", "VelocityX", "VelocityY"}) animator->addParameter(p, Animator::ParameterType::Float);
+        for (const char* p : {"RunOrMove", "VelocityX", "VelocityY"})
+            animator->addParameter(p, Animator::ParameterType::Float);
         sound = hero->addComponent<CharacterSound>();
         engine.clearCalls();
     }
@@ -56,7 +57,8 @@ TEST_F(CharacterSoundTest, MovementStepsByTheLargerVelocity) {
         GameObject* o = GameObject::create(c.what);
         engine.registerObject(o, c.what);
         auto* a = o->addComponent<Animator>();
-        for (const char* p : {"RunOrMove", "VelocityX", "VelocityY"}) a->addParameter(p, Animator::ParameterType::Float);
+        for (const char* p : {"RunOrMove", "VelocityX", "VelocityY"})
+            a->addParameter(p, Animator::ParameterType::Float);
         auto* s = o->addComponent<CharacterSound>();
         a->setFloat("RunOrMove", c.run);
         a->setFloat("VelocityX", c.vx);
@@ -119,7 +121,8 @@ TEST(PhysicMaterialUtilTest, MaterialsByExactName) {
         c->sharedMaterial = k.name ? std::make_shared<engine::PhysicMaterial>(k.name) : nullptr;
         EXPECT_EQ(PhysicMaterialUtil::getGroundTexture(c), k.want) << (k.name ? k.name : "none");
     }
-    EXPECT_EQ(PhysicMaterialUtil::getGroundTexture(static_cast<const engine::Collider*>(nullptr)), GroundTextureType::Dirt);
+    EXPECT_EQ(PhysicMaterialUtil::getGroundTexture(static_cast<const engine::Collider*>(nullptr)),
+              GroundTextureType::Dirt);
     EXPECT_EQ(PhysicMaterialUtil::getGroundTexture(static_cast<const engine::PhysicMaterial*>(nullptr)),
               GroundTextureType::Dirt);
     EXPECT_TRUE(PhysicMaterialUtil::isGround(GroundTextureType::Road));
@@ -175,7 +178,8 @@ TEST_F(GroundMaterialCheckerTest, AtSixtyFramesASecondAtMostTwoProbesASecond) {
     listen();
     // Each report turns the floor to the other material, so that every probe reports.
     checker->onChanged.add([this](GroundTextureType t) {
-        floor->sharedMaterial = std::make_shared<engine::PhysicMaterial>(t == GroundTextureType::Wood ? "metal" : "wood");
+        floor->sharedMaterial =
+            std::make_shared<engine::PhysicMaterial>(t == GroundTextureType::Wood ? "metal" : "wood");
     });
     std::vector<int64_t> probes;
     for (int frame = 1; frame <= 120; ++frame) world.step(1.0 / 60);

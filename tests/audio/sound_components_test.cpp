@@ -44,7 +44,12 @@ TEST_F(SoundComponentsTest, HandlerLifecycle) {
         const char* want;
     } rows[] = {
         {"first begin at the first frame", [&](auto*, auto*) { frame(); }, "B"},
-        {"disabled before its first frame", [&](auto*, Recorder* r) { r->setEnabled(false); frame(); }, ""},
+        {"disabled before its first frame",
+         [&](auto*, Recorder* r) {
+             r->setEnabled(false);
+             frame();
+         },
+         ""},
         {"re-enabled before its first frame",
          [&](auto*, Recorder* r) {
              r->setEnabled(false);

@@ -77,9 +77,8 @@ TEST_F(VehicleSoundTest, CollisionSizes) {
         float impulse;
         const char* event;
     } rows[] = {
-        {0.2f, "Buggy_Collide_Side_Medium"}, {0.19999f, "Buggy_Collide_Side_Small"},
-        {0.7f, "Buggy_Collide_Side_Hard"},   {-0.1f, "Buggy_Collide_Side_Hard"},
-        {0.f, "Buggy_Collide_Side_Small"},
+        {0.2f, "Buggy_Collide_Side_Medium"}, {0.19999f, "Buggy_Collide_Side_Small"}, {0.7f, "Buggy_Collide_Side_Hard"},
+        {-0.1f, "Buggy_Collide_Side_Hard"},  {0.f, "Buggy_Collide_Side_Small"},
     };
     for (const Row& r : rows) {
         buggy.Collide(r.impulse, GroundTextureType::Road, VehicleCollideType::Side);

@@ -1,12 +1,12 @@
 #include "foundation/extension.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "foundation/tdebug.h"
 #include "platform/engine/application.h"
@@ -24,9 +24,9 @@ using Text = std::optional<std::string>;
 
 TEST(ExtensionText, ToTime) {
     const std::vector<std::pair<int, const char*>> cases = {
-        {0, "0:00"},         {59, "0:59"},         {61, "1:01"},         {600, "10:00"},
-        {3599, "59:59"},     {3600, "60:00"},      {3601, "01:00:01"},   {86399, "23:59:59"},
-        {86400, "24:00:00"}, {90061, "25:01:01"},  {360000, "100:00:00"},
+        {0, "0:00"},         {59, "0:59"},        {61, "1:01"},          {600, "10:00"},
+        {3599, "59:59"},     {3600, "60:00"},     {3601, "01:00:01"},    {86399, "23:59:59"},
+        {86400, "24:00:00"}, {90061, "25:01:01"}, {360000, "100:00:00"},
     };
     for (auto [seconds, text] : cases) EXPECT_EQ(Extension::toTime(seconds), text) << seconds;
     EXPECT_EQ(Extension::toTime(std::uint16_t{65535}), "18:12:15");
@@ -41,7 +41,7 @@ TEST(ExtensionText, NamesAndLetters) {
         {"", nullopt, nullopt, nullopt},
         {"a", "A", "APanel", "a"},
         {" ", " ", " Panel", ""},  // one character is not trimmed
-        {"  ", "", "Panel", ""},    // blank text gives ""
+        {"  ", "", "Panel", ""},   // blank text gives ""
         {" login ", "Login", "LoginPanel", "login"},
         {"login", "Login", "LoginPanel", "login"},
         {"loginPanel", "LoginPanel", "LoginPanel", "loginPanel"},

@@ -1,17 +1,17 @@
 #include "foundation/helper_tool.h"
-#include "platform/engine/random.h"
-#include "foundation/extension.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include <gtest/gtest.h>
+
+#include "foundation/extension.h"
 #include "platform/assets/render_assets.h"
 #include "platform/engine/application.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
@@ -132,8 +132,8 @@ TEST_F(HelperToolScene, Geometry) {
     EXPECT_NEAR(HelperTool::GetTargetAngleTo(eye->transform(), {0, 0, -3}), 180.f, 1e-3);
     EXPECT_EQ(HelperTool::GetTargetAngleTo(eye->transform(), {0, 0, 0}), 0.f);  // no direction
 
-    const std::pair<float, float> angles[] = {{190, -170}, {-190, 170}, {180, 180}, {370, 10},
-                                              {540, 180}, {-540, -180}, {90, 90}, {720, 0}};
+    const std::pair<float, float> angles[] = {{190, -170}, {-190, 170},  {180, 180}, {370, 10},
+                                              {540, 180},  {-540, -180}, {90, 90},   {720, 0}};
     for (auto [in, out] : angles) EXPECT_FLOAT_EQ(HelperTool::ConvertAngle(in), out) << in;
 
     glm::vec3 cw = HelperTool::HorizRotate({1, 0, 0}, 90, true);
@@ -280,7 +280,7 @@ TEST_F(HelperToolScene, Rendering) {
     EXPECT_FALSE(shared->hasColor("_Color"));
 
     engine::Log::Capture log;
-    HelperTool::SetMatRecursively(root->transform(), "Unlit");  // no shader source yet
+    HelperTool::SetMatRecursively(root->transform(), "Unlit");                     // no shader source yet
     HelperTool::setShaderSource([](const std::string&) { return std::nullopt; });  // one without a loader
     HelperTool::SetMatRecursively(root->transform(), "Unlit");
     EXPECT_EQ(log.count("SetMatRecursively: no shader loader for Unlit"), 2u);
@@ -306,9 +306,17 @@ TEST_F(HelperToolScene, IsWorldPointInScreen) {
     cam->fieldOfView = 90.f;
     EXPECT_FALSE(HelperTool::IsWorldPointInScreen({0, 0, 10}, nullptr));  // not tagged
     cam->gameObject()->setTag("MainCamera");
-    struct Case { glm::vec3 p; bool in; };
-    for (Case k : {Case{{0, 0, 10}, true}, {{20, 10, 10}, true}, {{-20, -10, 10}, true}, {{20.1f, 0, 10}, false},
-                   {{0, -10.1f, 10}, false}, {{0, 0, -10}, true} /* depth not looked at */, {{0, 5, 0}, false}}) {
+    struct Case {
+        glm::vec3 p;
+        bool in;
+    };
+    for (Case k : {Case{{0, 0, 10}, true},
+                   {{20, 10, 10}, true},
+                   {{-20, -10, 10}, true},
+                   {{20.1f, 0, 10}, false},
+                   {{0, -10.1f, 10}, false},
+                   {{0, 0, -10}, true} /* depth not looked at */,
+                   {{0, 5, 0}, false}}) {
         EXPECT_EQ(HelperTool::IsWorldPointInScreen(k.p, nullptr), k.in) << k.p.x << " " << k.p.y << " " << k.p.z;
         EXPECT_EQ(HelperTool::IsWorldPointInScreen(k.p, cam), k.in);
     }
@@ -331,9 +339,19 @@ struct Fields : MemberFields {
     static inline std::int32_t shared = 4;
 
     std::vector<MemberField> memberFields() override {
-        return {{"count", &count}, {"speed", &speed}, {"on", &on}, {"letter", &letter}, {"title", &title},
-                {"pos", &pos}, {"ids", &ids}, {"fs", &fs}, {"cs", &cs}, {"names", &names}, {"points", &points},
-                {"other", &other, true, false, "Double"}, {"secret", &secret, false},
+        return {{"count", &count},
+                {"speed", &speed},
+                {"on", &on},
+                {"letter", &letter},
+                {"title", &title},
+                {"pos", &pos},
+                {"ids", &ids},
+                {"fs", &fs},
+                {"cs", &cs},
+                {"names", &names},
+                {"points", &points},
+                {"other", &other, true, false, "Double"},
+                {"secret", &secret, false},
                 {"shared", &shared, true, true}};
     }
 };
@@ -343,7 +361,7 @@ TEST(HelperTool, MemberFields) {
     EXPECT_EQ(HelperTool::GetMemberValue(&f, "count").toString(), "7");
     EXPECT_EQ(HelperTool::GetMemberValue(&f, "letter").toString(), "120");
     EXPECT_EQ(HelperTool::GetMemberValue(&f, "secret").toString(), "9");  // not public: still read
-    EXPECT_TRUE(HelperTool::GetMemberValue(&f, "shared").isNil());       // static: not an instance field
+    EXPECT_TRUE(HelperTool::GetMemberValue(&f, "shared").isNil());        // static: not an instance field
     EXPECT_TRUE(HelperTool::GetMemberValue(&f, "missing").isNil());
     EXPECT_TRUE(HelperTool::GetMemberValue(nullptr, "count").isNil());
     EXPECT_EQ(HelperTool::GetMemberValue(&f, "other").toString(), "5");

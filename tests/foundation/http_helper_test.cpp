@@ -1,12 +1,12 @@
 #include "foundation/http_helper.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -28,26 +28,21 @@ protected:
         HttpHelper::setEventSink([this](std::string_view name, engine::ValueList args) {
             std::string joined;
             for (std::size_t i = 0; i < args.size(); ++i) joined += (i ? "|" : "") + args[i].toString();
-            if (name == "on_HttpMsgParse")
-                events.push_back("parse:" + joined);
-            else if (listened.count(std::string(name)))
-                events.push_back(std::string(name) + ":" + joined);
+            if (name == "on_HttpMsgParse") events.push_back("parse:" + joined);
+            else if (listened.count(std::string(name))) events.push_back(std::string(name) + ":" + joined);
         });
     }
-    void TearDown() override {
-        http.stop();
-    }
+    void TearDown() override { http.stop(); }
     // The first request starts the server: every handler is registered by then.
     std::string url(const std::string& path) {
         http.start();
         return http.url(path);
     }
-    void listen(const std::string& name) {
-        listened.insert("HTTP_" + name);
-    }
+    void listen(const std::string& name) { listened.insert("HTTP_" + name); }
     // Steps frames until n events arrived (or a generous limit passed).
     void stepUntil(size_t n) {
-        testsupport::stepUntil(world, [&] { return events.size() >= n; }, 0.016);
+        testsupport::stepUntil(
+            world, [&] { return events.size() >= n; }, 0.016);
     }
 
     engine::World world;
@@ -68,7 +63,7 @@ TEST_F(HttpHelperTest, ModeTable) {
     http.server().Get("/m", record);
     http.server().Post("/m", record);
     const std::pair<std::optional<std::string>, const char*> modes[] = {
-        {"post", "POST"}, {"POST", "POST"}, {"pOsT", "POST"}, {"get", "GET"},
+        {"post", "POST"}, {"POST", "POST"}, {"pOsT", "POST"},      {"get", "GET"},
         {"", "GET"},      {"posts", "GET"}, {std::nullopt, "GET"},
     };
     for (size_t i = 0; i < std::size(modes); ++i)
@@ -88,7 +83,8 @@ TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
         http.park();
         rs.set_content("slow reply", "text/plain");
     });
-    http.server().Get("/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
+    http.server().Get(
+        "/fast", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("fast reply", "text/plain"); });
     listen("same");
     helper->request(url("/slow"), "", "same", "get");
     helper->request(url("/fast"), "", "same", "get");
@@ -96,8 +92,10 @@ TEST_F(HttpHelperTest, EventsComeInCompletionOrder) {
     http.release();
     stepUntil(4);
     EXPECT_EQ(events, (std::vector<std::string>{
-                          "parse:same|fast reply|", "HTTP_same:fast reply|",
-                          "parse:same|slow reply|", "HTTP_same:slow reply|",
+                          "parse:same|fast reply|",
+                          "HTTP_same:fast reply|",
+                          "parse:same|slow reply|",
+                          "HTTP_same:slow reply|",
                       }));
 }
 

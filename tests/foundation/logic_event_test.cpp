@@ -16,10 +16,11 @@ public:
 
     const LogicMethodTable& logicMethods() const override { return table(); }
     static const LogicMethodTable& table() {
-        static const LogicMethodTable t{nullptr, {
-            logicMethod<&Base::inherited>("inherited", MethodAccess::Protected),
-            logicMethod<&Base::basePrivate>("basePrivate", MethodAccess::Private),
-        }};
+        static const LogicMethodTable t{nullptr,
+                                        {
+                                            logicMethod<&Base::inherited>("inherited", MethodAccess::Protected),
+                                            logicMethod<&Base::basePrivate>("basePrivate", MethodAccess::Private),
+                                        }};
         return t;
     }
 
@@ -36,12 +37,13 @@ public:
     std::function<void()> onFire;
 
     const LogicMethodTable& logicMethods() const override {
-        static const LogicMethodTable t{&Base::table(), {
-            logicMethod<&Listener::on_LuaEvent>("on_LuaEvent", MethodAccess::Private),
-            logicMethod<&Listener::two>("two", MethodAccess::Protected),
-            logicMethod<&Listener::hook>("hook", MethodAccess::Private),
-            logicMethod<&Listener::shown>("shown", MethodAccess::Public),
-        }};
+        static const LogicMethodTable t{&Base::table(),
+                                        {
+                                            logicMethod<&Listener::on_LuaEvent>("on_LuaEvent", MethodAccess::Private),
+                                            logicMethod<&Listener::two>("two", MethodAccess::Protected),
+                                            logicMethod<&Listener::hook>("hook", MethodAccess::Private),
+                                            logicMethod<&Listener::shown>("shown", MethodAccess::Public),
+                                        }};
         return t;
     }
     std::string logicEventText() const override { return "Listener#1"; }
@@ -58,7 +60,9 @@ private:
 
 class LogicEventTest : public ::testing::Test {
 protected:
-    void SetUp() override { TDebug::initTDebugMode(DebugMode::info | DebugMode::log | DebugMode::warning | DebugMode::error); }
+    void SetUp() override {
+        TDebug::initTDebugMode(DebugMode::info | DebugMode::log | DebugMode::warning | DebugMode::error);
+    }
     engine::Log::Capture log;
 };
 
@@ -128,8 +132,8 @@ TEST_F(LogicEventTest, RemovalAndAdditionDuringAFiring) {
     Listener first, second, late;
     int h2 = 0;
     first.onFire = [&] {
-        LogicEvent::remove(h2);                        // not called in this firing
-        LogicEvent::add("evt.mid", &late, "hook");     // waits for the next firing
+        LogicEvent::remove(h2);                     // not called in this firing
+        LogicEvent::add("evt.mid", &late, "hook");  // waits for the next firing
     };
     LogicEvent::add("evt.mid", &first, "hook");
     h2 = LogicEvent::add("evt.mid", &second, "hook");

@@ -1,10 +1,10 @@
 #include "foundation/mini_xml_parser.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 #include "support/file_size_limit.h"

@@ -1,12 +1,12 @@
 #include "foundation/save_helper.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "support/file_size_limit.h"
@@ -38,9 +38,7 @@ std::string readFile(const fs::path& p) {
 
 class SaveHelperTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SaveHelper::setKey(kKey);
-    }
+    void SetUp() override { SaveHelper::setKey(kKey); }
     void TearDown() override { SaveHelper::setKey(""); }
     testsupport::TempDir tmp;
     const fs::path& dir = tmp.path();
@@ -100,16 +98,16 @@ TEST_F(SaveHelperTest, MissingMembersKeepDefaultsAndUnknownOnesAreSkipped) {
 
 TEST_F(SaveHelperTest, EveryDecodeFailureGivesNull) {
     const std::string cases[] = {
-        "not base64!",                 // outside the alphabet
-        "T7R+zrMHgjRyEAePhAjVEMK2DvFYKzMWB8SWkP2uXgk",  // length not a multiple of 4
+        "not base64!",                                   // outside the alphabet
+        "T7R+zrMHgjRyEAePhAjVEMK2DvFYKzMWB8SWkP2uXgk",   // length not a multiple of 4
         "T7R+=rMHgjRyEAePhAjVEMK2DvFYKzMWB8SWkP2uXgk=",  // padding inside
-        "",                            // no ciphertext
-        "QUJD",                        // 3 bytes: not a whole block
-        "nDOSCGQQ4rWZ1S1qnj/yxw==",    // decrypts to a block with bad padding
-        "N3YZb/ZXgtScMZJEZGqR1w==",    // [1,2]: JSON of the wrong shape
-        "adjyvcgu/wNv1PBzaLPdXw==",    // {"name":5}: member of the wrong type
-        "pgmPy2p3oxLO/hb3C4Yjww==",    // {"name": : truncated JSON
-        "wrYO8VgrMxYHxJaQ/a5eCQ==",    // "": no JSON at all
+        "",                                              // no ciphertext
+        "QUJD",                                          // 3 bytes: not a whole block
+        "nDOSCGQQ4rWZ1S1qnj/yxw==",                      // decrypts to a block with bad padding
+        "N3YZb/ZXgtScMZJEZGqR1w==",                      // [1,2]: JSON of the wrong shape
+        "adjyvcgu/wNv1PBzaLPdXw==",                      // {"name":5}: member of the wrong type
+        "pgmPy2p3oxLO/hb3C4Yjww==",                      // {"name": : truncated JSON
+        "wrYO8VgrMxYHxJaQ/a5eCQ==",                      // "": no JSON at all
     };
     for (const auto& c : cases) EXPECT_EQ(SaveHelper::ReadData<Sample>(c, false), std::nullopt) << c;
     EXPECT_THROW(SaveHelper::RijndaelDecrypt("nDOSCGQQ4rWZ1S1qnj/yxw==", kKey), engine::FormatError);

@@ -1,14 +1,14 @@
 #include "foundation/string_parser.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
-#include <cstdlib>
-#include <filesystem>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 #include "support/temp_dir.h"
@@ -126,7 +126,7 @@ TEST(StringParser, LengthsCountUtf16Units) {
     EXPECT_EQ(StringParser::WordCount(std::nullopt), 0);
     EXPECT_EQ(StringParser::WordCount("a b c"), 5);
     EXPECT_EQ(StringParser::WordCount("棋手好"), 3);
-    EXPECT_EQ(StringParser::WordCount("a😀"), 3);  // a surrogate pair is two units
+    EXPECT_EQ(StringParser::WordCount("a😀"), 3);        // a surrogate pair is two units
     EXPECT_EQ(StringParser::WordCount("\xff\xfe"), 2);  // malformed bytes count one each
 
     EXPECT_EQ(StringParser::LimitWordCount("hello", 3), "hel");

@@ -1,8 +1,8 @@
 #include "foundation/tdebug.h"
 
-#include <gtest/gtest.h>
-
 #include <ctime>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "platform/runtime/errors.h"
@@ -52,7 +52,7 @@ TEST_F(TDebugTest, MaskTable) {
     struct Row {
         int mask;
         bool debug, info, warning, error;
-    } rows[] = {{15, true, true, true, true}, {8, false, false, false, true}, {0, false, false, false, false},
+    } rows[] = {{15, true, true, true, true},   {8, false, false, false, true}, {0, false, false, false, false},
                 {1, false, true, false, false}, {2, true, false, false, false}, {6, true, false, true, false}};
     for (const auto& r : rows) {
         TDebug::initTDebugMode(r.mask);
@@ -64,8 +64,8 @@ TEST_F(TDebugTest, MaskTable) {
         auto lines = log_.lines();
         std::string got;
         for (const auto& l : lines) got += l.text.back();
-        std::string want = std::string(r.debug ? "d" : "") + (r.info ? "i" : "") + (r.warning ? "w" : "") +
-                           (r.error ? "e" : "");
+        std::string want =
+            std::string(r.debug ? "d" : "") + (r.info ? "i" : "") + (r.warning ? "w" : "") + (r.error ? "e" : "");
         EXPECT_EQ(got, want) << "mask " << r.mask;
     }
 }

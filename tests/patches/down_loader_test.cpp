@@ -1,15 +1,15 @@
 #include "patches/down_loader.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "download_fixture.h"
 #include "patches/http_web_request_extension.h"
 #include "patches/md5_code.h"
-#include "download_fixture.h"
 #include "support/http_test_server.h"
 #include "support/nginx_server.h"
 #include "support/raw_http_peer.h"
@@ -57,14 +57,16 @@ protected:
         if (!nginx) GTEST_SKIP() << "nginx is not installed (scripts/install-deps)";
     }
 
-
     static inline NginxServer* nginx = nullptr;
 };
 
 TEST(DownLoaderPercentage, Table) {
-    struct Case { std::int64_t c, t; int expect; };
-    for (auto c : {Case{0, 100, 1}, Case{-5, 100, 1}, Case{5000, 20000, 25}, Case{30000, 20000, 150}, Case{100, 0, 10000},
-                   Case{1, 3, 33}})
+    struct Case {
+        std::int64_t c, t;
+        int expect;
+    };
+    for (auto c : {Case{0, 100, 1}, Case{-5, 100, 1}, Case{5000, 20000, 25}, Case{30000, 20000, 150},
+                   Case{100, 0, 10000}, Case{1, 3, 33}})
         EXPECT_EQ(DownLoader::percentage(c.c, c.t), c.expect) << c.c << "/" << c.t;
     EXPECT_EQ(DownLoader::ReturnDivisorValue(0, 5), 1);
     EXPECT_EQ(DownLoader::ReturnDivisorValue(5, 0), 1);
@@ -100,7 +102,8 @@ TEST_F(DownLoaderTest, ResumeWithNginxAndCompleteFileAnswered416) {
     nginx->put("r.bin", file);
     writable.write("r.bin", file.substr(0, 1000));
     EXPECT_EQ(download(nginx->url("/r.bin"), w("r.bin")), "onDownLoadSucess(" + w("r.bin") + ")");
-    EXPECT_EQ(Patches::MD5Code::GetMD5HashFromFile(w("r.bin")), Patches::MD5Code::GetMD5HashFromFile(nginx->rootPath() + "/r.bin"));
+    EXPECT_EQ(Patches::MD5Code::GetMD5HashFromFile(w("r.bin")),
+              Patches::MD5Code::GetMD5HashFromFile(nginx->rootPath() + "/r.bin"));
 
     // Already complete: nginx answers 416 "bytes */50000".
     log.clear();
@@ -118,7 +121,10 @@ TEST_F(DownLoaderTest, NotFoundAndRefusedConnection) {
     EXPECT_EQ(download(nginx->url("/missing.zip"), w("m.zip")), "onDownLoadError(404)");
     EXPECT_TRUE(log.contains("httq请求错误，retcode== NotFound"));
     int port;
-    { RawHttpPeer gone([](const RawHttpPeer::Request&) { return RawHttpPeer::Reply{}; }); port = gone.port(); }
+    {
+        RawHttpPeer gone([](const RawHttpPeer::Request&) { return RawHttpPeer::Reply{}; });
+        port = gone.port();
+    }
     EXPECT_EQ(download("http://127.0.0.1:" + std::to_string(port) + "/x", w("m.zip")), "onDownLoadError(0)");
     EXPECT_TRUE(log.contains("errorMsg:down Exception message is:"));
 }
@@ -129,9 +135,8 @@ TEST_F(DownLoaderTest, HttpsTrustsTheProcessCaFile) {
     testsupport::TrustedCert cert;
     testsupport::HttpTestServer server(&cert.cert);
     const std::string file = noise(20000, 4);
-    server.server().Get("/p.zip", [&](const httplib::Request&, httplib::Response& rs) {
-        rs.set_content(file, "application/zip");
-    });
+    server.server().Get(
+        "/p.zip", [&](const httplib::Request&, httplib::Response& rs) { rs.set_content(file, "application/zip"); });
     server.start();
     EXPECT_EQ(download(server.url("/p.zip"), w("p.zip")), "onDownLoadError(0)");
     EXPECT_TRUE(log.contains("SSL certificate problem"));
@@ -284,7 +289,8 @@ TEST_F(DownLoaderTest, CutsAtRandomOffsetsResumeToTheSameFile) {
     }
     EXPECT_LT(attempts, 100);
     outside.write("whole.bin", file);
-    EXPECT_EQ(Patches::MD5Code::GetMD5HashFromFile(w("cut.bin")), Patches::MD5Code::GetMD5HashFromFile(outside / "whole.bin"));
+    EXPECT_EQ(Patches::MD5Code::GetMD5HashFromFile(w("cut.bin")),
+              Patches::MD5Code::GetMD5HashFromFile(outside / "whole.bin"));
 }
 
 TEST_F(DownLoaderTest, DestroyingTheComponentAbortsItsTask) {

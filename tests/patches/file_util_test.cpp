@@ -1,13 +1,12 @@
 #include "patches/file_util.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "patches/md5_code.h"
 #include "patches/writable_folder.h"
@@ -89,7 +88,9 @@ TEST_F(FileUtilTest, LinksAreActedOnThemselves) {
 
 TEST_F(FileUtilTest, SaveWritesByteOrderMarkAndReadsBack) {
     util->saveTextToFile("h\xC3\xA9llo", w("t.json"));
-    EXPECT_EQ(read(w("t.json")), "\xEF\xBB\xBF" "h\xC3\xA9llo");
+    EXPECT_EQ(read(w("t.json")),
+              "\xEF\xBB\xBF"
+              "h\xC3\xA9llo");
     EXPECT_EQ(util->loadFromTextFile(w("t.json")), "h\xC3\xA9llo");
     // Replaces the file, and no temporary file is left beside it.
     util->saveTextToFile("x", w("t.json"));
@@ -172,7 +173,8 @@ TEST_F(FileUtilTest, ChangingOperationsAreConfinedToTheWritableFolder) {
     const std::pair<const char*, Op> ops[] = {
         {"deleteFile", [&](const std::string& p) { util->deleteFile(p); }},
         {"renameFile from", [&](const std::string& p) { util->renameFile(p, w("moved")); }},
-        {"renameFile to", [&](const std::string& p) {
+        {"renameFile to",
+         [&](const std::string& p) {
              writable.write("src", "s");
              util->renameFile(w("src"), p);
          }},

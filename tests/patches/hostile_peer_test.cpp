@@ -1,14 +1,14 @@
 // Downloads against peers that lie, change, dribble or overflow, and a disk that fills up.
-#include <dirent.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
-#include "patches/down_loader.h"
+#include <dirent.h>
+#include <gtest/gtest.h>
+
 #include "download_fixture.h"
+#include "patches/down_loader.h"
 #include "support/file_size_limit.h"
 #include "support/raw_http_peer.h"
 
@@ -28,7 +28,8 @@ std::string resource(std::size_t n, char seed) {
 }
 
 std::string rangeHeader(std::size_t first, std::size_t last, std::size_t complete) {
-    return "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(complete);
+    return "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+           std::to_string(complete);
 }
 
 int openDescriptors() {
@@ -58,12 +59,17 @@ TEST_F(HostilePeerTest, RepliesThatDoNotContinueThePartialFileStartAgain) {
     const Case cases[] = {
         {"206 from zero", [](const std::string& f) { return RawHttpPeer::make(206, f, {rangeHeader(0, 4999, 5000)}); }},
         {"206 short of the end",
-         [](const std::string& f) { return RawHttpPeer::make(206, f.substr(1000, 2000), {rangeHeader(1000, 2999, 5000)}); }},
+         [](const std::string& f) {
+             return RawHttpPeer::make(206, f.substr(1000, 2000), {rangeHeader(1000, 2999, 5000)});
+         }},
         {"206 of unknown size",
-         [](const std::string& f) { return RawHttpPeer::make(206, f.substr(1000), {"Content-Range: bytes 1000-4999/*"}); }},
+         [](const std::string& f) {
+             return RawHttpPeer::make(206, f.substr(1000), {"Content-Range: bytes 1000-4999/*"});
+         }},
         {"206 length disagrees",
          [](const std::string& f) { return RawHttpPeer::make(206, f.substr(1500), {rangeHeader(1000, 4999, 5000)}); }},
-        {"200 with a range", [](const std::string& f) { return RawHttpPeer::make(200, f, {rangeHeader(1000, 4999, 5000)}); }},
+        {"200 with a range",
+         [](const std::string& f) { return RawHttpPeer::make(200, f, {rangeHeader(1000, 4999, 5000)}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,8 +99,8 @@ TEST_F(HostilePeerTest, ChangedResourceIsFetchedWholeOnResume) {
         RawHttpPeer::Reply reply;
         if (range && matches) {
             std::size_t from = std::stoul(range->substr(6));
-            reply = RawHttpPeer::make(206, current.substr(from), {rangeHeader(from, current.size() - 1, current.size()),
-                                                                  "ETag: " + etag});
+            reply = RawHttpPeer::make(206, current.substr(from),
+                                      {rangeHeader(from, current.size() - 1, current.size()), "ETag: " + etag});
         } else {
             reply = RawHttpPeer::make(200, current, {"ETag: " + etag});
         }
@@ -213,9 +219,8 @@ TEST_F(HostilePeerTest, FullDiskLeavesNoDescriptorBehind) {
 
 // A 416 naming the partial file's size is the whole file: no second request.
 TEST_F(HostilePeerTest, CompleteFileAnswered416OnceIsDone) {
-    RawHttpPeer peer([](const RawHttpPeer::Request&) {
-        return RawHttpPeer::make(416, "", {"Content-Range: bytes */3000"});
-    });
+    RawHttpPeer peer(
+        [](const RawHttpPeer::Request&) { return RawHttpPeer::make(416, "", {"Content-Range: bytes */3000"}); });
     writable.write("c.bin", std::string(3000, 'c'));
     EXPECT_EQ(download(peer.url("/c"), w("c.bin")), success("c.bin"));
     EXPECT_EQ(peer.requests().size(), 1u);
@@ -270,7 +275,8 @@ TEST(WiseDownloadClassify, Table) {
         {"empty", head(200, {{"Content-Length", "0"}}), 0, Verdict::EmptyLength, 0},
         {"resumed and complete", head(206, {{"Content-Length", "0"}}), 100, Verdict::Complete, 100},
         {"resumed, no length", head(206, {{"Content-Range", "bytes 100-199/200"}}), 100, Verdict::Restart, 99},
-        {"resume", head(206, {{"Content-Length", "100"}, {"Content-Range", "bytes 100-199/200"}}), 100, Verdict::Read, 200},
+        {"resume", head(206, {{"Content-Length", "100"}, {"Content-Range", "bytes 100-199/200"}}), 100, Verdict::Read,
+         200},
         {"range ignored", head(200, {{"Content-Length", "200"}}), 100, Verdict::Unresumable, 300},
         {"range from elsewhere", head(206, {{"Content-Length", "100"}, {"Content-Range", "bytes 50-149/200"}}), 100,
          Verdict::Restart, 200},

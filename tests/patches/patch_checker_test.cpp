@@ -38,16 +38,14 @@ TEST_F(PatchCheckerTest, PatchesOfAnotherBaseVersionAreDeleted) {
         bool versionError;
     };
     const Case cases[] = {
-        {nullptr, false, false}, {"2.0.7", false, false}, {"2.1.0", true, false}, {"02.0.0", true, false},
+        {nullptr, false, false}, {"2.0.7", false, false}, {"2.1.0", true, false},   {"02.0.0", true, false},
         {"2..0", true, false},   {"2.0", false, true},    {"2.0.0.1", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         seedPatches();
-        if (c.stored)
-            engine::Settings::setString("quendral_version", c.stored);
-        else
-            engine::Settings::deleteKey("quendral_version");
+        if (c.stored) engine::Settings::setString("quendral_version", c.stored);
+        else engine::Settings::deleteKey("quendral_version");
         size_t before = log.lines().size();
         auto* obj = engine::GameObject::create("checker");
         obj->addComponent<PatchChecker>();

@@ -1,11 +1,11 @@
 #include "patches/patcher.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "patches_fixture.h"
 #include "platform/assets/zip_writer.h"
@@ -57,7 +57,10 @@ protected:
 };
 
 TEST(PatcherPercentage, CappedAndFloored) {
-    struct Case { std::int64_t unpacked, total; int expect; };
+    struct Case {
+        std::int64_t unpacked, total;
+        int expect;
+    };
     for (auto c : {Case{0, 0, 0}, Case{0, 1000, 0}, Case{500, 1000, 50}, Case{5000, 1000, 100}, Case{-5, 100, 0},
                    Case{7, -3, 100}, Case{INT64_MAX, 1, 100}})
         EXPECT_EQ(Patcher::percentage(c.unpacked, c.total), c.expect) << c.unpacked << "/" << c.total;
@@ -130,7 +133,8 @@ TEST_F(PatcherTest, TruncatedArchiveKeepsEarlierEntries) {
     runToEnd();
     EXPECT_EQ(read(dest() + "one.txt"), "first");
     EXPECT_FALSE(exists(dest() + "two.bin"));
-    EXPECT_EQ(events.except("onDecompressProgress").back(), "onDecompressError(damaged archive: unexpected end of archive)");
+    EXPECT_EQ(events.except("onDecompressProgress").back(),
+              "onDecompressError(damaged archive: unexpected end of archive)");
     EXPECT_TRUE(log.contains("unzip errorMsg===damaged archive"));
 }
 

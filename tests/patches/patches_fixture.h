@@ -2,12 +2,12 @@
 // scene object to carry the patch components.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "foundation/tdebug.h"
 #include "platform/engine/application.h"

@@ -26,7 +26,8 @@ public:
     }
 
     const LogicMethodTable& logicMethods() const override {
-        static const LogicMethodTable t{nullptr, {logicMethod<&ScriptEvents::on_LuaEvent>("on_LuaEvent", MethodAccess::Private)}};
+        static const LogicMethodTable t{
+            nullptr, {logicMethod<&ScriptEvents::on_LuaEvent>("on_LuaEvent", MethodAccess::Private)}};
         return t;
     }
 

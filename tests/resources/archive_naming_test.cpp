@@ -27,10 +27,14 @@ struct Case {
 
 TEST_F(ArchiveNaming, EveryLoaderKind) {
     std::map<std::string, ResourceLoader*> loaders{
-        {"UIResource", loader<UIResource>()},       {"TableResource", loader<TableResource>()},
-        {"ConfigResource", loader<ConfigResource>()}, {"ShaderResource", loader<ShaderResource>()},
-        {"SceneResource", loader<SceneResource>()}, {"CommonResource", loader<CommonResource>()},
-        {"EffectResource", loader<EffectResource>()}, {"ModelResource", loader<ModelResource>()},
+        {"UIResource", loader<UIResource>()},
+        {"TableResource", loader<TableResource>()},
+        {"ConfigResource", loader<ConfigResource>()},
+        {"ShaderResource", loader<ShaderResource>()},
+        {"SceneResource", loader<SceneResource>()},
+        {"CommonResource", loader<CommonResource>()},
+        {"EffectResource", loader<EffectResource>()},
+        {"ModelResource", loader<ModelResource>()},
         {"AvatarResource", loader<AvatarResource>()},
         {"ResourceLoader", loader<ResourceLoader>()},  // as the script archive loader keeps it
     };
@@ -68,9 +72,9 @@ TEST_F(ArchiveNaming, EveryLoaderKind) {
     }
 
     const std::pair<const char*, const char*> roots[] = {
-        {"UIResource", "ui"},          {"TableResource", "Data"},      {"ConfigResource", "ScriptAssets"},
-        {"ShaderResource", "Shaders"}, {"SceneResource", "Map"},       {"CommonResource", "ScriptPrefab"},
-        {"EffectResource", "Effects"}, {"ModelResource", "Models"},    {"AvatarResource", "Avatar"},
+        {"UIResource", "ui"},          {"TableResource", "Data"},   {"ConfigResource", "ScriptAssets"},
+        {"ShaderResource", "Shaders"}, {"SceneResource", "Map"},    {"CommonResource", "ScriptPrefab"},
+        {"EffectResource", "Effects"}, {"ModelResource", "Models"}, {"AvatarResource", "Avatar"},
         {"ResourceLoader", ""},
     };
     for (const auto& [name, root] : roots) EXPECT_EQ(loaders.at(name)->getRoot(), root) << name;
@@ -129,8 +133,14 @@ TEST_F(ArchiveNaming, UnsafeRelativePathsAreRefusedBeforeJoining) {
     install.archive("secret/a.ab", {{"a.prefab", R"({"name": "a"})"}});
     auto* ui = loader<UIResource>();
     const std::string bad[] = {
-        "../outside.ab", "ui/../../outside.ab", "..", "ui/..", install / "secret/a.ab",
-        "ui\\..\\..\\outside.ab", std::string("ui/a.ab\0../../outside.ab", 24), "c:/outside.ab",
+        "../outside.ab",
+        "ui/../../outside.ab",
+        "..",
+        "ui/..",
+        install / "secret/a.ab",
+        "ui\\..\\..\\outside.ab",
+        std::string("ui/a.ab\0../../outside.ab", 24),
+        "c:/outside.ab",
         "file:///etc/passwd",
     };
     for (const auto& p : bad) {

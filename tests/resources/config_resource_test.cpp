@@ -55,8 +55,7 @@ TEST_F(ConfigResourceTest, MissingAssetGivesAFreshDefaultAndAnErrorLine) {
         EXPECT_EQ(c->rounds, 3) << path;
         const std::string want = std::string("Load config error. path: ") + path;
         bool found = false;
-        for (const auto& l : log.lines())
-            found |= l.level == engine::LogLevel::Error && l.text.ends_with(want);
+        for (const auto& l : log.lines()) found |= l.level == engine::LogLevel::Error && l.text.ends_with(want);
         EXPECT_TRUE(found) << path;
     }
 }

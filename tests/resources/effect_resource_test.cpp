@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/component_registry.h"
+#include "resource_fixture.h"
 #include "resources/effect_loader.h"
 #include "resources/i_effect_recycler.h"
 #include "resources/table_resource.h"
 #include "resources/tables/effect.pb.h"
-#include "resource_fixture.h"
 #include "support/table_files.h"
 
 namespace {
@@ -27,9 +27,9 @@ protected:
         engine::ComponentRegistry::instance().add<TaggedEffect>("TaggedEffect");
         engine::ComponentRegistry::instance().add<EffectLoader>();
         install.archive("effects.ab", {
-            {"Big.prefab", R"({"name":"Big","components":[{"type":"TaggedEffect"}]})"},
-            {"Plain.prefab", R"({"name":"Plain"})"},
-        });
+                                          {"Big.prefab", R"({"name":"Big","components":[{"type":"TaggedEffect"}]})"},
+                                          {"Plain.prefab", R"({"name":"Plain"})"},
+                                      });
         cfg::Effect::tb tb;
         auto row = [&](uint32_t id, const char* path) {
             auto* r = tb.add_effect();

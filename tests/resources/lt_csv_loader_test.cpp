@@ -1,9 +1,9 @@
 #include "resources/lt_csv_loader.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 #include "support/temp_dir.h"
@@ -92,7 +92,7 @@ TEST(LTCSVLoader, QueriesAndShortRecords) {
     EXPECT_EQ(l.GetRow(), 5);
     EXPECT_EQ(l.GetCol(), 3);
     EXPECT_EQ(l.GetValueAt(1, 1), "你好");
-    EXPECT_EQ(l.GetValueAt(2, 2), "");  // missing field of a short record
+    EXPECT_EQ(l.GetValueAt(2, 2), "");          // missing field of a short record
     EXPECT_EQ(l.getTable()->at(3).size(), 4u);  // a longer record is read whole
     EXPECT_EQ(l.GetFirstIndexAtCol("hi", 0), 1);
     EXPECT_EQ(l.GetIndexsAtCol("hi", 0), (std::vector<int>{1, 4}));

@@ -1,11 +1,11 @@
 #include "resources/lt_localization.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "foundation/save_helper.h"
 #include "platform/engine/log.h"
@@ -52,14 +52,22 @@ protected:
 
 TEST_F(LTLocalizationTest, LanguageCodes) {
     const std::pair<SystemLanguage, const char*> cases[] = {
-        {SystemLanguage::Chinese, "CN"},   {SystemLanguage::ChineseSimplified, "CN"},
-        {SystemLanguage::ChineseTraditional, "CN"}, {SystemLanguage::Hungarian, "CN"},
-        {SystemLanguage::French, "FR"},    {SystemLanguage::German, "GE"},
-        {SystemLanguage::Italian, "IT"},   {SystemLanguage::Japanese, "JP"},
-        {SystemLanguage::Korean, "KR"},    {SystemLanguage::Russian, "RU"},
-        {SystemLanguage::Spanish, "SP"},   {SystemLanguage::English, "EN"},
-        {SystemLanguage::Portuguese, "EN"}, {SystemLanguage::Afrikaans, "EN"},
-        {SystemLanguage::Unknown, "EN"},   {static_cast<SystemLanguage>(999), "CN"},
+        {SystemLanguage::Chinese, "CN"},
+        {SystemLanguage::ChineseSimplified, "CN"},
+        {SystemLanguage::ChineseTraditional, "CN"},
+        {SystemLanguage::Hungarian, "CN"},
+        {SystemLanguage::French, "FR"},
+        {SystemLanguage::German, "GE"},
+        {SystemLanguage::Italian, "IT"},
+        {SystemLanguage::Japanese, "JP"},
+        {SystemLanguage::Korean, "KR"},
+        {SystemLanguage::Russian, "RU"},
+        {SystemLanguage::Spanish, "SP"},
+        {SystemLanguage::English, "EN"},
+        {SystemLanguage::Portuguese, "EN"},
+        {SystemLanguage::Afrikaans, "EN"},
+        {SystemLanguage::Unknown, "EN"},
+        {static_cast<SystemLanguage>(999), "CN"},
         {static_cast<SystemLanguage>(-1), "CN"},
     };
     for (auto [lang, code] : cases) EXPECT_EQ(LTLocalization::GetLanguageAB(lang), code) << static_cast<int>(lang);

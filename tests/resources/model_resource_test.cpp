@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/avatar_resource.h"
 #include "resource_fixture.h"
+#include "resources/avatar_resource.h"
 
 namespace {
 
@@ -74,9 +74,8 @@ TEST_F(ModelResourceTest, InstancesUnderTheParentOrAtTheTop) {
     models->loadGameObjectAsync("hero/h1/h1.prefab", parent->transform(), [&](GameObject* o) { under = o; });
     models->loadGameObjectAsync("hero/h1/h1.prefab", gone->transform(), [&](GameObject* o) { top = o; });
     models->loadGameObjectAsync("hero/h9/h9.prefab", nullptr, [&](GameObject* o) { none = o; });
-    models->loadGameObjectAsyncByID(42, "hero/h9/h9.prefab", nullptr, [&](int i, GameObject* o) {
-        ++byIdCalls, id = i, byIdObject = o;
-    });
+    models->loadGameObjectAsyncByID(42, "hero/h9/h9.prefab", nullptr,
+                                    [&](int i, GameObject* o) { ++byIdCalls, id = i, byIdObject = o; });
     engine::destroyNow(gone);
     frames(8);
     ASSERT_NE(under, nullptr);

@@ -21,13 +21,28 @@ struct Texture : Object {
 TextureRef tex(const char* n) { return std::make_shared<Texture>(n); }
 
 const char* const kRenderSettings[] = {
-    "RenderSettings.ambientEquatorColor", "RenderSettings.ambientGroundColor", "RenderSettings.ambientIntensity",
-    "RenderSettings.ambientLight", "RenderSettings.ambientMode", "RenderSettings.ambientProbe",
-    "RenderSettings.ambientSkyColor", "RenderSettings.customReflection", "RenderSettings.defaultReflectionMode",
-    "RenderSettings.defaultReflectionResolution", "RenderSettings.flareFadeSpeed", "RenderSettings.flareStrength",
-    "RenderSettings.fog", "RenderSettings.fogColor", "RenderSettings.fogDensity", "RenderSettings.fogEndDistance",
-    "RenderSettings.fogMode", "RenderSettings.fogStartDistance", "RenderSettings.haloStrength",
-    "RenderSettings.reflectionBounces", "RenderSettings.reflectionIntensity", "RenderSettings.skybox",
+    "RenderSettings.ambientEquatorColor",
+    "RenderSettings.ambientGroundColor",
+    "RenderSettings.ambientIntensity",
+    "RenderSettings.ambientLight",
+    "RenderSettings.ambientMode",
+    "RenderSettings.ambientProbe",
+    "RenderSettings.ambientSkyColor",
+    "RenderSettings.customReflection",
+    "RenderSettings.defaultReflectionMode",
+    "RenderSettings.defaultReflectionResolution",
+    "RenderSettings.flareFadeSpeed",
+    "RenderSettings.flareStrength",
+    "RenderSettings.fog",
+    "RenderSettings.fogColor",
+    "RenderSettings.fogDensity",
+    "RenderSettings.fogEndDistance",
+    "RenderSettings.fogMode",
+    "RenderSettings.fogStartDistance",
+    "RenderSettings.haloStrength",
+    "RenderSettings.reflectionBounces",
+    "RenderSettings.reflectionIntensity",
+    "RenderSettings.skybox",
 };
 
 class PrefabLightmapDataTest : public ::testing::Test {
@@ -104,12 +119,11 @@ TEST_F(PrefabLightmapDataTest, SetUpWritesTheEngineInItsOrder) {
     data->SaveLightmap();
     LightingLog::Capture calls;
     data->SetUp();
-    std::vector<std::string> expected{"LightmapSettings.lightmapsMode", "LightmapSettings.lightmaps",
-                                      "LightmapSettings.lightProbes",
-                                      // terrain: scale-offset first; renderers: index first
-                                      "Terrain.lightmapScaleOffset terrain", "Terrain.lightmapIndex terrain",
-                                      "Renderer.lightmapIndex r1", "Renderer.lightmapScaleOffset r1",
-                                      "Renderer.lightmapIndex r2", "Renderer.lightmapScaleOffset r2"};
+    std::vector<std::string> expected{
+        "LightmapSettings.lightmapsMode", "LightmapSettings.lightmaps", "LightmapSettings.lightProbes",
+        // terrain: scale-offset first; renderers: index first
+        "Terrain.lightmapScaleOffset terrain", "Terrain.lightmapIndex terrain", "Renderer.lightmapIndex r1",
+        "Renderer.lightmapScaleOffset r1", "Renderer.lightmapIndex r2", "Renderer.lightmapScaleOffset r2"};
     expected.insert(expected.end(), std::begin(kRenderSettings), std::end(kRenderSettings));
     EXPECT_EQ(calls.calls(), expected);
 }

@@ -82,7 +82,8 @@ TEST_F(ResourceLoaderTest, SynchronousAssetLoads) {
     EXPECT_FALSE(ui->loadResource<TextAsset>("Models/a/b.txt"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-    EXPECT_TRUE(log.contains("？？？？？加载资源 LoadAsset失败，请保持调用者和资源路径相符，问题文件路径：Models/a/b.txt"));
+    EXPECT_TRUE(
+        log.contains("？？？？？加载资源 LoadAsset失败，请保持调用者和资源路径相符，问题文件路径：Models/a/b.txt"));
 
     // ".prefab" is appended unless the path already ends in it.
     EXPECT_EQ(common->loadPrefab("ScriptPrefab/Camera/main")->root().name, "main");
@@ -119,7 +120,8 @@ TEST_F(ResourceLoaderTest, EveryAsynchronousLoadCallsBackExactlyOnce) {
         EXPECT_FALSE(r->value);
     }
     EXPECT_EQ(wrongType.calls, 1);
-    EXPECT_TRUE(log.contains("严重错误：_loadAssetAsync objectPath====ui/nothing/x.txt  assetbundlePath:ui/nothing.ab"));
+    EXPECT_TRUE(
+        log.contains("严重错误：_loadAssetAsync objectPath====ui/nothing/x.txt  assetbundlePath:ui/nothing.ab"));
     EXPECT_TRUE(log.contains("请保持调用者和资源路径相符，问题文件路径：Data/Chess"));
 }
 
@@ -228,7 +230,10 @@ TEST_F(ResourceLoaderTest, ADamagedPatchedCopyGivesWayToTheInstalledOne) {
              b[40] ^= 0x55;
              writable.write("Patch/ui/icons.ab", b);
          }},
-        {"lacking the asset", true, [&] { writable.archive("Patch/ui/icons.ab", {{"other.txt", "o"}}); }},
+        {"lacking the asset", true,
+         [&] {
+             writable.archive("Patch/ui/icons.ab", {{"other.txt", "o"}});
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

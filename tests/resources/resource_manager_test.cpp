@@ -40,7 +40,8 @@ public:
     std::vector<ValueList> events;
     ScriptSide() { LogicEvent::add("on_LuaEvent", this, "on_LuaEvent"); }
     const LogicMethodTable& logicMethods() const override {
-        static const LogicMethodTable t{nullptr, {logicMethod<&ScriptSide::on_LuaEvent>("on_LuaEvent", MethodAccess::Private)}};
+        static const LogicMethodTable t{nullptr,
+                                        {logicMethod<&ScriptSide::on_LuaEvent>("on_LuaEvent", MethodAccess::Private)}};
         return t;
     }
     size_t count(const std::string& name) const {
@@ -114,8 +115,8 @@ TEST_F(ResourceManagerTest, PreloadReportsEveryStepThenCompletesOnce) {
     frames(60);
     std::vector<ValueList> expected;
     for (int32_t done = 1; done <= 12; ++done)
-        expected.push_back({Value("onPreloadProcess"), Value(done), Value(int32_t{12}),
-                            Value(static_cast<float>(done) / 12.0f)});
+        expected.push_back(
+            {Value("onPreloadProcess"), Value(done), Value(int32_t{12}), Value(static_cast<float>(done) / 12.0f)});
     expected.push_back({Value("onPreloadCompleted")});
     EXPECT_EQ(scripts.events, expected);
     EXPECT_TRUE(log.contains("预加载完成"));
@@ -130,7 +131,8 @@ TEST_F(ResourceManagerTest, ASecondPreloadWhileOneRunsIsIgnored) {
     frames(30);
     EXPECT_EQ(scripts.count("onPreloadProcess"), 4u);
     EXPECT_EQ(scripts.count("onPreloadCompleted"), 1u);
-    EXPECT_EQ(scripts.events[0], (ValueList{Value("onPreloadProcess"), Value(int32_t{1}), Value(int32_t{4}), Value(0.25f)}));
+    EXPECT_EQ(scripts.events[0],
+              (ValueList{Value("onPreloadProcess"), Value(int32_t{1}), Value(int32_t{4}), Value(0.25f)}));
 
     m->preload();  // once the walk has ended a new one may start
     frames(30);

@@ -2,11 +2,11 @@
 // scripts receive as "loadMapProgress".
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "foundation/logic_event.h"
 #include "platform/engine/lighting_log.h"
@@ -22,7 +22,8 @@ class MapScripts : public LogicEventTarget {
 public:
     MapScripts() { LogicEvent::add("on_LuaEvent", this, "on_LuaEvent"); }
     const LogicMethodTable& logicMethods() const override {
-        static const LogicMethodTable t{nullptr, {logicMethod<&MapScripts::on_LuaEvent>("on_LuaEvent", MethodAccess::Private)}};
+        static const LogicMethodTable t{nullptr,
+                                        {logicMethod<&MapScripts::on_LuaEvent>("on_LuaEvent", MethodAccess::Private)}};
         return t;
     }
     // The values of every "loadMapProgress" so far.
@@ -62,7 +63,8 @@ protected:
         install.archive("map/map", {{"AssetBundleManifest", nlohmann::json{{"AssetBundles", list}}.dump()}});
     }
     // A map archive "map/<s>/<s>.ab" holding the scene `name` with the given root objects.
-    void mapArchive(const std::string& name, const nlohmann::json& roots = nlohmann::json::array({{{"name", "ground"}}})) {
+    void mapArchive(const std::string& name,
+                    const nlohmann::json& roots = nlohmann::json::array({{{"name", "ground"}}})) {
         std::string s = engine::text::asciiLower(name);
         install.archive("map/" + s + "/" + s + ".ab",
                         {{name + ".unity", nlohmann::json{{"name", name}, {"roots", roots}}.dump()}});

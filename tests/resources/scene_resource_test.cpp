@@ -73,9 +73,10 @@ TEST_F(SceneResourceTest, LoadOpensTheSceneArchivesAndLoadsAdditively) {
 }
 
 TEST_F(SceneResourceTest, DependenciesSkipShaderArchivesAndMissingOnesAreLogged) {
-    manifest({{"map01/map01.ab", {"common/shaders.ab", "common/tex.ab", "common/myshaders.ab",
-                                  "common/shaders_extra.ab", "common/gone.ab"}},
-              {"common/tex.ab", {"common/base.ab"}}});
+    manifest(
+        {{"map01/map01.ab",
+          {"common/shaders.ab", "common/tex.ab", "common/myshaders.ab", "common/shaders_extra.ab", "common/gone.ab"}},
+         {"common/tex.ab", {"common/base.ab"}}});
     mapArchive("Map01");
     for (const char* a : {"map/common/shaders.ab", "map/common/myshaders.ab", "map/common/shaders_extra.ab",
                           "map/common/tex.ab", "map/common/base.ab"})
@@ -199,8 +200,9 @@ TEST_F(SceneResourceTest, ArchiveKindAndMapPaths) {
 }
 
 TEST_F(SceneResourceTest, LoadGameObjectAsyncPaths) {
-    install.archive("map/boards/b1.ab",
-                    {{"b1.prefab", R"({"name": "b1", "transform": {"position": [1, 2, 3], "rotation": [0, 1, 0, 0]}})"}});
+    install.archive(
+        "map/boards/b1.ab",
+        {{"b1.prefab", R"({"name": "b1", "transform": {"position": [1, 2, 3], "rotation": [0, 1, 0, 0]}})"}});
     engine::GameObject* parent = engine::GameObject::create("board");
     for (const char* path : {"boards/b1", "boards/b1.prefab"}) {
         SCOPED_TRACE(path);

@@ -54,7 +54,8 @@ protected:
         game = GameSceneLoader::create();
         engine::SceneManager::addBuiltInScene("Empty");
         manifest({{"map01/map01.ab", {}}, {"map02/map02.ab", {}}});
-        nlohmann::json lit = nlohmann::json::array({{{"name", "lit"}, {"components", {{{"type", "PrefabLightmapData"}}}}}});
+        nlohmann::json lit =
+            nlohmann::json::array({{{"name", "lit"}, {"components", {{{"type", "PrefabLightmapData"}}}}}});
         mapArchive("Map01", lit);
         mapArchive("Map02", lit);
     }
@@ -87,9 +88,11 @@ TEST_F(SceneSwitchersTest, SwitchOrderOfBothSwitchers) {
         std::vector<std::string> first;
     };
     const Case cases[] = {
-        {"BasicScene", [&](const std::string& n, BasicScene::Callback cb) { basic->loadScene(n, cb); },
+        {"BasicScene",
+         [&](const std::string& n, BasicScene::Callback cb) { basic->loadScene(n, cb); },
          {"unload", "load Map01", "loaded, active Untitled", "done, active Map01, set-ups 0"}},
-        {"GameSceneLoader", [&](const std::string& n, BasicScene::Callback cb) { game->LoadScene(n, cb); },
+        {"GameSceneLoader",
+         [&](const std::string& n, BasicScene::Callback cb) { game->LoadScene(n, cb); },
          {"unload", "load Map01", "loaded, active Untitled", "done, active Map01, set-ups 1"}},
     };
     for (const Case& c : cases) {
@@ -148,7 +151,8 @@ TEST_F(SceneSwitchersTest, EmptyNamesEndWithAnErrorLineAndNoCallback) {
     auto texts = log.texts();
     auto at = [&](const std::string& tail) {
         for (size_t i = 0; i < texts.size(); ++i)
-            if (texts[i].size() >= tail.size() && texts[i].compare(texts[i].size() - tail.size(), tail.size(), tail) == 0)
+            if (texts[i].size() >= tail.size() &&
+                texts[i].compare(texts[i].size() - tail.size(), tail.size(), tail) == 0)
                 return static_cast<int>(i);
         return -1;
     };

@@ -1,12 +1,11 @@
 // Shader loader (cache, warm-up once) and common-object loader (one archive, ".prefab" rules).
-#include "resources/common_resource.h"
-#include "resources/shader_resource.h"
-
 #include <gtest/gtest.h>
 
 #include "foundation/helper_tool.h"
 #include "platform/engine/renderer.h"
 #include "resource_fixture.h"
+#include "resources/common_resource.h"
+#include "resources/shader_resource.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ using engine::assets::ShaderVariantCollection;
 class ShaderResourceTest : public ResourceFixture {
 protected:
     ShaderResourceTest() {
-        install.archive("shaders.ab", {{"Standard.shader", ""},
-                                       {"Objects.shadervariants", R"({"variants":["Standard"]})"}});
+        install.archive("shaders.ab",
+                        {{"Standard.shader", ""}, {"Objects.shadervariants", R"({"variants":["Standard"]})"}});
         shaders = loader<ShaderResource>();
     }
     void preload() {
@@ -99,8 +98,8 @@ TEST_F(ShaderResourceTest, MissingArchiveStillCountsItsStep) {
 class CommonResourceTest : public ResourceFixture {
 protected:
     CommonResourceTest() {
-        install.archive("scriptprefab.ab", {{"Main.prefab", R"({"name":"Main"})"},
-                                            {"ua_1.prefab", R"({"name":"ua_1"})"}});
+        install.archive("scriptprefab.ab",
+                        {{"Main.prefab", R"({"name":"Main"})"}, {"ua_1.prefab", R"({"name":"ua_1"})"}});
         common = loader<CommonResource>();
     }
     CommonResource* common = nullptr;

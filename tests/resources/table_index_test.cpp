@@ -1,3 +1,5 @@
+#include "resources/table_index.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -6,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
-#include "resources/table_index.h"
 #include "resources/table_schemas.h"
 
 namespace {
@@ -81,9 +82,9 @@ TEST_F(TableIndexTest, MultiSheetFileRegistersOneTableUnderEachRowType) {
     auto table = index.getTableByTableItem<cfg::Skill::buff_item>();
     EXPECT_EQ(table, index.getTableByTableItem<cfg::Skill::skill_item>());
     EXPECT_EQ(table, index.getTableByTableItem<cfg::Skill::passive_skill_item>());
-    EXPECT_EQ(table->rowTypes(), (std::vector<TableData::RowType>{rowType<cfg::Skill::passive_skill_item>(),
-                                                                  rowType<cfg::Skill::skill_item>(),
-                                                                  rowType<cfg::Skill::buff_item>()}));
+    EXPECT_EQ(table->rowTypes(),
+              (std::vector<TableData::RowType>{rowType<cfg::Skill::passive_skill_item>(),
+                                               rowType<cfg::Skill::skill_item>(), rowType<cfg::Skill::buff_item>()}));
     EXPECT_EQ(table->table().size(), 1u);  // the first sheet: passive_skill
     EXPECT_EQ(table->table().begin()->first, 1u);
 
@@ -118,12 +119,11 @@ TEST_F(TableIndexTest, LookupsByIdAndByConditionInFileOrder) {
     EXPECT_EQ(a.get(), index.getTableItem<cfg::Chess::Chess_item>(10).get()) << "rows are shared";
     EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>(11), nullptr);
 
-    auto first = index.getTableItem<cfg::Chess::Chess_item>(
-        [](const cfg::Chess::Chess_item& row) { return row.hp() == 200; });
+    auto first =
+        index.getTableItem<cfg::Chess::Chess_item>([](const cfg::Chess::Chess_item& row) { return row.hp() == 200; });
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->id(), 10u);
-    EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>([](const auto& row) { return row.hp() == 1; }),
-              nullptr);
+    EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>([](const auto& row) { return row.hp() == 1; }), nullptr);
 
     auto all = index.getTableItems<cfg::Chess::Chess_item>();
     ASSERT_TRUE(all.has_value());
@@ -139,9 +139,9 @@ TEST_F(TableIndexTest, RowTypeWithoutTableWritesCanNotFindTable) {
     EXPECT_EQ(index.GetClothes(1), nullptr);
     EXPECT_FALSE(index.getTableItems<cfg::Chess::Chess_item>().has_value());
     EXPECT_EQ(index.getTableByTableItem<cfg::Chess::Chess_item>(), nullptr);
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"can not find table:Chess.Chess_item",
-                                                      "can not find table:Chess.Chess_item",
-                                                      "can not find table:clothes.clothes_item"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"can not find table:Chess.Chess_item", "can not find table:Chess.Chess_item",
+                                        "can not find table:clothes.clothes_item"}));
 }
 
 TEST_F(TableIndexTest, RowsOutliveClearingTheIndex) {
@@ -193,7 +193,6 @@ TEST_F(TableIndexTest, SecondLoadOfARowTypeReplacesItsTable) {
     EXPECT_EQ(index.getTableItem<cfg::Chess::Chess_item>(1)->hp(), 20u);
     EXPECT_TRUE(log.contains("table replaced tablename:Chess type:Chess.Chess_item"));
 }
-
 
 TEST_F(TableIndexTest, BorrowedRowsStayReadableAfterTheIndexForgetsTheirTable) {
     index.loadData("chess", wire(chessFile({{1, 10}})));

@@ -1,9 +1,9 @@
 #include "resources/table_resource.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "foundation/tdebug.h"
 #include "platform/engine/application.h"
@@ -77,7 +77,7 @@ TEST_F(TableResourceTest, PreloadsEveryFileOnePerStepAndIndexesTheRows) {
 
     ASSERT_EQ(loader->getPreloadFileCount(), 4);
     EXPECT_EQ(loader->allAsseetNames, (std::vector<std::string>{"Data/chess.bytes", "Data/skill.bytes",
-                                                                 "Data/skilleffect.bytes", "Data/Map.bytes"}));
+                                                                "Data/skilleffect.bytes", "Data/Map.bytes"}));
     // Each step comes before its own file is decoded.
     EXPECT_EQ(preload(loader), (std::vector<std::size_t>{0, 1, 4, 4}));
 

@@ -30,7 +30,8 @@ struct Container {
 const std::vector<Container> kContainers = {
     {"Chess.tb", {{"Chess", "Chess.Chess_item", 47}}},
     {"Skill.tb",
-     {{"passive_skill", "Skill.passive_skill_item", 10}, {"skill", "Skill.skill_item", 33},
+     {{"passive_skill", "Skill.passive_skill_item", 10},
+      {"skill", "Skill.skill_item", 33},
       {"buff", "Skill.buff_item", 16}}},
     {"SkillEffect.tb", {{"SkillEffect", "SkillEffect.SkillEffect_item", 3}}},
     {"Effect.tb", {{"Effect", "Effect.Effect_item", 9}}},
@@ -41,24 +42,20 @@ const std::vector<Container> kContainers = {
     {"Drop.tb", {{"Drop", "Drop.Drop_item", 3}}},
     {"Monster.tb", {{"Monster", "Monster.Monster_item", 11}}},
     {"chessquality.tb", {{"ChessQuality", "chessquality.ChessQuality_item", 4}}},
-    {"raceandcareer.tb",
-     {{"Career", "raceandcareer.Career_item", 8}, {"Race", "raceandcareer.Race_item", 7}}},
+    {"raceandcareer.tb", {{"Career", "raceandcareer.Career_item", 8}, {"Race", "raceandcareer.Race_item", 7}}},
     {"Award.tb", {{"Award", "Award.Award_item", 2}}},
-    {"Barrage.tb",
-     {{"Barrage", "Barrage.Barrage_item", 8}, {"BarrageColor", "Barrage.BarrageColor_item", 3}}},
+    {"Barrage.tb", {{"Barrage", "Barrage.Barrage_item", 8}, {"BarrageColor", "Barrage.BarrageColor_item", 3}}},
     {"Charge.tb", {{"Charge", "Charge.Charge_item", 9}}},
     {"clothes.tb", {{"clothes", "clothes.clothes_item", 14}}},
     {"Errorcode.tb", {{"Errorcode", "Errorcode.Errorcode_item", 3}}},
     {"Globalset.tb", {{"Globalset", "Globalset.Globalset_item", 3}}},
     {"Name.tb",
-     {{"NameChange", "Name.NameChange_item", 5}, {"Name", "Name.Name_item", 2},
-      {"HeadIcon", "Name.HeadIcon_item", 2}}},
+     {{"NameChange", "Name.NameChange_item", 5}, {"Name", "Name.Name_item", 2}, {"HeadIcon", "Name.HeadIcon_item", 2}}},
     {"Playerlevel.tb", {{"Playerlevel", "Playerlevel.Playerlevel_item", 8}}},
     {"Playershow.tb", {{"Playershow", "Playershow.Playershow_item", 2}}},
     {"Shop.tb", {{"Shop", "Shop.Shop_item", 8}}},
     {"system.tb",
-     {{"desc", "system.desc_item", 2}, {"system", "system.system_item", 3},
-      {"result", "system.result_item", 3}}},
+     {{"desc", "system.desc_item", 2}, {"system", "system.system_item", 3}, {"result", "system.result_item", 3}}},
 };
 
 using google::protobuf::FieldDescriptor;
@@ -132,8 +129,8 @@ TEST(TableSchema, RepeatedFieldsAreUnpackedOccurrencesInOrder) {
     EXPECT_EQ(tb.SerializeAsString(), wire);
 
     // Effect row id 2 with offset (tag 4, fixed32) 1.5 and -2.0, little-endian IEEE 754.
-    const std::string effect = bytes({0x0A, 0x0C, 0x08, 0x02, 0x25, 0x00, 0x00, 0xC0, 0x3F, 0x25, 0x00,
-                                      0x00, 0x00, 0xC0});
+    const std::string effect =
+        bytes({0x0A, 0x0C, 0x08, 0x02, 0x25, 0x00, 0x00, 0xC0, 0x3F, 0x25, 0x00, 0x00, 0x00, 0xC0});
     cfg::Effect::tb etb;
     ASSERT_TRUE(etb.ParseFromString(effect));
     ASSERT_EQ(etb.effect(0).offset_size(), 2);
@@ -152,8 +149,8 @@ TEST(TableSchema, PackedRepeatedNumbersAreAcceptedToo) {
 
 TEST(TableSchema, NegativeInt32IsATenByteVarint) {
     // clothes row id 3, position (tag 3) -1, name (tag 2) "hat".
-    const std::string wire = bytes({0x0A, 0x12, 0x08, 0x03, 0x12, 0x03, 'h', 'a', 't', 0x18, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
+    const std::string wire = bytes({0x0A, 0x12, 0x08, 0x03, 0x12, 0x03, 'h',  'a',  't',  0x18,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
     cfg::clothes::tb tb;
     ASSERT_TRUE(tb.ParseFromString(wire));
     EXPECT_EQ(tb.clothes(0).position(), -1);
@@ -190,8 +187,8 @@ TEST(TableSchema, SheetsReadIntoTheirOwnLists) {
 
     // Name container: NameChange, Name and HeadIcon, written out of order.
     cfg::Name::tb name;
-    ASSERT_TRUE(name.ParseFromString(bytes({0x1A, 0x02, 0x08, 0x03, 0x0A, 0x02, 0x08, 0x01, 0x12, 0x05, 0x08,
-                                            0x02, 0x12, 0x01, 'n'})));
+    ASSERT_TRUE(name.ParseFromString(
+        bytes({0x1A, 0x02, 0x08, 0x03, 0x0A, 0x02, 0x08, 0x01, 0x12, 0x05, 0x08, 0x02, 0x12, 0x01, 'n'})));
     ASSERT_EQ(name.namechange_size(), 1);
     ASSERT_EQ(name.name_size(), 1);
     ASSERT_EQ(name.headicon_size(), 1);
@@ -199,7 +196,8 @@ TEST(TableSchema, SheetsReadIntoTheirOwnLists) {
     EXPECT_EQ(name.headicon(0).id(), 3u);
 
     cfg::system::tb system;
-    ASSERT_TRUE(system.ParseFromString(bytes({0x0A, 0x02, 0x08, 0x01, 0x12, 0x02, 0x08, 0x02, 0x1A, 0x02, 0x08, 0x03})));
+    ASSERT_TRUE(
+        system.ParseFromString(bytes({0x0A, 0x02, 0x08, 0x01, 0x12, 0x02, 0x08, 0x02, 0x1A, 0x02, 0x08, 0x03})));
     EXPECT_EQ(system.desc(0).id(), 1u);
     EXPECT_EQ(system.system(0).id(), 2u);
     EXPECT_EQ(system.result(0).id(), 3u);

@@ -1,14 +1,14 @@
 // The interface loader: the preload list, panels, icons, shared assets and atlas lookups.
 #include "resources/ui_resource.h"
-#include "resources/magic_number_util.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/runtime/errors.h"
 #include "resource_fixture.h"
+#include "resources/magic_number_util.h"
 
 namespace {
 
@@ -36,9 +36,7 @@ std::string sprite(const std::string& texture) {
     return R"({"texture":{"name":")" + texture + R"(","width":64,"height":64},"rect":[0,0,8,8]})";
 }
 
-std::string png() {
-    return std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x10\x00\x00\x00\x08", 24);
-}
+std::string png() { return std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x10\x00\x00\x00\x08", 24); }
 
 class UIResourceTest : public ResourceFixture {
 protected:
@@ -57,8 +55,10 @@ protected:
 
     // Two common atlases; "Glow" lies on an alpha texture only.
     void atlases() {
-        install.archive("ui/common/atlas/a.ab", {{"a.mat", ""}, {"Hero.sprite", sprite("a")}, {"Glow.sprite", sprite("a_Alpha")}});
-        install.archive("ui/common/atlas/b.ab", {{"b.mat", ""}, {"hero.sprite", sprite("b")}, {"Sword.sprite", sprite("b")}});
+        install.archive("ui/common/atlas/a.ab",
+                        {{"a.mat", ""}, {"Hero.sprite", sprite("a")}, {"Glow.sprite", sprite("a_Alpha")}});
+        install.archive("ui/common/atlas/b.ab",
+                        {{"b.mat", ""}, {"hero.sprite", sprite("b")}, {"Sword.sprite", sprite("b")}});
         config(list({"common/atlas/a.ab", "common/atlas/b.ab"}));
         preload();
     }
@@ -96,8 +96,11 @@ TEST(MagicNumberUtil, TagsAndPrefix) {
 }
 
 TEST_F(UIResourceTest, PreloadListGoldenBytes) {
-    const std::string golden =
-        std::string("\x55\x49\x43\x4D\x01\x00\x00\x00\x02\x00\x00\x00", 12) + "\x14" "common/atlas/main.ab" + "\x0F" "common/other.ab";
+    const std::string golden = std::string("\x55\x49\x43\x4D\x01\x00\x00\x00\x02\x00\x00\x00", 12) +
+                               "\x14"
+                               "common/atlas/main.ab" +
+                               "\x0F"
+                               "common/other.ab";
     EXPECT_EQ(golden, list({"common/atlas/main.ab", "common/other.ab"}));  // the test writer agrees
     config(golden);
     EXPECT_EQ(ui->getPreloadFileCount(), 2);
@@ -127,9 +130,21 @@ TEST_F(UIResourceTest, PreloadListFailuresGiveAnEmptyListAndTheirLine) {
         {"ends inside the tag", "UIC", "config.bytes damaged"},
         {"ends before the count", "UICM" + le32(1), "config.bytes damaged"},
         {"fewer entries than counted", "UICM" + le32(1) + le32(2) + prefixed("common/a.ab"), "config.bytes damaged"},
-        {"string longer than the data", "UICM" + le32(1) + le32(1) + "\x10" "abc", "config.bytes damaged"},
-        {"length prefix of six bytes", "UICM" + le32(1) + le32(1) + "\xFF\xFF\xFF\xFF\xFF\x01" "abc", "config.bytes damaged"},
-        {"length past int32", "UICM" + le32(1) + le32(1) + "\xFF\xFF\xFF\xFF\x0F" "abc", "config.bytes damaged"},
+        {"string longer than the data",
+         "UICM" + le32(1) + le32(1) +
+             "\x10"
+             "abc",
+         "config.bytes damaged"},
+        {"length prefix of six bytes",
+         "UICM" + le32(1) + le32(1) +
+             "\xFF\xFF\xFF\xFF\xFF\x01"
+             "abc",
+         "config.bytes damaged"},
+        {"length past int32",
+         "UICM" + le32(1) + le32(1) +
+             "\xFF\xFF\xFF\xFF\x0F"
+             "abc",
+         "config.bytes damaged"},
         {"ends inside a length prefix", "UICM" + le32(1) + le32(1) + "\x80", "config.bytes damaged"},
         {"huge count", "UICM" + le32(1) + le32(0x7FFFFFFF) + prefixed("a.ab"), "config.bytes damaged"},
     };

@@ -1,13 +1,12 @@
 // Pictures downloaded into images: content-type rules, refusals and failures, over a real HTTP
 // server on loopback.
-#include <httplib.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/ui/image.h"
 #include "resource_fixture.h"
@@ -69,7 +68,7 @@ TEST_F(UISpriteUrlTest, ContentTypeRules) {
         {"Content-Type", "Image/png", png(64, 32), false},
         {"Content-Type", "application/octet-stream", png(64, 32), false},
         {"Content-Type", "png", png(64, 32), true},  // no "/": passes
-        {"", "", png(64, 32), false},                 // no content type at all
+        {"", "", png(64, 32), false},                // no content type at all
         {"Content-Type", "image/png", "<html>not a picture</html>", false},
     };
     int n = 0;
@@ -137,8 +136,7 @@ TEST_F(UISpriteUrlTest, DownloadsRunAFewAtATimeAndTheRestWait) {
     auto most = std::make_shared<std::atomic<int>>(0);
     http.server().Get("/slow", [now, most](const httplib::Request&, httplib::Response& rs) {
         int n = ++*now;
-        for (int m = *most; n > m && !most->compare_exchange_weak(m, n);) {
-        }
+        for (int m = *most; n > m && !most->compare_exchange_weak(m, n);) {}
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         --*now;
         rs.set_content(png(4, 4), "image/png");

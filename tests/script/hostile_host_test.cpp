@@ -1,9 +1,9 @@
 // Hostile or careless "Main.lua" files against the script host: the host's own lookups, a failing
 // scene-loaded handler, a class whose "new" returns nothing, and what the scripts find loaded.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/async_operation.h"
 #include "platform/engine/scene_manager.h"

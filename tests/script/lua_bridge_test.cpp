@@ -1,8 +1,8 @@
 // The script bridge between host events and the scripts' "EventBridge", on a real VM.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "net/messages/battle_messages.pb.h"
 #include "net/messages/handshake_messages.h"
@@ -58,7 +58,8 @@ TEST_F(LuaBridgeTest, MessagesReachTheirHandlers) {
     Morvek::Events::fire("onLeaveSpace");
     Morvek::Events::fire("updateMainRoleProp", std::string("hpChanged"), engine::Value(1), engine::Value(2));
     EXPECT_EQ(calls(),
-              "proto,protoMsg.ChessData,\x01\x02;bin,Bin,\x07" ";http,login,{},timeout;event,onEnterSpace,3;"
+              "proto,protoMsg.ChessData,\x01\x02;bin,Bin,\x07"
+              ";http,login,{},timeout;event,onEnterSpace,3;"
               "event,onLeaveSpace;event,hpChanged,1,2");
     EXPECT_EQ(countLogged("Proto Lua msg MsgName->ChessData"), 1);
 }
@@ -103,7 +104,8 @@ TEST_F(LuaBridgeTest, OnlyExactRawProtosBecomeScriptRecords) {
 
     start();
     frames();
-    Morvek::Events::fire("on_RPCLuaEvent", std::string("RPC_Match"), engine::Value(engine::ValueList{engine::Value(raw), engine::Value(4)}));
+    Morvek::Events::fire("on_RPCLuaEvent", std::string("RPC_Match"),
+                         engine::Value(engine::ValueList{engine::Value(raw), engine::Value(4)}));
     EXPECT_EQ(calls(), "event,RPC_Match,raw:protoMsg.FrameData:2,4");
 }
 

@@ -1,9 +1,10 @@
 // LuaConst: folders follow the application paths; the switches keep their fixed values.
+#include "script/lua_const.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
-#include "script/lua_const.h"
 
 namespace {
 

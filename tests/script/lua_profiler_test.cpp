@@ -1,7 +1,8 @@
 // The profiler switch with the sampling script in the archives.
+#include "script/lua_profiler.h"
+
 #include <gtest/gtest.h>
 
-#include "script/lua_profiler.h"
 #include "script_host_fixture.h"
 
 namespace {
@@ -11,8 +12,9 @@ using Dunmere::LuaProfiler;
 struct LuaProfilerTest : ScriptHostFixture {
     LuaProfilerTest() {
         LuaProfiler::IsAttached = false;
-        content(install, {{"lua.ab", {{"Main.lua.bytes", "debug.sethook = function() unhooked = (unhooked or 0) + 1 end"},
-                                      {"LuaProfiler.lua.bytes", "attached = (attached or 0) + 1"}}}});
+        content(install, {{"lua.ab",
+                           {{"Main.lua.bytes", "debug.sethook = function() unhooked = (unhooked or 0) + 1 end"},
+                            {"LuaProfiler.lua.bytes", "attached = (attached or 0) + 1"}}}});
         startHost();
         frames();
     }

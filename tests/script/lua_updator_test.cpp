@@ -1,4 +1,6 @@
 // LuaUpdator driven by the frame loop with real script functions.
+#include "script/lua_updator.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
@@ -7,7 +9,6 @@
 #include "platform/lua/class.h"
 #include "platform/lua/errors.h"
 #include "platform/lua/vm.h"
-#include "script/lua_updator.h"
 
 namespace {
 

@@ -2,20 +2,20 @@
 // archives written by the archive writer, and the script host started on LuaProxy's object.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "foundation/tdebug.h"
+#include "platform/assets/zip_writer.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/assets/zip_writer.h"
 #include "platform/lua/class.h"
 #include "platform/lua/script_client.h"
 #include "platform/lua/script_file_loader.h"

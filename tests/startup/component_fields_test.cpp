@@ -150,10 +150,13 @@ void registerAll() {
 
 engine::Component* build(const std::string& type, const json& fields, engine::GameObject*& root) {
     // Fields name objects and components of the tree: "a" and "a/b".
-    json a = json::parse(R"({"name": "a", "rect": {}, "components": [{"type": "engine.ui.Image"}, {"type": "engine.ui.Button"},
+    json a = json::parse(
+        R"({"name": "a", "rect": {}, "components": [{"type": "engine.ui.Image"}, {"type": "engine.ui.Button"},
         {"type": "engine.ui.Canvas"}, {"type": "engine.ui.ToggleGroup"}, {"type": "engine.ui.Scrollbar"}],
         "children": [{"name": "b", "rect": {}, "components": [{"type": "engine.ui.Text"}]}]})");
-    json doc = {{"name", "t"}, {"rect", json::object()}, {"children", json::array({a})},
+    json doc = {{"name", "t"},
+                {"rect", json::object()},
+                {"children", json::array({a})},
                 {"components", json::array({{{"type", type}, {"fields", fields}}})}};
     auto node = engine::assets::ObjectNode::fromJson(doc);
     root = engine::assets::instantiateNode(node, nullptr, type + ".prefab");
@@ -190,8 +193,7 @@ TEST(ComponentFieldsTest, EveryRegisteredTypeReadsAndWritesEveryField) {
         for (auto& line : log.texts())
             if (line.find("fields of") != std::string::npos) ADD_FAILURE() << line;
         json got = sf ? dynamic_cast<engine::SerializedFields*>(c)->writeFields(root) : json::object();
-        for (auto& [key, value] : want.items())
-            EXPECT_EQ(got.value(key, json()), value) << "field " << key;
+        for (auto& [key, value] : want.items()) EXPECT_EQ(got.value(key, json()), value) << "field " << key;
     }
 }
 

@@ -1,21 +1,20 @@
 #include "startup/game.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "audio/audio_ctrl.h"
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "battle/model/roundboard_manager.h"
 #include "foundation/http_helper.h"
-#include "startup/main.h"
 #include "foundation/tdebug.h"
-#include "net/stream/events.h"
 #include "net/space/ivrel.h"
 #include "net/space/space.h"
+#include "net/stream/events.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/gl.h"
 #include "platform/engine/log.h"
@@ -24,6 +23,7 @@
 #include "resources/game_scene_loader.h"
 #include "resources/resource_manager.h"
 #include "script/lua_proxy.h"
+#include "startup/main.h"
 #include "ui/ui_manager.h"
 
 using ::testing::ElementsAre;
@@ -131,8 +131,8 @@ TEST_F(GameTest, StartUpBuildsEverythingInOrder) {
     std::vector<std::string> objects;
     for (auto* o : world.objects())
         if (o->keptAcrossLoads() && !o->parentObject() && o->name() != "Main") objects.push_back(o->name());
-    EXPECT_THAT(objects, ElementsAre("Game", "ResourceManager", "GameSceneLoader", "UI.UIManager", "BasicScene",
-                                     "LuaProxy"));
+    EXPECT_THAT(objects,
+                ElementsAre("Game", "ResourceManager", "GameSceneLoader", "UI.UIManager", "BasicScene", "LuaProxy"));
     EXPECT_TRUE(VantorSingleton<ResourceManager>::instance()->Initialized());
     EXPECT_TRUE(VantorSingleton<LuaProxy>::instance()->Initialized());
     EXPECT_EQ(TDebug::currentMode, DebugMode::error);
@@ -201,8 +201,7 @@ TEST_F(GameTest, ShutdownTerminatesManagersInItsOwnOrderAndKeepsObjects) {
     EXPECT_TRUE(game->alive());
     EXPECT_FALSE(game->Initialized());
     EXPECT_TRUE(Morvek::Ivrel::inst);  // the session manager is not part of shutdown
-    for (auto* m : world.findObjectsOfType<VantorManager>())
-        EXPECT_TRUE(m->alive());
+    for (auto* m : world.findObjectsOfType<VantorManager>()) EXPECT_TRUE(m->alive());
     EXPECT_FALSE(VantorSingleton<UI::UIManager>::exists());
 }
 

@@ -1,28 +1,28 @@
 // A hot update end to end: the installed scripts download a patch archive from a loopback peer,
 // check its MD5, extract it into Patch/, clear the path caches and restart; the new VM runs the
 // patched Main.lua.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "foundation/tdebug.h"
 #include "patches/md5_code.h"
 #include "patches/wise_download.h"
-#include "platform/web/plain_http.h"
 #include "platform/assets/zip_writer.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/lua/script_client.h"
 #include "platform/lua/script_file_loader.h"
+#include "platform/web/plain_http.h"
 #include "script/lua_proxy.h"
 #include "startup/script_host.h"
-#include "support/temp_dir.h"
 #include "support/http_test_server.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ TEST(HotUpdate, PatchedScriptsRunAfterTheRestart) {
     engine::web::allowPlainHttp(true);
     lua::ScriptFileLoader::instance().clearBundles();
 
-    const std::string patchZip =
-        zipOf({{"lua/lua.ab", zipOf({{"Main.lua.bytes", "generation = 'patched'"}})}});
+    const std::string patchZip = zipOf({{"lua/lua.ab", zipOf({{"Main.lua.bytes", "generation = 'patched'"}})}});
     scratch.write("patch.zip", patchZip);
     const std::string md5 = Patches::MD5Code::GetMD5HashFromFile(scratch / "patch.zip");
     testsupport::HttpTestServer peer;
@@ -53,9 +52,11 @@ TEST(HotUpdate, PatchedScriptsRunAfterTheRestart) {
 
     const std::string zipPath = writable / "PatchStore/patch.zip";
     std::filesystem::create_directories(writable / "PatchStore");
-    const std::string main = "generation = 'installed'\n"
-                             "local zipPath, patchDir, md5 = '" + zipPath + "', '" + (writable / "Patch/") + "', '" + md5 + "'\n" +
-                             R"(
+    const std::string main =
+        "generation = 'installed'\n"
+        "local zipPath, patchDir, md5 = '" +
+        zipPath + "', '" + (writable / "Patch/") + "', '" + md5 + "'\n" +
+        R"(
         EventBridge = { onLuaEventParse = function(name, detail)
             if name == "onDownLoadSucess" then
                 if Patches.MD5Code.GetMD5HashFromFile(zipPath) ~= md5 then failed = "md5" return end
@@ -67,7 +68,8 @@ TEST(HotUpdate, PatchedScriptsRunAfterTheRestart) {
                 failed = name .. " " .. tostring(detail)
             end
         end }
-        function Main() Patches.DownLoader.inst:downloadAsync(")" + peer.url("/patch.zip") + R"(", zipPath) end
+        function Main() Patches.DownLoader.inst:downloadAsync(")" +
+        peer.url("/patch.zip") + R"(", zipPath) end
     )";
     install.archive("lua/lua", {{"AssetBundleManifest", R"({"AssetBundles":[{"name":"lua.ab","dependencies":[]}]})"}});
     install.archive("lua/lua.ab", {{"Main.lua.bytes", main}});

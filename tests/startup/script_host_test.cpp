@@ -2,10 +2,10 @@
 // scripts reach the host, and the sample content starts its scripts.
 #include "startup/script_host.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "battle/model/card.h"
 #include "battle/model/card_bag.h"

@@ -18,8 +18,7 @@ struct BelunNetwork {
     BelunNetwork() {
         auto policy = std::make_shared<Morvek::PackerPolicy>();
         policy->AddPackedPolicy(&Morvek::BinaryPacker::Packed).AddPackedPolicy(&Morvek::ProtobufPacker::Packed);
-        policy->AddUnpackedPolicy(&Morvek::BinaryPacker::Unpacked)
-            .AddUnpackedPolicy(&Morvek::ProtobufPacker::Unpacked);
+        policy->AddUnpackedPolicy(&Morvek::BinaryPacker::Unpacked).AddUnpackedPolicy(&Morvek::ProtobufPacker::Unpacked);
         net->SetPlugins(std::make_shared<Morvek::BelunPacker>(policy));
     }
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/login_test_util.h"
 #include "net/gateway/belun.h"
-#include "support/net_test_util.h"
 #include "platform/engine/time.h"
 #include "support/gateway_peer.h"
 #include "support/login_server.h"
+#include "support/login_test_util.h"
+#include "support/net_test_util.h"
 
 namespace nettest {
 
@@ -20,7 +20,8 @@ public:
         belun = std::make_unique<Morvek::Belun>();
         host->onUpdate = [this] { belun->Tick(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); };
         using Morvek::ChannelTypes;
-        belun->OnLoginSuccess.add([this](const std::shared_ptr<Morvek::ClientToken>&) { trace.push_back("loginSuccess"); });
+        belun->OnLoginSuccess.add(
+            [this](const std::shared_ptr<Morvek::ClientToken>&) { trace.push_back("loginSuccess"); });
         belun->OnLoginFaild.add([this](std::exception_ptr e) {
             trace.push_back("loginFaild " + what(e));
             failures.push_back(e);
@@ -33,7 +34,8 @@ public:
         belun->OnConnecting().add([this](ChannelTypes t, const engine::IPEndPoint&) {
             trace.push_back("connecting " + Morvek::toString(t));
         });
-        belun->OnReconnecting().add([this](ChannelTypes t, std::exception_ptr) { trace.push_back("reconnecting " + Morvek::toString(t)); });
+        belun->OnReconnecting().add(
+            [this](ChannelTypes t, std::exception_ptr) { trace.push_back("reconnecting " + Morvek::toString(t)); });
         belun->OnReconnected().add([this](ChannelTypes t) { trace.push_back("reconnected " + Morvek::toString(t)); });
     }
     ~BelunWorld() {
@@ -41,9 +43,10 @@ public:
         belun->Dispose();
         belun.reset();
     }
-    void replyWithGateway(const std::string& lobbyAddr, bool hb = true, std::uint64_t uid = 7, const std::string& token = "ab") {
-        server.reply(200, "{\"UID\":" + std::to_string(uid) + ",\"Token\":\"" + token + "\",\"LobbyAddr\":\"" + lobbyAddr +
-                              "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":" + (hb ? "true" : "false") + "}");
+    void replyWithGateway(const std::string& lobbyAddr, bool hb = true, std::uint64_t uid = 7,
+                          const std::string& token = "ab") {
+        server.reply(200, "{\"UID\":" + std::to_string(uid) + ",\"Token\":\"" + token + "\",\"LobbyAddr\":\"" +
+                              lobbyAddr + "\",\"Result\":0,\"ResultMsg\":\"\",\"HB\":" + (hb ? "true" : "false") + "}");
     }
     bool has(const std::string& line) const {
         for (const auto& t : trace)

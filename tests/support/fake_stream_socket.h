@@ -18,11 +18,11 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     // Script.
-    bool inlineConnect = false;        // complete the connect inside asyncConnect (successfully)
-    bool inlineSend = false;           // complete each send inside asyncSend
+    bool inlineConnect = false;           // complete the connect inside asyncConnect (successfully)
+    bool inlineSend = false;              // complete each send inside asyncSend
     std::size_t maxSendChunk = SIZE_MAX;  // a send reports at most this many bytes
     std::exception_ptr throwOnConnect, throwOnSend, throwOnReceive, throwOnShutdown, throwOnClose;
-    std::function<void()> onClose;     // runs inside close(), before it returns
+    std::function<void()> onClose;  // runs inside close(), before it returns
 
     void asyncConnect(const engine::IPEndPoint& endPoint, ConnectHandler done) override;
     void asyncSend(const std::uint8_t* data, std::size_t count, TransferHandler done) override;

@@ -2,9 +2,9 @@
 // beyond it fails with EFBIG, as on a full disk (SIGXFSZ is ignored meanwhile).
 #pragma once
 
-#include <sys/resource.h>
-
 #include <csignal>
+
+#include <sys/resource.h>
 
 namespace testsupport {
 

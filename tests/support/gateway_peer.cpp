@@ -101,7 +101,8 @@ std::vector<GatewayPeer::Frame> GatewayPeer::frames() const {
 
 int GatewayPeer::count(int msgId) const {
     std::lock_guard lock(mu_);
-    return static_cast<int>(std::count_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.msgId == msgId; }));
+    return static_cast<int>(
+        std::count_if(frames_.begin(), frames_.end(), [&](const Frame& f) { return f.msgId == msgId; }));
 }
 
 bool GatewayPeer::waitCount(int msgId, int n, std::chrono::milliseconds timeout) {
@@ -149,7 +150,8 @@ GatewayPeer::Bytes GatewayPeer::encodeFrame(int msgId, const Bytes& body, bool c
         // The inverse of the client's unscrambling with its decrypt table.
         const auto& key = Morvek::scramble_keys::decrypt;
         for (std::size_t i = 0; i < payload.size(); ++i)
-            payload[i] = static_cast<std::uint8_t>(std::rotl(payload[i], static_cast<int>(i % 7 + 1)) ^ key[i % key.size()]);
+            payload[i] =
+                static_cast<std::uint8_t>(std::rotl(payload[i], static_cast<int>(i % 7 + 1)) ^ key[i % key.size()]);
     }
     Bytes frame;
     putLe(frame, payload.size() + 2, 3);
@@ -161,10 +163,10 @@ GatewayPeer::Bytes GatewayPeer::encodeFrame(int msgId, const Bytes& body, bool c
 
 GatewayPeer::Bytes GatewayPeer::succeedRetBody(std::uint64_t uid) {
     Bytes b;
-    b.push_back(0);   // Source
+    b.push_back(0);  // Source
     putLe(b, uid, 8);
-    putLe(b, 1, 8);   // SourceID
-    b.push_back(0);   // Type
+    putLe(b, 1, 8);  // SourceID
+    b.push_back(0);  // Type
     return b;
 }
 
@@ -260,7 +262,8 @@ void GatewayPeer::onFrame(const std::shared_ptr<Connection>& c, Frame f) {
             req.source = f.body[0];
             req.uid = getLe(f.body, 1, 8);
             const auto len = static_cast<std::size_t>(getLe(f.body, 9, 2));
-            if (f.body.size() >= 11 + len) req.token.assign(f.body.begin() + 11, f.body.begin() + static_cast<long>(11 + len));
+            if (f.body.size() >= 11 + len)
+                req.token.assign(f.body.begin() + 11, f.body.begin() + static_cast<long>(11 + len));
             if (verify == Verify::Succeed && expected_ && (req.uid != expected_->uid || req.token != expected_->token))
                 verify = Verify::Refuse;
             vertify_.push_back(req);
@@ -272,9 +275,9 @@ void GatewayPeer::onFrame(const std::shared_ptr<Connection>& c, Frame f) {
     if (silent) return;
     if (f.msgId == ClientVertifyReqId) {
         if (verify == Verify::Succeed)
-            write(c, encodeFrame(ClientVertifySucceedRetId, succeedRetBody(f.body.size() >= 9 ? getLe(f.body, 1, 8) : 0), false, false));
-        else if (verify == Verify::Refuse)
-            write(c, encodeFrame(ClientVertifyFailedRetId, {}, false, false));
+            write(c, encodeFrame(ClientVertifySucceedRetId,
+                                 succeedRetBody(f.body.size() >= 9 ? getLe(f.body, 1, 8) : 0), false, false));
+        else if (verify == Verify::Refuse) write(c, encodeFrame(ClientVertifyFailedRetId, {}, false, false));
     } else if (f.msgId == PingId && echo) {
         write(c, encodeFrame(PingId, f.body, false, false));
     }

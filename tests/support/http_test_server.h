@@ -5,8 +5,6 @@
 // server stops.
 #pragma once
 
-#include <httplib.h>
-
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include <httplib.h>
 
 #include "support/self_signed_cert.h"
 

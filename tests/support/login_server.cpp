@@ -1,8 +1,8 @@
 #include "login_server.h"
 
-#include <httplib.h>
-
 #include <stdexcept>
+
+#include <httplib.h>
 
 #include "self_signed_cert.h"
 

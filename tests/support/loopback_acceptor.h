@@ -22,8 +22,7 @@ inline void listenOnLoopback(asio::ip::tcp::acceptor& acceptor) {
 
 // connections: shared pointers to connections that each have a socket.
 template <class Connections>
-void stopPeer(asio::io_context& io, asio::ip::tcp::acceptor& acceptor, Connections& connections,
-              std::thread& thread) {
+void stopPeer(asio::io_context& io, asio::ip::tcp::acceptor& acceptor, Connections& connections, std::thread& thread) {
     asio::post(io, [&] {
         asio::error_code ec;
         acceptor.close(ec);

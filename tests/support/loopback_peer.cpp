@@ -29,9 +29,7 @@ LoopbackPeer::LoopbackPeer() : acceptor_(io_) {
 
 LoopbackPeer::~LoopbackPeer() { stopPeer(io_, acceptor_, connections_, thread_); }
 
-engine::IPEndPoint LoopbackPeer::endPoint() const {
-    return {"127.0.0.1", acceptor_.local_endpoint().port()};
-}
+engine::IPEndPoint LoopbackPeer::endPoint() const { return {"127.0.0.1", acceptor_.local_endpoint().port()}; }
 
 void LoopbackPeer::setEcho(bool on) {
     std::lock_guard lock(mu_);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "net/stream/byte_segment.h"
 #include "net/rpc/i_network.h"
-#include "net/transport/i_tick.h"
 #include "net/rpc/plugins.h"
+#include "net/stream/byte_segment.h"
+#include "net/transport/i_tick.h"
 #include "platform/runtime/errors.h"
 
 namespace nettest {
@@ -55,8 +55,12 @@ inline std::int32_t get32(const std::uint8_t* p) {
 
 // A frame as the packer lays it out (length field = body length).
 inline Bytes packerFrame(int id, const Bytes& body) {
-    Bytes f{static_cast<std::uint8_t>(body.size()), static_cast<std::uint8_t>(body.size() >> 8),
-            static_cast<std::uint8_t>(body.size() >> 16), 0, static_cast<std::uint8_t>(id), 0};
+    Bytes f{static_cast<std::uint8_t>(body.size()),
+            static_cast<std::uint8_t>(body.size() >> 8),
+            static_cast<std::uint8_t>(body.size() >> 16),
+            0,
+            static_cast<std::uint8_t>(id),
+            0};
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }

@@ -1,5 +1,11 @@
 #include "nginx_server.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -8,12 +14,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -46,9 +46,7 @@ bool accepts(int port) {
     return ok;
 }
 
-void readable(const fs::path& p) {
-    fs::permissions(p, fs::is_directory(p) ? fs::perms(0755) : fs::perms(0644));
-}
+void readable(const fs::path& p) { fs::permissions(p, fs::is_directory(p) ? fs::perms(0755) : fs::perms(0644)); }
 
 }  // namespace
 
@@ -80,14 +78,17 @@ void NginxServer::put(const std::string& rel, const std::string& bytes) const {
 bool NginxServer::start() {
     port_ = freePort();
     const std::string d = dir_.str();
-    std::ofstream(dir_ / "nginx.conf")
-        << "daemon off;\nworker_processes 1;\npid " << d << "/nginx.pid;\nerror_log " << d << "/error.log;\n"
-        << "events { worker_connections 64; }\n"
-        << "http {\n  access_log off;\n  default_type application/octet-stream;\n"
-        << "  client_body_temp_path " << d << "/tmp/body;\n  proxy_temp_path " << d << "/tmp/proxy;\n"
-        << "  fastcgi_temp_path " << d << "/tmp/fastcgi;\n  uwsgi_temp_path " << d << "/tmp/uwsgi;\n"
-        << "  scgi_temp_path " << d << "/tmp/scgi;\n"
-        << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << d << "/html;\n  }\n}\n";
+    std::ofstream(dir_ / "nginx.conf") << "daemon off;\nworker_processes 1;\npid " << d << "/nginx.pid;\nerror_log "
+                                       << d << "/error.log;\n"
+                                       << "events { worker_connections 64; }\n"
+                                       << "http {\n  access_log off;\n  default_type application/octet-stream;\n"
+                                       << "  client_body_temp_path " << d << "/tmp/body;\n  proxy_temp_path " << d
+                                       << "/tmp/proxy;\n"
+                                       << "  fastcgi_temp_path " << d << "/tmp/fastcgi;\n  uwsgi_temp_path " << d
+                                       << "/tmp/uwsgi;\n"
+                                       << "  scgi_temp_path " << d << "/tmp/scgi;\n"
+                                       << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << d
+                                       << "/html;\n  }\n}\n";
     std::string conf = d + "/nginx.conf", errlog = d + "/error.log";
     const char* argv[] = {kBinary, "-p", d.c_str(), "-c", conf.c_str(), "-e", errlog.c_str(), nullptr};
     if (posix_spawn(&pid_, kBinary, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {

@@ -3,9 +3,9 @@
 // its pid. Files put in the root are readable by its worker (which runs as nobody under root).
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include <sys/types.h>
 
 #include "temp_dir.h"
 

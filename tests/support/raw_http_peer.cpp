@@ -1,14 +1,14 @@
 #include "raw_http_peer.h"
 
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <stdexcept>
 
 #include "platform/runtime/text.h"
 
@@ -120,7 +120,8 @@ void RawHttpPeer::answer(int fd) {
         std::size_t next = in.find("\r\n", pos + 2);
         std::string line = in.substr(pos + 2, next - pos - 2);
         auto colon = line.find(':');
-        if (colon != std::string::npos) req.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        if (colon != std::string::npos)
+            req.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
         pos = next;
     }
     Handler h;

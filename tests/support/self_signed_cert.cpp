@@ -1,14 +1,14 @@
 #include "self_signed_cert.h"
 
+#include <fstream>
+#include <stdexcept>
+
 #include <arpa/inet.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509v3.h>
-
-#include <fstream>
-#include <stdexcept>
 
 namespace testsupport {
 
@@ -55,8 +55,8 @@ SelfSignedCert makeSelfSignedCert(const std::vector<std::string>& names, std::ch
     X509_gmtime_adj(X509_getm_notAfter(cert), static_cast<long>(validFor.count()));
     check(X509_set_pubkey(cert, out.key.get()) == 1, "X509_set_pubkey");
     X509_NAME* subject = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(names.front().c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(names.front().c_str()), -1, -1, 0);
     check(X509_set_issuer_name(cert, subject) == 1, "X509_set_issuer_name");
     std::string alt;
     for (const auto& n : names) alt += (alt.empty() ? "" : ",") + std::string(isIpAddress(n) ? "IP:" : "DNS:") + n;
@@ -71,7 +71,8 @@ SelfSignedCert makeSelfSignedCert(const std::vector<std::string>& names, std::ch
 
 std::string SelfSignedCert::certPem() const {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
-    if (!bio || PEM_write_bio_X509(bio.get(), cert.get()) != 1) throw std::runtime_error("self-signed certificate: PEM failed");
+    if (!bio || PEM_write_bio_X509(bio.get(), cert.get()) != 1)
+        throw std::runtime_error("self-signed certificate: PEM failed");
     char* data = nullptr;
     const long len = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<std::size_t>(len));

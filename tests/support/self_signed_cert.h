@@ -3,13 +3,13 @@
 // memory; only the certificate is ever written out, for a client to trust.
 #pragma once
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 namespace testsupport {
 

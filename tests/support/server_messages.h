@@ -63,7 +63,8 @@ struct Props {
 // The server's message id map (the sync message): two reserved bytes, then JSON of id to name.
 inline Bytes idMapBody(const std::map<int, std::string>& ids) {
     std::string json = "{";
-    for (const auto& [id, name] : ids) json += (json.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":\"" + name + "\"";
+    for (const auto& [id, name] : ids)
+        json += (json.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\":\"" + name + "\"";
     const std::string body = std::string(2, '\0') + json + "}";
     return Bytes(body.begin(), body.end());
 }
@@ -117,14 +118,16 @@ private:
 };
 
 // Battle actions as the server writes them, the record serialized into args.
-inline protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt, const google::protobuf::Message* args = nullptr) {
+inline protoMsg::ActionData action(std::uint32_t hero, std::int32_t opt,
+                                   const google::protobuf::Message* args = nullptr) {
     protoMsg::ActionData a;
     a.set_heroid(hero);
     a.set_opt(opt);
     if (args) a.set_args(args->SerializeAsString());
     return a;
 }
-inline protoMsg::ActionData createAction(std::uint32_t hero, std::uint32_t configID, std::uint32_t grid, std::int32_t camp) {
+inline protoMsg::ActionData createAction(std::uint32_t hero, std::uint32_t configID, std::uint32_t grid,
+                                         std::int32_t camp) {
     protoMsg::ActionCreate c;
     c.mutable_chess()->set_uid(hero);
     c.mutable_chess()->set_configid(configID);
@@ -138,7 +141,8 @@ inline protoMsg::ActionData jumpAction(std::uint32_t hero, std::int32_t from, st
     j.set_destgrid(to);
     return action(hero, 1, &j);
 }
-inline protoMsg::ActionData castSkillAction(std::uint32_t hero, std::uint32_t skill, std::uint32_t target, std::int32_t grid) {
+inline protoMsg::ActionData castSkillAction(std::uint32_t hero, std::uint32_t skill, std::uint32_t target,
+                                            std::int32_t grid) {
     protoMsg::ActionCastSkill c;
     c.set_skillid(skill);
     c.set_targetid(target);
@@ -156,7 +160,8 @@ inline protoMsg::ActionData addBuffAction(std::uint32_t hero, std::uint32_t id) 
     b.set_buffid(id);
     return action(hero, 3, &b);
 }
-inline protoMsg::ActionData changePropAction(std::uint32_t hero, std::int32_t prop, std::int64_t from, std::int64_t to) {
+inline protoMsg::ActionData changePropAction(std::uint32_t hero, std::int32_t prop, std::int64_t from,
+                                             std::int64_t to) {
     protoMsg::ActionChangeProp c;
     c.set_propindex(prop);
     c.set_oldvalue(from);

@@ -12,9 +12,9 @@
 
 #include "net/gateway/belun_www.h"
 #include "net/messages/msg_const.h"
+#include "net/space/ivrel.h"
 #include "net/stream/event_center.h"
 #include "net/stream/events.h"
-#include "net/space/ivrel.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -34,9 +34,7 @@ public:
         root = engine::GameObject::create("Game");
         ivrel = root->addComponent<Morvek::Ivrel>();
     }
-    ~SessionWorld() {
-        Morvek::Events::remove(this);
-    }
+    ~SessionWorld() { Morvek::Events::remove(this); }
     // Records every firing of the names as "name arg arg ...".
     void record(std::initializer_list<const char*> names) {
         for (const char* n : names) {

@@ -52,7 +52,8 @@ struct RoundboardFactoryScope {
 inline void sendRoundStart(testsupport::GatewayPeer& peer) {
     using namespace servermsg;
     using Morvek::MsgConst;
-    peer.sendFrame(MsgConst::SyncMsgID, idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
+    peer.sendFrame(MsgConst::SyncMsgID,
+                   idMapBody({{ReplayDataID, "ReplayData"}, {CheckerBoardInfoID, "CheckerBoardInfo"}}));
     peer.sendFrame(MsgConst::MainEntityGenerateID, mainEntityGenerateBody(MainID, playerProps(0)));
     peer.sendFrame(MsgConst::EnterSpaceMsgID, enterSpaceBody(500, 12, 1000));
     peer.sendFrame(MsgConst::EnterAOIMsgID, enterAOIBody(MainID, "Player", playerProps(0)));

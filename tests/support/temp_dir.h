@@ -2,14 +2,14 @@
 // with everything in it when the object goes; files and archives written into it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include <stdlib.h>
 
 #include "platform/assets/zip_writer.h"
 
@@ -40,8 +40,7 @@ public:
         std::ofstream(p, std::ios::binary) << bytes;
     }
     // Writes an archive of text entries (parents created).
-    void archive(const std::string& rel,
-                 std::initializer_list<std::pair<std::string, std::string>> entries) const {
+    void archive(const std::string& rel, std::initializer_list<std::pair<std::string, std::string>> entries) const {
         engine::assets::ZipWriter w;
         for (const auto& [name, text] : entries) w.add(name, text);
         auto p = path_ / rel;

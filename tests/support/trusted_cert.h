@@ -3,12 +3,12 @@
 // process's CA file until the object ends.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "platform/web/trusted_ca.h"
 #include "support/self_signed_cert.h"

@@ -1,11 +1,11 @@
 // The sample content as the client loads it: the battle scene, a piece model and the three panels
 // from the built archives, with the component types the start-up registers, and the sound banks.
 // What stands is read back from the objects; loading them logs no warning or error.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/game_scene_view.h"
@@ -161,9 +161,10 @@ TEST_F(SampleContent, ThePanelsOpenWithTheirTweens) {
 
 TEST_F(SampleContent, TheSoundBanksHoldEveryEventTheViewsAndTheInterfacePost) {
     // The battle view's own events, then the sounds the sample Effect rows name.
-    std::vector<std::string> events = {"Play_UI_Jump", "Play_UI_landing", "Play_UI_compose_ST", "Stop_All_Sound",
-                                       "Stop_Voice_Dialogue", "Sound_On", "Sound_Off", "Music_On", "Music_Off",
-                                       "Voice_On", "Voice_Off", "Voice_Play_Begin", "Voice_Play_End"};
+    std::vector<std::string> events = {
+        "Play_UI_Jump", "Play_UI_landing",  "Play_UI_compose_ST", "Stop_All_Sound", "Stop_Voice_Dialogue",
+        "Sound_On",     "Sound_Off",        "Music_On",           "Music_Off",      "Voice_On",
+        "Voice_Off",    "Voice_Play_Begin", "Voice_Play_End"};
     auto table = load<engine::assets::TextAsset>("data.ab", "effect");
     ASSERT_TRUE(table);
     cfg::Effect::tb effects;

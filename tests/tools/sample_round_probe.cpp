@@ -25,8 +25,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/web/trusted_ca.h"
 #include "platform/web/plain_http.h"
+#include "platform/web/trusted_ca.h"
 #include "resources/table_resource.h"
 #include "resources/tables/board.pb.h"
 #include "resources/tables/chess.pb.h"
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     bool connected = false;
     Events::add("onConnectToGatewaySucceed", &key, [&](std::string) { connected = true; });
     Events::add(IvrelEvent::NetErr, &key, [&](std::string reason) { lost = "logout " + reason; });
-    Events::add(IvrelEvent::LoginFailed, &key, [&](std::int32_t, std::string reason) { lost = "login failed " + reason; });
+    Events::add(IvrelEvent::LoginFailed, &key,
+                [&](std::int32_t, std::string reason) { lost = "login failed " + reason; });
     ivrel->login("sample", "sample", url, std::nullopt, "sample");
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -1,9 +1,9 @@
 #include "ui/custom_position.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "../platform/ui/ui_fixture.h"
 #include "net/stream/events.h"

@@ -1,10 +1,10 @@
 #include "ui/input_components.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
@@ -104,7 +104,10 @@ TEST_F(InputComponentsTest, RotateCheckerTiltsByScreenPosition) {
     r->_canvas = canvasObject->addComponent<engine::ui::Canvas>();
     r->SetLeftRight(30);
     r->SetLeftDown(20);
-    struct Case { glm::vec2 at; float yaw, pitch; };
+    struct Case {
+        glm::vec2 at;
+        float yaw, pitch;
+    };
     for (Case c : {Case{{1280, 360}, 30, 0}, Case{{640, 360}, 0, 0}, Case{{0, 720}, 330, 340}}) {
         o->transform()->setPosition({c.at, 0});
         world.step(0.02);

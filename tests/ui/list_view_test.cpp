@@ -1,10 +1,10 @@
 #include "ui/list_view.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <map>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -85,7 +85,12 @@ protected:
 }  // namespace
 
 TEST_F(ListFixture, ListViewRefreshSizesTheViewAndKeepsOneSpareElement) {
-    struct Case { int count, elements; float width; bool drag; int maxTarget; };
+    struct Case {
+        int count, elements;
+        float width;
+        bool drag;
+        int maxTarget;
+    };
     for (Case c : {Case{10, 4, 300, true, 7}, Case{2, 2, 200, false, 0}, Case{0, 0, 0, false, 0}}) {
         SCOPED_TRACE(c.count);
         engine::World::current().step(0);  // nothing else built yet
@@ -273,7 +278,9 @@ TEST(MirrorCheckerTest, FlipsWhileOnTheOtherSideOfZero) {
     o->transform()->setPosition({2, 0, 0});
     o->transform()->setLocalScale({1, 2, 3});
     o->addComponent<MirrorChecker>();
-    struct Case { float x, scaleX; };
+    struct Case {
+        float x, scaleX;
+    };
     for (Case c : {Case{2, 1}, Case{0, -1}, Case{-1, -1}, Case{0.5f, 1}}) {
         o->transform()->setPosition({c.x, 0, 0});
         world.step(0.02);

@@ -1,3 +1,5 @@
+#include "ui/pointer_listeners.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "platform/engine/application.h"
 #include "ui/behaviour_components.h"
 #include "ui/event_trigger_listener.h"
-#include "ui/pointer_listeners.h"
 #include "ui/press_input.h"
 
 using engine::GameObject;

@@ -1,8 +1,8 @@
 #include "ui/radar_graph.h"
 
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -80,9 +80,11 @@ TEST_F(RadarGraphTest, ValuesOrARadiusThatAreNotFiniteKeepTheLastShape) {
     RadarGraph* g = chart(6);
     g->setValue({1, 1, 1, 1, 1}, 100);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::pair<std::vector<float>, float> cases[] = {
-        {{1, nan, 1, 1, 1}, 100}, {{1, 1, 1, 1, -inf}, 100}, {{1, 1, 1, 1, 1}, nan}, {{1, 1, 1, 1, 1}, inf},
-        {{1e30f, 1, 1, 1, 1}, 1e30f}};
+    const std::pair<std::vector<float>, float> cases[] = {{{1, nan, 1, 1, 1}, 100},
+                                                          {{1, 1, 1, 1, -inf}, 100},
+                                                          {{1, 1, 1, 1, 1}, nan},
+                                                          {{1, 1, 1, 1, 1}, inf},
+                                                          {{1e30f, 1, 1, 1, 1}, 1e30f}};
     for (const auto& [values, r] : cases) {
         engine::Log::Capture log;
         g->setValue(values, r);

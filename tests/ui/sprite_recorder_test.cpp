@@ -1,8 +1,8 @@
 #include "ui/sprite_recorder.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../resources/resource_fixture.h"
 #include "platform/assets/object_tree.h"
@@ -31,9 +31,14 @@ class SpriteRecorderTest : public ResourceFixture {
 protected:
     SpriteRecorderTest() {
         ui = loader<UIResource>();
-        install.archive("ui/common/atlas/a.ab", {{"a.mat", ""}, {"Hero.sprite", sprite("a")}, {"Glow.sprite", sprite("a")}});
+        install.archive("ui/common/atlas/a.ab",
+                        {{"a.mat", ""}, {"Hero.sprite", sprite("a")}, {"Glow.sprite", sprite("a")}});
         install.archive("ui/common/atlas/b.ab", {{"b.mat", ""}, {"Sword.sprite", sprite("b")}});
-        std::string config = "UICM" + le32(1) + le32(2) + "\x11" "common/atlas/a.ab" + "\x11" "common/atlas/b.ab";
+        std::string config = "UICM" + le32(1) + le32(2) +
+                             "\x11"
+                             "common/atlas/a.ab" +
+                             "\x11"
+                             "common/atlas/b.ab";
         install.archive("ui/common/commonconfig.ab", {{"config.bytes", config}});
         ui->getPreloadFileCount();
         auto h = ui->startRoutine(ui->preloadAsync([] {}));
@@ -101,10 +106,10 @@ TEST_F(SpriteRecorderTest, AnEmptyOrMissingRecordLeavesTheImageShown) {
 
 TEST_F(SpriteRecorderTest, SpriteSwapCallbacksInAnyOrderEachSetTheirStateAndTheLaterWins) {
     buildAtlasA();
-    Button* b = recordedButton(Transition::SpriteSwap, {rec("Sword", SelectionState::Pressed),       // late
-                                                        rec("Hero", SelectionState::Highlighted),   // at once
-                                                        rec("Glow", SelectionState::Pressed),       // at once
-                                                        rec("Glow", SelectionState::None)});        // nothing
+    Button* b = recordedButton(Transition::SpriteSwap, {rec("Sword", SelectionState::Pressed),     // late
+                                                        rec("Hero", SelectionState::Highlighted),  // at once
+                                                        rec("Glow", SelectionState::Pressed),      // at once
+                                                        rec("Glow", SelectionState::None)});       // nothing
     EXPECT_EQ(nameOf(b->spriteState().highlightedSprite), "Hero");
     EXPECT_EQ(nameOf(b->spriteState().pressedSprite), "Glow");
     frames(20);
@@ -171,11 +176,10 @@ TEST_F(SpriteRecorderTest, ARecorderRestoresWhenCreatedAndRefusesMissingParts) {
     EXPECT_TRUE(log.contains("sprite is null"));
     EXPECT_TRUE(log.contains("callback is null"));
     std::shared_ptr<Sprite> got;
-    r->getSprite(std::make_shared<RecorderSprite>(RecorderSprite{"Hero", "ui/common/atlas/a.ab"}),
-                 [&](auto s, auto) {
-                     got = s;
-                     called = true;
-                 });
+    r->getSprite(std::make_shared<RecorderSprite>(RecorderSprite{"Hero", "ui/common/atlas/a.ab"}), [&](auto s, auto) {
+        got = s;
+        called = true;
+    });
     for (int i = 0; i < 30 && !called; ++i) frames(1);
     EXPECT_EQ(nameOf(got), "Hero");
 }

@@ -18,7 +18,7 @@ namespace {
 struct Tab {
     Button* button;
     Text* caption;
-    GameObject* line;  // may be null
+    GameObject* line;   // may be null
     GameObject* panel;  // may be null
 };
 
@@ -142,16 +142,14 @@ TEST_F(PageControlTest, PagesWrapAroundAndEveryAssignmentRaisesTheChange) {
         const char* text;
         std::vector<int> changes;
     } steps[] = {
-        {"pre", 0, "5/5", {5}},           // previous from page 1 wraps to the last
-        {"next", 0, "1/5", {1}},          // next from the last wraps to 1
-        {"current", 1, "1/5", {1}},       // same page: raised again
-        {"current", 9, "1/5", {1}},       // above pages: 1
-        {"current", -3, "5/5", {5}},      // 0 or less: pages
-        {"current", 7, "1/5", {1}},
-        {"pages", 0, "1/1", {}},          // at least 1; current 1 fits
-        {"pages", 9, "1/9", {}},
-        {"current", 7, "7/9", {7}},
-        {"pages", 3, "3/3", {3}},         // current beyond: moves to the new last page
+        {"pre", 0, "5/5", {5}},                                // previous from page 1 wraps to the last
+        {"next", 0, "1/5", {1}},                               // next from the last wraps to 1
+        {"current", 1, "1/5", {1}},                            // same page: raised again
+        {"current", 9, "1/5", {1}},                            // above pages: 1
+        {"current", -3, "5/5", {5}},                           // 0 or less: pages
+        {"current", 7, "1/5", {1}},  {"pages", 0, "1/1", {}},  // at least 1; current 1 fits
+        {"pages", 9, "1/9", {}},     {"current", 7, "7/9", {7}},
+        {"pages", 3, "3/3", {3}},  // current beyond: moves to the new last page
     };
     for (const auto& s : steps) {
         changes.clear();

@@ -1,9 +1,9 @@
 #include "ui/tween_components.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <type_traits>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
@@ -167,14 +167,18 @@ TEST_F(TweenComponentsTest, TweenInfoAddsItsKindSharingTheParamAndUnknownKindsNo
 TEST_F(TweenComponentsTest, PanelTweensAddNothingAndWindowsScaleInAndOut) {
     GameObject* panel = GameObject::createRect("panel");
     size_t before = panel->components().size();
-    make<PanelTween>([](PanelTween& t) {
-        t.open = "open";
-        t.close = "close";
-    }, panel);
-    make<MaskPanelTween>([panel](MaskPanelTween& t) {
-        t.open = "open";
-        t.panel = engine::Ref<GameObject>(panel);
-    }, GameObject::createRect("holder"));
+    make<PanelTween>(
+        [](PanelTween& t) {
+            t.open = "open";
+            t.close = "close";
+        },
+        panel);
+    make<MaskPanelTween>(
+        [panel](MaskPanelTween& t) {
+            t.open = "open";
+            t.panel = engine::Ref<GameObject>(panel);
+        },
+        GameObject::createRect("holder"));
     EXPECT_EQ(panel->components().size(), before + 1);  // the PanelTween itself only
 
     GameObject* w = GameObject::createRect("window");
@@ -227,13 +231,15 @@ TEST_F(TweenComponentsTest, AColorTweenAndItsParamsDelayUnscaledTimeAndLoop) {
         engine::Time::setTimeScale(c.timeScale);
         GameObject* o = GameObject::createRect("o");
         auto* image = o->addComponent<engine::ui::Image>();
-        make<TweenColor>([&](TweenColor& t) {
-            t.from = engine::Color(1, 1, 1, 1);
-            t.to = engine::Color(0, 1, 1, 1);
-            t.param->delay = c.delay;
-            t.param->ignoreTimescale = c.unscaled;
-            t.param->loop = c.loop;
-        }, o);
+        make<TweenColor>(
+            [&](TweenColor& t) {
+                t.from = engine::Color(1, 1, 1, 1);
+                t.to = engine::Color(0, 1, 1, 1);
+                t.param->delay = c.delay;
+                t.param->ignoreTimescale = c.unscaled;
+                t.param->loop = c.loop;
+            },
+            o);
         for (int i = 0; i < 15; ++i) world.step(0.1);
         EXPECT_NEAR(image->color().r, c.redAfter1_5s, 1e-3f) << c.what;
         EXPECT_EQ(completions, c.completions) << c.what;

@@ -1,7 +1,8 @@
 #include "ui/ui_coordinate_convertor.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <limits>
+
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
@@ -31,13 +32,13 @@ TEST(UICoordinateConvertorTest, ScaleFactorFollowsTheMatchRule) {
         bool logged;
     };
     const Case cases[] = {
-        {1280, 720, 1280, 720, 0, 0.3f, 1, false},   {1280, 720, 1280, 720, 1, 0, 1, false},
-        {1280, 720, 1280, 720, 2, 0, 1, false},      {1920, 1080, 1280, 720, 0, 0, 1.5f, false},
-        {1920, 1080, 1280, 720, 0, 1, 1.5f, false},  {1920, 1080, 1280, 720, 1, 0, 1.5f, false},
-        {1920, 1080, 1280, 720, 2, 0, 1.5f, false},  {2160, 1080, 1280, 720, 0, 0.5f, 1.5910f, false},
-        {2160, 1080, 1280, 720, 1, 0, 1.5f, false},  {2160, 1080, 1280, 720, 2, 0, 1.6875f, false},
-        {2160, 1080, 1280, 720, 3, 0, 1, false},     {0, 1080, 1280, 720, 0, 0.5f, 1, true},
-        {2160, 1080, 1280, 0, 1, 0, 1, true},        {2160, 1080, 0, 720, 2, 0, 1, true},
+        {1280, 720, 1280, 720, 0, 0.3f, 1, false},  {1280, 720, 1280, 720, 1, 0, 1, false},
+        {1280, 720, 1280, 720, 2, 0, 1, false},     {1920, 1080, 1280, 720, 0, 0, 1.5f, false},
+        {1920, 1080, 1280, 720, 0, 1, 1.5f, false}, {1920, 1080, 1280, 720, 1, 0, 1.5f, false},
+        {1920, 1080, 1280, 720, 2, 0, 1.5f, false}, {2160, 1080, 1280, 720, 0, 0.5f, 1.5910f, false},
+        {2160, 1080, 1280, 720, 1, 0, 1.5f, false}, {2160, 1080, 1280, 720, 2, 0, 1.6875f, false},
+        {2160, 1080, 1280, 720, 3, 0, 1, false},    {0, 1080, 1280, 720, 0, 0.5f, 1, true},
+        {2160, 1080, 1280, 0, 1, 0, 1, true},       {2160, 1080, 0, 720, 2, 0, 1, true},
     };
     for (const auto& c : cases) {
         engine::World world;

@@ -1,18 +1,18 @@
 #include "ui/ui_gallery.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/assets/object_tree.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/lua/callback.h"
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/event_system.h"
-#include "platform/lua/callback.h"
 #include "ui/ui_components.h"
 #include "ui/ui_scripts.h"
 
@@ -317,7 +317,7 @@ TEST_F(GalleryFixture, AnAnimationShiftsExactlyItsTotalAndReportsAtItsEnd) {
 
 TEST_F(GalleryFixture, StepsStopAtTheEndsOfAShortGallery) {
     items(2);
-    gallery->Refresh();  // 0.5, 0.7 in 0.3 .. 0.7
+    gallery->Refresh();   // 0.5, 0.7 in 0.3 .. 0.7
     gallery->ToBefore();  // the last item is at VMax
     EXPECT_FALSE(gallery->_anim);
     gallery->ToNext();
@@ -422,9 +422,10 @@ TEST(GalleryTemplateTest, NoSpeedCurveSettlesAndAZeroWidthIsRefused) {
     const std::string linear = R"({"keys": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
                                             {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}]})";
     const std::string tree = R"({"name": "gallery", "rect": {}, "components": [{"type": "UIGallery", "fields": {
-        "Rect": "content", "Width": 0, "PositionCurve": )" + linear + R"(, "ScaleCurve": )" + linear +
-                             R"(, "ApaCurve": )" + linear + R"(}}],
-        "children": [{"name": "content", "rect": {}, "children": [)" + items + "]}]}";
+        "Rect": "content", "Width": 0, "PositionCurve": )" +
+                             linear + R"(, "ScaleCurve": )" + linear + R"(, "ApaCurve": )" + linear + R"(}}],
+        "children": [{"name": "content", "rect": {}, "children": [)" +
+                             items + "]}]}";
     auto t = engine::assets::Template::parse("gallery.prefab", engine::Bytes(tree.begin(), tree.end()));
     auto* gallery = t->instantiate(nullptr)->getComponent<UIGallery>();
     ASSERT_NE(gallery, nullptr);

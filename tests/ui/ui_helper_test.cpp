@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "../platform/ui/ui_fixture.h"
+#include "platform/assets/render_assets.h"
 #include "platform/engine/log.h"
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"
-#include "platform/assets/render_assets.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/text.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "ui/press_input.h"
 #include "ui/ui_components.h"
@@ -184,7 +184,8 @@ TEST_F(UIHelperTest, SwitchToggleOnTurnsTheOthersOffAndRestoresTheGroupSetting) 
 
     engine::Log::Capture log;
     run("UIHelper.switchToggleOn(nil, t2); UIHelper.switchToggleOn(g, nil); UIHelper.removePointer(nil)");
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"switchToggleOn toggleGroup is null ", "removePointer button is null;"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"switchToggleOn toggleGroup is null ", "removePointer button is null;"}));
 }
 
 TEST_F(UIHelperTest, DestroyedWidgetsAreIgnored) {
@@ -198,8 +199,14 @@ TEST_F(UIHelperTest, NumbersFormatLikeGeneralSevenDigits) {
     struct Case {
         float v;
         const char* text;
-    } cases[] = {{0, "0"},           {10, "10"},          {3.3333333f, "3.333333"}, {1234567.9f, "1234568"},
-                 {12345678, "1.234568E+07"}, {-0.5f, "-0.5"}, {0.0001f, "0.0001"},     {0.00001f, "1E-05"}};
+    } cases[] = {{0, "0"},
+                 {10, "10"},
+                 {3.3333333f, "3.333333"},
+                 {1234567.9f, "1234568"},
+                 {12345678, "1.234568E+07"},
+                 {-0.5f, "-0.5"},
+                 {0.0001f, "0.0001"},
+                 {0.00001f, "1E-05"}};
     for (auto& c : cases) EXPECT_EQ(UIHelper::formatNumber(c.v), c.text) << c.v;
 }
 

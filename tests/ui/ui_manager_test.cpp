@@ -38,7 +38,9 @@ protected:
         uiRoot->addComponent<engine::ui::Canvas>();
     }
 
-    void addPanel(const std::string& name) { install.archive("ui/panel/" + name + ".ab", {{name + ".prefab", panel(name)}}); }
+    void addPanel(const std::string& name) {
+        install.archive("ui/panel/" + name + ".ab", {{name + ".prefab", panel(name)}});
+    }
     UIManager* manager() { return VantorSingleton<UIManager>::create(); }
     static RectTransform* rectOf(engine::Transform* t) { return dynamic_cast<RectTransform*>(t); }
     std::vector<std::string> childNames(engine::Transform* t) {
@@ -55,8 +57,9 @@ protected:
 }  // namespace
 
 TEST_F(UIManagerTest, LayersStretchOverTheRootBehindTheRootTemplatesChildren) {
-    install.archive("scriptprefab.ab", {{"ua_default.prefab",
-                                         R"({"name": "ua", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    install.archive("scriptprefab.ab",
+                    {{"ua_default.prefab",
+                      R"({"name": "ua", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                                              "children": [{"name": "hud", "rect": {}}]})"}});
     loader<CommonResource>();
     UIManager* m = manager();

@@ -50,7 +50,10 @@ TEST_F(UIMarkerTest, PathsBelowTheRoot) {
     engine::GameObject* stranger = child("other", nullptr);
 
     EXPECT_EQ(m->getFieldName(), "txt_Title");
-    struct Case { engine::Transform* root; const char* path; };
+    struct Case {
+        engine::Transform* root;
+        const char* path;
+    };
     for (auto c : {Case{root->transform(), "Body/Header/Title"}, Case{body->transform(), "Header/Title"},
                    Case{header->transform(), "Title"}, Case{stranger->transform(), "Title"},
                    Case{title->transform(), "Title"}, Case{nullptr, "Title"}})

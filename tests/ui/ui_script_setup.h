@@ -3,8 +3,8 @@
 
 #include "platform/lua/class.h"
 #include "platform/lua/vm.h"
-#include "ui/ui_manager.h"
 #include "ui/ui_helper_scripts.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_scripts.h"
 
 namespace UI {

@@ -14,9 +14,23 @@
 
 // Keys of Card::props and of ActionChangeProp.propIndex.
 enum class PropType : std::int32_t {
-    MaxHP = 0, HP = 1, MP = 2, Atk = 3, Def = 4, DodgeRate = 5, CriticalRate = 6,
-    CriticalDamage = 7, MagicDef = 8, MagicDefSub = 9, DoDamageRecMP = 10, BeDamageRecMP = 11,
-    RecHP = 12, ExtAttack = 13, AttackRange = 14, AttackInterval = 15, AttackSpeed = 16,
+    MaxHP = 0,
+    HP = 1,
+    MP = 2,
+    Atk = 3,
+    Def = 4,
+    DodgeRate = 5,
+    CriticalRate = 6,
+    CriticalDamage = 7,
+    MagicDef = 8,
+    MagicDefSub = 9,
+    DoDamageRecMP = 10,
+    BeDamageRecMP = 11,
+    RecHP = 12,
+    ExtAttack = 13,
+    AttackRange = 14,
+    AttackInterval = 15,
+    AttackSpeed = 16,
     ExtAttackSpeed = 17
 };
 

@@ -66,7 +66,8 @@ CardPtr Checkerboard::InnerMoveCard(std::int32_t src, std::int32_t dst, bool) {
     }
     if (src == dst) return card;
     if (cards_.count(dst)) {
-        TDebug::logError("目标格子上不能有卡片  srcPosition : " + to_string(src) + "   destPosition : " + to_string(dst));
+        TDebug::logError("目标格子上不能有卡片  srcPosition : " + to_string(src) +
+                         "   destPosition : " + to_string(dst));
         return nullptr;
     }
     cards_.erase(src);
@@ -77,7 +78,8 @@ CardPtr Checkerboard::InnerMoveCard(std::int32_t src, std::int32_t dst, bool) {
 void Checkerboard::MoveCard(std::int32_t src, std::int32_t dst) {
     CardPtr card = InnerMoveCard(src, dst, false);
     if (!card) {
-        TDebug::logError("InnerMoveCard card is null srcPosition:" + to_string(src) + "  destPosition:" + to_string(dst));
+        TDebug::logError("InnerMoveCard card is null srcPosition:" + to_string(src) +
+                         "  destPosition:" + to_string(dst));
         return;
     }
     auto jump = std::make_shared<protoMsg::ActionJump>();

@@ -4,4 +4,6 @@
 
 #include "platform/runtime/errors.h"
 
-void PigeonComponent::fields(engine::FieldIO& io) { io("ownerEntityID", ownerEntityID)("boardIndex", boardIndex)("param", param); }
+void PigeonComponent::fields(engine::FieldIO& io) {
+    io("ownerEntityID", ownerEntityID)("boardIndex", boardIndex)("param", param);
+}

@@ -53,8 +53,8 @@ void Player::onEnterAOI() {
         return;
     }
     checkboard_->SetBoardIndex(boardID.as<std::uint8_t>(), modelID.as<std::uint32_t>());
-    TDebug::logDebug(rolePrefix() + "Player id:" + to_string(id) + "  restore roundboardIndex:" +
-                     to_string(checkboard_->boardIndex()));
+    TDebug::logDebug(rolePrefix() + "Player id:" + to_string(id) +
+                     "  restore roundboardIndex:" + to_string(checkboard_->boardIndex()));
 }
 
 std::uint8_t Player::GetRoundboardIndex() const {

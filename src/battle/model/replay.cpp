@@ -34,18 +34,35 @@ bool Replay::decodeAction(const protoMsg::ActionData& wire, CardAction& out,
     out.operatorType = wire.opt();
     bool ok = true;
     switch (static_cast<EnOperatorType>(wire.opt())) {
-        case EnOperatorType::EnAddCard: ok = (out.cardAdd = unpackArgs<protoMsg::ActionCreate>(wire, "ActionCreate", nullptr)) != nullptr; break;
-        case EnOperatorType::EnMove: ok = (out.jump = unpackArgs<protoMsg::ActionJump>(wire, "ActionJump", arena)) != nullptr; break;
-        case EnOperatorType::EnCastSkill: ok = (out.castSkill = unpackArgs<protoMsg::ActionCastSkill>(wire, "ActionCastSkill", arena)) != nullptr; break;
-        case EnOperatorType::EnAddBuff: ok = (out.addBuff = unpackArgs<protoMsg::ActionAddBuff>(wire, "ActionAddBuff", arena)) != nullptr; break;
-        case EnOperatorType::EnRemoveBuff: ok = (out.removeBuff = unpackArgs<protoMsg::ActionRemoveBuff>(wire, "ActionRemoveBuff", arena)) != nullptr; break;
-        case EnOperatorType::EnChangeProp: ok = (out.changeProp = unpackArgs<protoMsg::ActionChangeProp>(wire, "ActionChangeProp", arena)) != nullptr; break;
-        case EnOperatorType::EnDropItem: ok = (out.dropItem = unpackArgs<protoMsg::ActionDropItem>(wire, "ActionDropItem", arena)) != nullptr; break;
-        case EnOperatorType::BeHit: ok = (out.beHitItem = unpackArgs<protoMsg::ActionBeHit>(wire, "ActionBeHit", arena)) != nullptr; break;
+        case EnOperatorType::EnAddCard:
+            ok = (out.cardAdd = unpackArgs<protoMsg::ActionCreate>(wire, "ActionCreate", nullptr)) != nullptr;
+            break;
+        case EnOperatorType::EnMove:
+            ok = (out.jump = unpackArgs<protoMsg::ActionJump>(wire, "ActionJump", arena)) != nullptr;
+            break;
+        case EnOperatorType::EnCastSkill:
+            ok = (out.castSkill = unpackArgs<protoMsg::ActionCastSkill>(wire, "ActionCastSkill", arena)) != nullptr;
+            break;
+        case EnOperatorType::EnAddBuff:
+            ok = (out.addBuff = unpackArgs<protoMsg::ActionAddBuff>(wire, "ActionAddBuff", arena)) != nullptr;
+            break;
+        case EnOperatorType::EnRemoveBuff:
+            ok = (out.removeBuff = unpackArgs<protoMsg::ActionRemoveBuff>(wire, "ActionRemoveBuff", arena)) != nullptr;
+            break;
+        case EnOperatorType::EnChangeProp:
+            ok = (out.changeProp = unpackArgs<protoMsg::ActionChangeProp>(wire, "ActionChangeProp", arena)) != nullptr;
+            break;
+        case EnOperatorType::EnDropItem:
+            ok = (out.dropItem = unpackArgs<protoMsg::ActionDropItem>(wire, "ActionDropItem", arena)) != nullptr;
+            break;
+        case EnOperatorType::BeHit:
+            ok = (out.beHitItem = unpackArgs<protoMsg::ActionBeHit>(wire, "ActionBeHit", arena)) != nullptr;
+            break;
         default: break;  // EnDied reads nothing; unknown codes are skipped when applied
     }
     if (!ok)
-        TDebug::logError("ActionData args do not decode opt:" + to_string(wire.opt()) + " heroID:" + to_string(wire.heroid()));
+        TDebug::logError("ActionData args do not decode opt:" + to_string(wire.opt()) +
+                         " heroID:" + to_string(wire.heroid()));
     return ok;
 }
 
@@ -72,7 +89,8 @@ void Replay::MatchDataFinish() {
     std::vector<FrameData> all;
     for (const auto& [boardID, board] : roundDictData_)
         for (const auto& frame : board.roundFrames) all.push_back({frame.frameID, {boardID, frame.actions}});
-    std::stable_sort(all.begin(), all.end(), [](const FrameData& a, const FrameData& b) { return a.frameID < b.frameID; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const FrameData& a, const FrameData& b) { return a.frameID < b.frameID; });
     frames_.assign(std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()));
     startReplay_ = true;
     ++playback_;
@@ -115,10 +133,11 @@ void Replay::apply(Roundboard& board, const CardAction& a) {
     switch (static_cast<EnOperatorType>(a.operatorType)) {
         case EnOperatorType::EnAddCard:
             if (!a.cardAdd) return board.AddCard(a.cardID, nullptr, 0, 0, 0);
-            return board.AddCard(a.cardID,
-                                 a.cardAdd->has_chess() ? RecordPtr<protoMsg::ChessData>(a.cardAdd, &a.cardAdd->chess()) : nullptr,
-                                 static_cast<std::uint8_t>(a.cardAdd->camp()), static_cast<std::uint8_t>(a.cardAdd->grid()),
-                                 a.cardAdd->angle());
+            return board.AddCard(
+                a.cardID,
+                a.cardAdd->has_chess() ? RecordPtr<protoMsg::ChessData>(a.cardAdd, &a.cardAdd->chess()) : nullptr,
+                static_cast<std::uint8_t>(a.cardAdd->camp()), static_cast<std::uint8_t>(a.cardAdd->grid()),
+                a.cardAdd->angle());
         case EnOperatorType::EnMove: return board.MoveCard(a.cardID, a.jump);
         case EnOperatorType::EnCastSkill: return board.CastSkill(a.cardID, a.castSkill);
         case EnOperatorType::EnAddBuff: return board.AddBuff(a.cardID, a.addBuff);

@@ -20,8 +20,15 @@ class Arena;
 
 // Battle action codes: ActionData.opt.
 enum class EnOperatorType : std::int32_t {
-    EnAddCard = 0, EnMove = 1, EnCastSkill = 2, EnAddBuff = 3, EnRemoveBuff = 4, EnChangeProp = 5,
-    EnDied = 6, EnDropItem = 7, BeHit = 8
+    EnAddCard = 0,
+    EnMove = 1,
+    EnCastSkill = 2,
+    EnAddBuff = 3,
+    EnRemoveBuff = 4,
+    EnChangeProp = 5,
+    EnDied = 6,
+    EnDropItem = 7,
+    BeHit = 8
 };
 
 // One decoded action; only the record of its operatorType is set.

@@ -23,8 +23,9 @@ Roundboard::Roundboard(std::shared_ptr<Player> selfPlayer, std::shared_ptr<Playe
     if (hp.as<std::uint32_t>() == 0) return;
     const std::string who = selfPlayer_->isMainRole ? "Main" : "Player";
     for (const auto& [cell, card] : self_->cards()) {
-        TDebug::logDebug(who + "self player id：" + to_string(selfPlayer_->id) + "当前轮数：" + to_string(currentRound_) +
-                         " 当前棋盘：" + idx() + "添加战斗中卡牌:" + to_string(card->id()) + " 位置：" + to_string(cell));
+        TDebug::logDebug(who + "self player id：" + to_string(selfPlayer_->id) + "当前轮数：" +
+                         to_string(currentRound_) + " 当前棋盘：" + idx() + "添加战斗中卡牌:" + to_string(card->id()) +
+                         " 位置：" + to_string(cell));
         Checkerboard::AddCard(card->Clone(), cell, 0);
     }
 }
@@ -65,7 +66,8 @@ void Roundboard::AddCard(std::uint32_t cardID, const RecordPtr<protoMsg::ChessDa
     auto [found, src] = liveByID(cardID);
     if (found) {
         TDebug::logDebug("轮数:" + to_string(currentRound_) + " 当前棋盘:" + idx() + " cardID:" + to_string(cardID) +
-                         " 添加对局卡牌 已存在卡牌（刷新） 源位置：" + to_string(src) + "目标位置：" + to_string(gridIdx));
+                         " 添加对局卡牌 已存在卡牌（刷新） 源位置：" + to_string(src) + "目标位置：" +
+                         to_string(gridIdx));
         ResetCard(src, gridIdx, angle, true);
         found->setCamp(camp);
         return;
@@ -87,8 +89,8 @@ void Roundboard::forward(std::uint32_t cardID, const R& data, const char* zero, 
 }
 
 void Roundboard::CastSkill(std::uint32_t id, const RecordPtr<protoMsg::ActionCastSkill>& data) {
-    forward(id, data, "CastSkill cardID == 0", "CastSkill data is null cardID：", "CastSkill card is null cardID:",
-            [](Card& c, const auto& d) { c.CastSkill(d); });
+    forward(id, data, "CastSkill cardID == 0", "CastSkill data is null cardID：",
+            "CastSkill card is null cardID:", [](Card& c, const auto& d) { c.CastSkill(d); });
 }
 
 void Roundboard::AddBuff(std::uint32_t id, const RecordPtr<protoMsg::ActionAddBuff>& data) {
@@ -107,13 +109,13 @@ void Roundboard::ChangeProp(std::uint32_t id, const RecordPtr<protoMsg::ActionCh
 }
 
 void Roundboard::DropItem(std::uint32_t id, const RecordPtr<protoMsg::ActionDropItem>& data) {
-    forward(id, data, "DropItem cardID == 0", "DropItem data is null cardID:", "DropItem card is null : ",
-            [](Card& c, const auto& d) { c.DropItem(d); });
+    forward(id, data, "DropItem cardID == 0",
+            "DropItem data is null cardID:", "DropItem card is null : ", [](Card& c, const auto& d) { c.DropItem(d); });
 }
 
 void Roundboard::BeHit(std::uint32_t id, const RecordPtr<protoMsg::ActionBeHit>& data) {
-    forward(id, data, "BeHit cardID == 0", "BeHit data is null cardID:", "BeHit card is null cardID:",
-            [](Card& c, const auto& d) { c.BeHit(d); });
+    forward(id, data, "BeHit cardID == 0",
+            "BeHit data is null cardID:", "BeHit card is null cardID:", [](Card& c, const auto& d) { c.BeHit(d); });
 }
 
 void Roundboard::Dead(std::uint32_t id) {
@@ -126,13 +128,15 @@ void Roundboard::Dead(std::uint32_t id) {
 CardPtr Roundboard::InnerMoveCard(std::int32_t src, std::int32_t dst, bool) {
     CardPtr card = findInMap(src);
     if (!card) {
-        engine::Log::error("InnerMoveCard srcPosition not exists : " + to_string(src) + " destPosition:" + to_string(dst));
+        engine::Log::error("InnerMoveCard srcPosition not exists : " + to_string(src) +
+                           " destPosition:" + to_string(dst));
         return nullptr;
     }
     if (src == dst) return card;
     if (CardPtr there = findInMap(dst)) {
         if (!there->dead()) {
-            TDebug::logError("目标格子上不能有卡片  srcPosition : " + to_string(src) + "   destPosition : " + to_string(dst));
+            TDebug::logError("目标格子上不能有卡片  srcPosition : " + to_string(src) +
+                             "   destPosition : " + to_string(dst));
             return nullptr;
         }
         cards_.erase(dst);

@@ -70,7 +70,8 @@ private:
     bool onSelf(std::uint32_t cardID) const;
     std::string idx() const;
     template <class R, class Apply>
-    void forward(std::uint32_t cardID, const R& data, const char* zero, const char* null, const char* missing, Apply apply);
+    void forward(std::uint32_t cardID, const R& data, const char* zero, const char* null, const char* missing,
+                 Apply apply);
 
     std::shared_ptr<Checkerboard> self_;
     std::shared_ptr<Player> targetPlayer_;

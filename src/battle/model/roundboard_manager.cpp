@@ -6,9 +6,9 @@
 #include "battle/model/player.h"
 #include "battle/model/proto_args.h"
 #include "foundation/tdebug.h"
-#include "net/stream/events.h"
 #include "net/messages/raw_proto.h"
 #include "net/space/space.h"
+#include "net/stream/events.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -69,8 +69,9 @@ void RoundboardManager::RegisterComponents() {
 void RoundboardManager::Init() {
     RegisterComponents();
     // Without an engine world (tools, fuzzing) the clock stands at 0.
-    replay_ = std::make_unique<Replay>([] { return engine::World::tryCurrent() ? engine::Time::realtimeSinceStartup() : 0.0; },
-                                       [this](std::int32_t id) { return GetRoundBoard(id); });
+    replay_ = std::make_unique<Replay>(
+        [] { return engine::World::tryCurrent() ? engine::Time::realtimeSinceStartup() : 0.0; },
+        [this](std::int32_t id) { return GetRoundBoard(id); });
     Morvek::Events::add("RPC_RoundMatchList", this, &RoundboardManager::SetupGameRound);
     Morvek::Events::add("RPC_CheckerBoardInfo", this, &RoundboardManager::ReinitRoundInfo);
     Morvek::Events::add("RPC_PlayerDead", this, &RoundboardManager::OnPlayerDead);
@@ -141,7 +142,8 @@ std::shared_ptr<Player> RoundboardManager::findPlayer(std::uint64_t id) const {
 void RoundboardManager::SetupGameRound(std::uint32_t round, const std::string& pkInfos) {
     currentRound_ = round;
     const auto pairings = split(pkInfos, ',');
-    TDebug::logDebug("本轮回合开始 SetupGameRound CurrentRound:" + to_string(round) + "对战数：" + to_string(pairings.size()));
+    TDebug::logDebug("本轮回合开始 SetupGameRound CurrentRound:" + to_string(round) + "对战数：" +
+                     to_string(pairings.size()));
     for (std::string_view pairing : pairings) {
         const auto ids = split(pairing, ':');
         std::uint64_t attackerID = 0, defenderID = 0;
@@ -219,8 +221,8 @@ void RoundboardManager::OnBattleResult(std::uint8_t idx, std::uint8_t result) {
 void RoundboardManager::OnPickItemSuccessed(std::uint8_t roundIdx, std::uint32_t id, std::uint8_t gridIdx) {
     auto board = GetRoundBoard(roundIdx);
     if (!board)
-        return TDebug::logError("OnPickItemSuccessed roundBoard is null  roundIdx:" + to_string(roundIdx) + "   id:" +
-                                to_string(id) + "   gridIdx:" + to_string(gridIdx));
+        return TDebug::logError("OnPickItemSuccessed roundBoard is null  roundIdx:" + to_string(roundIdx) +
+                                "   id:" + to_string(id) + "   gridIdx:" + to_string(gridIdx));
     board->PickItemSuccessed(id, gridIdx);
 }
 
@@ -232,8 +234,10 @@ void RoundboardManager::ReinitRoundInfo(const std::shared_ptr<Morvek::RawProto>&
     applyReconnection(*info, info);
 }
 
-void RoundboardManager::applyReconnection(const protoMsg::CheckerBoardInfo& info, const std::shared_ptr<const void>& owner) {
-    TDebug::logInfo("断线重新连接上以后 数据重置 状态：" + to_string(info.state()) + " 当前轮数：" + to_string(info.round()));
+void RoundboardManager::applyReconnection(const protoMsg::CheckerBoardInfo& info,
+                                          const std::shared_ptr<const void>& owner) {
+    TDebug::logInfo("断线重新连接上以后 数据重置 状态：" + to_string(info.state()) + " 当前轮数：" +
+                    to_string(info.round()));
     const bool keep = (currentRoundState_ == 4 || currentRoundState_ == 5) && currentRoundState_ == info.state() &&
                       currentRound_ == info.round();
     if (keep) {

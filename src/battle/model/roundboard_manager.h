@@ -25,8 +25,14 @@ class Player;
 
 // Round states as the server announces them; there is no member 0.
 enum class RoundStatus : std::uint8_t {
-    SceneStateInited = 1, SceneStatePrepareForBattle = 2, SceneStateCountdown = 3, SceneStateRoundBattle = 4,
-    SceneStateRoundBalance = 5, SceneStateGameBalance = 6, SceneStateFinish = 7, StateDestoryed = 8
+    SceneStateInited = 1,
+    SceneStatePrepareForBattle = 2,
+    SceneStateCountdown = 3,
+    SceneStateRoundBattle = 4,
+    SceneStateRoundBalance = 5,
+    SceneStateGameBalance = 6,
+    SceneStateFinish = 7,
+    StateDestoryed = 8
 };
 
 class RoundboardManager : public engine::Object, public Morvek::IRoundboardManager {

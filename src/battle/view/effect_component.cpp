@@ -31,14 +31,16 @@ void EffectComponent::awake() {
     if (!bindPointComponent) bindPointComponent = gameObject()->addComponent<BindPointComponent>();
 }
 
-void EffectComponent::Play(std::uint32_t effectID, TargetType type, engine::GameObject* target,
-                           const glm::vec3& point, float speed, Callback cb) {
+void EffectComponent::Play(std::uint32_t effectID, TargetType type, engine::GameObject* target, const glm::vec3& point,
+                           float speed, Callback cb) {
     if (effectID == 0) TDebug::logError("PlayEffect effectID == 0");
     std::shared_ptr<const cfg::Effect::Effect_item> row;
     if (effectID == 0) engine::Log::error("GetEffectItem effectID == 0");
     else if (TableResource* tables = TableResource::instance.get())
         row = tables->getTableItem<cfg::Effect::Effect_item>(effectID);
-    if (!row) return TDebug::logError("PlayEffect effectItem is null 扣策划工钱！！！找不到特效ID:" + std::to_string(effectID));
+    if (!row)
+        return TDebug::logError("PlayEffect effectItem is null 扣策划工钱！！！找不到特效ID:" +
+                                std::to_string(effectID));
     if (row->effect().empty())
         return TDebug::logWarning("PlayEffect effectItem.effect is null  id:" + std::to_string(row->id()) +
                                   "  扣策划工钱！！！没有配特效资源。特效ID：" + std::to_string(row->id()));
@@ -72,7 +74,8 @@ bool EffectComponent::place(engine::GameObject* go, const cfg::Effect::Effect_it
     if (row.bindpoint().empty()) {
         t->setPosition(caster->position() + offset);
         t->setRotation(engine::eulerToQuat(rotation) * caster->rotation());
-    } else if (engine::Transform* bp = bindPointComponent ? bindPointComponent->GetBindPoint(row.bindpoint()) : nullptr) {
+    } else if (engine::Transform* bp =
+                   bindPointComponent ? bindPointComponent->GetBindPoint(row.bindpoint()) : nullptr) {
         if (row.attach() == 1 && !fly) {
             t->setParent(bp, true);
             t->setLocalPosition(offset);
@@ -112,8 +115,7 @@ bool EffectComponent::place(engine::GameObject* go, const cfg::Effect::Effect_it
             toObject = target;
             hasDestination = true;
             break;
-        default:
-            break;
+        default: break;
     }
     if (!hasDestination) {
         TDebug::logError("hurtPosition not HasValue " + name());
@@ -128,8 +130,7 @@ bool EffectComponent::place(engine::GameObject* go, const cfg::Effect::Effect_it
     if (toObject) {
         if (auto* bpc = toObject->getComponentInChildren<BindPointComponent>(true))
             hurt = bpc->GetBindPoint(BindPointComponent::hurt);
-        else
-            hurt = BindPointComponent::GetBindPoint(toObject->transform(), BindPointComponent::hurt);
+        else hurt = BindPointComponent::GetBindPoint(toObject->transform(), BindPointComponent::hurt);
     }
     if (!hurt) {
         engine::Log::info("没有找到fx_hurt  targetObjectName" + (toObject ? toObject->name() : std::string()));

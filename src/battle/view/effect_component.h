@@ -25,8 +25,8 @@ public:
     std::uint64_t playerUID = 0;
 
     using IEffect::Play;
-    void Play(std::uint32_t effectID, TargetType type, engine::GameObject* target, const glm::vec3& point,
-              float speed, Callback cb) override;
+    void Play(std::uint32_t effectID, TargetType type, engine::GameObject* target, const glm::vec3& point, float speed,
+              Callback cb) override;
     void InitPlayerUID(std::uint64_t uid) override { playerUID = uid; }
 
 protected:
@@ -34,8 +34,8 @@ protected:
 
 private:
     // False when a flying effect had no destination and went back.
-    bool place(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
-               engine::GameObject* target, const glm::vec3& point, float speed);
+    bool place(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type, engine::GameObject* target,
+               const glm::vec3& point, float speed);
 };
 
 }  // namespace GameSceneView

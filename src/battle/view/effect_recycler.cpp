@@ -67,8 +67,7 @@ void FlyEffect::Fly(const glm::vec3& point, float newSpeed) {
     glm::vec3 here = transform()->position();
     glm::vec3 gap = point - here;
     if (glm::dot(gap, gap) < 1e-10f) {
-        TDebug::logError("Fly target == transform.position : " + engine::Value(point).toString() +
-                         "  name:" + name());
+        TDebug::logError("Fly target == transform.position : " + engine::Value(point).toString() + "  name:" + name());
         Recyle();
         return;
     }

@@ -55,8 +55,8 @@ void FloatEffectComponent::fields(engine::FieldIO& io) {
 }
 
 void RotateEffectComponent::start() {
-    auto tween = engine::tween::tweenRotation(transform(), {0, 360, 0}, duration, engine::tween::RotateMode::FullTurn,
-                                              true);
+    auto tween =
+        engine::tween::tweenRotation(transform(), {0, 360, 0}, duration, engine::tween::RotateMode::FullTurn, true);
     tween->setEase(ease).setLoops(-1);
 }
 
@@ -72,8 +72,8 @@ void ScaleEffectComponent::start() {
 
 void ScaleEffectComponent::leg(glm::vec3 from, glm::vec3 to) {
     engine::Transform* t = transform();
-    auto tween = engine::tween::tweenVector3([t] { return t->localScale(); },
-                                             [t](glm::vec3 s) { t->setLocalScale(s); }, to, duration, this);
+    auto tween = engine::tween::tweenVector3([t] { return t->localScale(); }, [t](glm::vec3 s) { t->setLocalScale(s); },
+                                             to, duration, this);
     tween->setEase(ease).onComplete([this, from, to] { leg(to, from); });
 }
 

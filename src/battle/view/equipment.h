@@ -13,7 +13,7 @@ namespace GameSceneView {
 
 class Equipment : public engine::Component, public IEquipment {
 public:
-    std::uint32_t id = 0;      // the item's kind (Item_item id), not a unique instance
+    std::uint32_t id = 0;  // the item's kind (Item_item id), not a unique instance
     std::uint8_t gridIdx = 0;
 
     void Init(std::uint32_t id, std::uint8_t gridIdx, const std::string& model) override;

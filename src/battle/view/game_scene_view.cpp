@@ -53,7 +53,9 @@ bool reinitState(RoundStatus s) {
     return false;  // the battle, or a value no state has
 }
 
-int layerMask(const char* name) { return static_cast<int>(engine::LayerMask::bit(engine::LayerMask::NameToLayer(name))); }
+int layerMask(const char* name) {
+    return static_cast<int>(engine::LayerMask::bit(engine::LayerMask::NameToLayer(name)));
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ void GameSceneView::start() {
     auto space = ivrel ? ivrel->getSpace() : nullptr;
     if (!space) return;
     auto entities = space->getAllEntities();  // a copy: creating board views may change the space
-    for (auto& [id, e] : entities) OnCreateRoundScene(std::dynamic_pointer_cast<Player>(e), RoundStatus::SceneStateInited);
+    for (auto& [id, e] : entities)
+        OnCreateRoundScene(std::dynamic_pointer_cast<Player>(e), RoundStatus::SceneStateInited);
     auto manager = RoundboardManager::of(space.get());
     if (!manager) return;
     managerSubscriptions_.add(manager, manager->OnInitCheckerboard, this, &GameSceneView::OnCreateRoundScene);
@@ -102,7 +105,9 @@ void GameSceneView::onDestroy() {
 
 IRoundScene* GameSceneView::live(const engine::Ref<RoundScene>& r) const { return r ? r.get() : nullptr; }
 
-IRoundScene* GameSceneView::slot(std::uint8_t idx) const { return idx < roundSceneCount ? live(sceneRefs_[idx]) : nullptr; }
+IRoundScene* GameSceneView::slot(std::uint8_t idx) const {
+    return idx < roundSceneCount ? live(sceneRefs_[idx]) : nullptr;
+}
 
 const std::vector<IRoundScene*>& GameSceneView::GetRoundScenes() const {
     for (std::uint8_t i = 0; i < roundSceneCount; ++i) roundScenes_[i] = slot(i);
@@ -181,7 +186,8 @@ IRoundScene* GameSceneView::CreateRoundScene(std::uint64_t uid, std::shared_ptr<
 void GameSceneView::OnSetupRound(std::shared_ptr<Roundboard> roundboard) {
     if (!roundboard) return engine::Log::error("OnSetupRound roundboard is null");
     IRoundScene* scene = slot(roundboard->boardIndex());
-    if (!scene) return engine::Log::error("OnSetupRound roundScene is null : " + engine::toText(roundboard->boardIndex()));
+    if (!scene)
+        return engine::Log::error("OnSetupRound roundScene is null : " + engine::toText(roundboard->boardIndex()));
     scene->Setup(roundboard);
 }
 
@@ -342,7 +348,9 @@ bool GameSceneView::IsExistPlayerCardOnGrid(std::uint8_t g) const {
     return self && self->IsExistPlayerCard(g);
 }
 
-bool GameSceneView::IsExistPlayerCardOnPosition(const glm::vec3& p) const { return IsExistPlayerCardOnGrid(Position2Grid(p)); }
+bool GameSceneView::IsExistPlayerCardOnPosition(const glm::vec3& p) const {
+    return IsExistPlayerCardOnGrid(Position2Grid(p));
+}
 
 bool GameSceneView::IsObstacleOnGrid(std::uint8_t g) const {
     return std::find(obstacles_.begin(), obstacles_.end(), g) != obstacles_.end();
@@ -373,8 +381,9 @@ IPlayerCard* GameSceneView::CreatePlayerCard(std::uint64_t uid, std::shared_ptr<
         engine::Log::error("CreatePlayerCard roundScene is null playerUID:" + engine::toText(uid));
         return nullptr;
     }
-    engine::GameObject* o = engine::GameObject::create("PlayerUID" + engine::toText(uid) + "_CardID" + engine::toText(card->id()) +
-                                                       "_CardConfigID" + engine::toText(card->configID()));
+    engine::GameObject* o =
+        engine::GameObject::create("PlayerUID" + engine::toText(uid) + "_CardID" + engine::toText(card->id()) +
+                                   "_CardConfigID" + engine::toText(card->configID()));
     auto* view = o->addComponent<PlayerCard>();
     view->Init(uid, std::move(card), scene);
     return view;
@@ -436,8 +445,9 @@ void GameSceneView::TestExecute() {
                 angle = GridGeometry::FacingAngle(d);
                 float dot = glm::dot(d, forward);
                 glm::vec3 cross = glm::cross(d, forward);
-                engine::Log::error("fromGrid:" + engine::toText(from) + "  toGrid:" + engine::toText(testMoveGridIdx) + "   dir:" + engine::toText(d) +
-                                   "  dot:" + engine::toText(dot) + "   cross:" + engine::toText(cross) + "  testResultAngle:" + engine::toText(angle));
+                engine::Log::error("fromGrid:" + engine::toText(from) + "  toGrid:" + engine::toText(testMoveGridIdx) +
+                                   "   dir:" + engine::toText(d) + "  dot:" + engine::toText(dot) +
+                                   "   cross:" + engine::toText(cross) + "  testResultAngle:" + engine::toText(angle));
             }
             testResultAngle = angle;
             auto jump = std::make_shared<protoMsg::ActionJump>();
@@ -453,8 +463,9 @@ void GameSceneView::TestExecute() {
         case EnOperatorType::EnAddBuff:
         case EnOperatorType::EnRemoveBuff: {
             if (board && board->GetCardByID(testCardID)) return;
-            const char* label = testOperation == 2 ? "EnCastSkill card is null :"
-                                : testOperation == 3 ? "EnAddBuff card is null :" : "EnRemoveBuff card is null :";
+            const char* label = testOperation == 2   ? "EnCastSkill card is null :"
+                                : testOperation == 3 ? "EnAddBuff card is null :"
+                                                     : "EnRemoveBuff card is null :";
             return engine::Log::error(label + engine::toText(testCardID));
         }
         case EnOperatorType::EnDied:
@@ -490,8 +501,9 @@ void GameSceneView::BattlePlayerCard(IPlayerCard* piece, int fromSlotIdx, int to
     self->AddPlayerCard(piece, static_cast<std::uint8_t>(toGridIdx), 0);
     piece->Drop();
     Send("PlaceChessFromSlotToGridReq", engine::ValueList{std::int32_t{fromSlotIdx}, std::int32_t{toGridIdx}});
-    TDebug::logDebug("BattlePlayerCard id:" + engine::toText(piece->GetID()) + "  fromSlotIdx:" + engine::toText(fromSlotIdx) +
-                     "   toGridIdx:" + engine::toText(toGridIdx) + " PlaceChessFromSlotToGridReq");
+    TDebug::logDebug("BattlePlayerCard id:" + engine::toText(piece->GetID()) +
+                     "  fromSlotIdx:" + engine::toText(fromSlotIdx) + "   toGridIdx:" + engine::toText(toGridIdx) +
+                     " PlaceChessFromSlotToGridReq");
 }
 
 void GameSceneView::UnBattlePlayerCard(IPlayerCard* piece) {
@@ -502,7 +514,8 @@ void GameSceneView::UnBattlePlayerCard(IPlayerCard* piece) {
     std::uint8_t cell = piece->GetGridIdx();
     self->RemovePlayerCard(piece);
     Send("PlaceChessFromGridToSlotReq", engine::ValueList{std::int32_t{cell}});
-    TDebug::logDebug("UnBattlePlayerCard id:" + engine::toText(id) + "  idx:" + engine::toText(cell) + " PlaceChessFromGridToSlotReq");
+    TDebug::logDebug("UnBattlePlayerCard id:" + engine::toText(id) + "  idx:" + engine::toText(cell) +
+                     " PlaceChessFromGridToSlotReq");
 }
 
 void GameSceneView::MovePlayerCard(IPlayerCard* piece, std::uint8_t to) {
@@ -510,8 +523,8 @@ void GameSceneView::MovePlayerCard(IPlayerCard* piece, std::uint8_t to) {
     std::uint8_t from = piece->GetGridIdx();
     piece->ChangeGrid(to);
     Send("MoveChessInGridReq", engine::ValueList{std::int32_t{from}, std::int32_t{to}});
-    TDebug::logDebug("MovePlayerCard id:" + engine::toText(piece->GetID()) + "  fromGridIdx:" + engine::toText(from) + "   toGridIdx:" +
-                     engine::toText(to) + " MovePlayerCard");
+    TDebug::logDebug("MovePlayerCard id:" + engine::toText(piece->GetID()) + "  fromGridIdx:" + engine::toText(from) +
+                     "   toGridIdx:" + engine::toText(to) + " MovePlayerCard");
 }
 
 void GameSceneView::SellPlayerCardFromSlot(int slotIdx) {
@@ -527,13 +540,15 @@ void GameSceneView::SellPlayerCardFromGrid(IPlayerCard* piece) {
     std::uint8_t cell = piece->GetGridIdx();
     self->RemovePlayerCard(piece);
     Send("RemoveChessFromGridReq", engine::ValueList{std::int32_t{cell}});
-    TDebug::logDebug("SellPlayerCardFromGrid id:" + engine::toText(id) + "  gridIdx:" + engine::toText(cell) + "   SellPlayerCardFromGrid");
+    TDebug::logDebug("SellPlayerCardFromGrid id:" + engine::toText(id) + "  gridIdx:" + engine::toText(cell) +
+                     "   SellPlayerCardFromGrid");
 }
 
 void GameSceneView::UseEquipment(int playerCardID, int equipID) {
     if (playerCardID == 0) return engine::Log::error("UseEquipment id == 0");
     if (equipID == 0) return engine::Log::error("UseEquipment equipID == 0");
-    Send("MoveItem", engine::ValueList{std::uint32_t{0}, static_cast<std::uint32_t>(playerCardID), static_cast<std::uint32_t>(equipID)});
+    Send("MoveItem", engine::ValueList{std::uint32_t{0}, static_cast<std::uint32_t>(playerCardID),
+                                       static_cast<std::uint32_t>(equipID)});
 }
 
 void GameSceneView::PickEquipment() {

@@ -18,8 +18,8 @@
 #include "battle/view/i_game_scene_view.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
-#include "platform/runtime/event.h"
 #include "platform/engine/serialized_fields.h"
+#include "platform/runtime/event.h"
 #include "platform/runtime/value.h"
 
 class MainPlayer;
@@ -45,7 +45,8 @@ public:
     std::uint8_t Height = 8;
     engine::Ref<engine::GameObject> Shadow;
     void fields(engine::FieldIO& io) override {
-        io("RoundSceneSize", RoundSceneSize)("GridSize", GridSize)("Width", Width)("Height", Height).object("Shadow", Shadow);
+        io("RoundSceneSize", RoundSceneSize)("GridSize", GridSize)("Width", Width)("Height", Height)
+            .object("Shadow", Shadow);
     }
 
     // Developer hooks' fields.

@@ -25,7 +25,9 @@ struct GridGeometry {
     static std::uint8_t Offset2Grid(float gridSize, const glm::vec3& offset);
     // The local player's own half.
     static bool IsSelfHalf(std::uint8_t gridIdx) { return gridIdx >= HalfGridCount && gridIdx < GridCount; }
-    static bool IsValidOffset(float gridSize, const glm::vec3& offset) { return IsSelfHalf(Offset2Grid(gridSize, offset)); }
+    static bool IsValidOffset(float gridSize, const glm::vec3& offset) {
+        return IsSelfHalf(Offset2Grid(gridSize, offset));
+    }
 
     // The facing angle of a direction on the board in degrees, 0 <= angle < 360, measured clockwise
     // seen from above from +z (positive x gives 0..180); a zero or non-finite direction gives 90.

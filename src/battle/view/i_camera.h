@@ -32,8 +32,9 @@ public:
     virtual bool EnableDrag(int excludeLayer) = 0;
     virtual void BeginDrag() = 0;
     virtual void EndDrag() = 0;
-    virtual void Focus(engine::Transform* parent, std::optional<glm::vec3> upBorder, std::optional<glm::vec3> downBorder,
-                       std::optional<glm::vec3> leftBorder, std::optional<glm::vec3> rightBorder) = 0;
+    virtual void Focus(engine::Transform* parent, std::optional<glm::vec3> upBorder,
+                       std::optional<glm::vec3> downBorder, std::optional<glm::vec3> leftBorder,
+                       std::optional<glm::vec3> rightBorder) = 0;
     virtual void UnFocus() = 0;
 };
 

@@ -57,14 +57,14 @@ std::uint32_t lowBits32(float value) { return static_cast<std::uint32_t>(saturat
 std::uint8_t lowBits8(float value) { return static_cast<std::uint8_t>(saturate(value)); }
 
 const engine::MethodTable& PlayerCard::methods() const {
-    static const engine::MethodTable table = engine::MethodTable(Component::methods())
-                                                 .add("Hide", &PlayerCard::Hide)
-                                                 .add("Show", &PlayerCard::Show);
+    static const engine::MethodTable table =
+        engine::MethodTable(Component::methods()).add("Hide", &PlayerCard::Hide).add("Show", &PlayerCard::Show);
     return table;
 }
 
 void PlayerCard::Init(std::uint64_t uid, std::shared_ptr<Card> c, IRoundScene* scene) {
-    TDebug::logDebug("Init playerUID:" + engine::toText(uid) + (c ? "  cardID:" + engine::toText(c->id()) : std::string()));
+    TDebug::logDebug("Init playerUID:" + engine::toText(uid) +
+                     (c ? "  cardID:" + engine::toText(c->id()) : std::string()));
     if (uid == 0) return TDebug::logError("Init playerUID == 0");
     if (!c) return TDebug::logError("Init card is null");
     if (!scene) return TDebug::logError("Init roundScene is null");
@@ -363,8 +363,8 @@ void PlayerCard::OnMove(RecordPtr<protoMsg::ActionJump> data) {
 
 void PlayerCard::OnCastSkill(RecordPtr<protoMsg::ActionCastSkill> data) {
     if (IsDead())
-        return TDebug::logError("他妈的都死了还在放技能  id:" + engine::toText(GetID()) + "  skillID:" +
-                                engine::toText(data ? data->skillid() : 0));
+        return TDebug::logError("他妈的都死了还在放技能  id:" + engine::toText(GetID()) +
+                                "  skillID:" + engine::toText(data ? data->skillid() : 0));
     if (!data) return engine::Log::error("OnCastSkill data is null");
     if (!skill) return;
     engine::GameObject* target = nullptr;
@@ -426,7 +426,8 @@ void PlayerCard::OnDead() {
 
 void PlayerCard::OnReset(std::uint8_t g, float angle) {
     if (!gameObject() || gameObject()->destroyPending()) {
-        return engine::Log::error("OnReset gameObject == null :" + engine::toText(g) + "  angle:" + engine::toText(angle));
+        return engine::Log::error("OnReset gameObject == null :" + engine::toText(g) +
+                                  "  angle:" + engine::toText(angle));
     }
     Show();
     InternalReset();

@@ -130,10 +130,11 @@ void RoundScene::Setup(std::shared_ptr<Roundboard> board) {
             p->Setup(c);
             continue;
         }
-        TDebug::logError("Setup card is null   checkerboardIdx:" + engine::toText(checkerboard ? checkerboard->boardIndex() : 0) +
-                         "   checkerboard CardCount:" + engine::toText(checkerboard ? checkerboard->cards().size() : 0) +
-                         "  roundboardIdx:" + engine::toText(roundboard->boardIndex()) +
-                         "roundboard CardCount:" + engine::toText(roundboard->cards().size()) + " cardID:" + engine::toText(p->GetID()));
+        TDebug::logError(
+            "Setup card is null   checkerboardIdx:" + engine::toText(checkerboard ? checkerboard->boardIndex() : 0) +
+            "   checkerboard CardCount:" + engine::toText(checkerboard ? checkerboard->cards().size() : 0) +
+            "  roundboardIdx:" + engine::toText(roundboard->boardIndex()) + "roundboard CardCount:" +
+            engine::toText(roundboard->cards().size()) + " cardID:" + engine::toText(p->GetID()));
     }
     battleResult = false;
 }
@@ -150,9 +151,9 @@ void RoundScene::OnRoundboradDestroyed() {
             continue;
         }
         TDebug::logError("OnRoundboradDestroyed card is null   roundboardIdx:" + engine::toText(board->boardIndex()) +
-                         "   roundboard CardCount:" + engine::toText(board->cards().size()) +
-                         "  checkerboardIdx:" + engine::toText(checkerboard ? checkerboard->boardIndex() : 0) +
-                         "   checkerboard CardCount:" + engine::toText(checkerboard ? checkerboard->cards().size() : 0) +
+                         "   roundboard CardCount:" + engine::toText(board->cards().size()) + "  checkerboardIdx:" +
+                         engine::toText(checkerboard ? checkerboard->boardIndex() : 0) + "   checkerboard CardCount:" +
+                         engine::toText(checkerboard ? checkerboard->cards().size() : 0) +
                          " cardID:" + engine::toText(p->GetID()));
     }
     roundboard.reset();
@@ -210,8 +211,8 @@ void RoundScene::OnPickItemSuccessed(std::uint32_t id, std::uint8_t g) {
     PruneEquipment();
     for (IEquipment* e : equipments)
         if (e->GetID() == id && e->GetGridIdx() == g) return RemoveEquipment(e);
-    TDebug::logError("OnPickItemSuccessed equipment == null id:" + engine::toText(id) + " gridIdx:" + engine::toText(g) +
-                     "   equipmentCount:" + engine::toText(equipments.size()));
+    TDebug::logError("OnPickItemSuccessed equipment == null id:" + engine::toText(id) +
+                     " gridIdx:" + engine::toText(g) + "   equipmentCount:" + engine::toText(equipments.size()));
 }
 
 void RoundScene::AddPlayerCard(IPlayerCard* view, std::uint8_t g, float angle) {
@@ -288,7 +289,9 @@ glm::vec3 RoundScene::GetOrigin() const {
     return t ? t->position() : transform()->position();
 }
 
-glm::vec3 RoundScene::Grid2Position(std::uint8_t g) const { return GetOrigin() + GridGeometry::Grid2Offset(gridSize(), g); }
+glm::vec3 RoundScene::Grid2Position(std::uint8_t g) const {
+    return GetOrigin() + GridGeometry::Grid2Offset(gridSize(), g);
+}
 
 std::uint8_t RoundScene::Position2Grid(const glm::vec3& p) const {
     return GridGeometry::Offset2Grid(gridSize(), p - GetOrigin());
@@ -316,7 +319,8 @@ void RoundScene::CameraFocus() {
         if (!t) return std::nullopt;
         return t->position();
     };
-    engine::Transform* camera = bindPointComponent ? bindPointComponent->GetBindPoint(BindPointComponent::cam) : nullptr;
+    engine::Transform* camera =
+        bindPointComponent ? bindPointComponent->GetBindPoint(BindPointComponent::cam) : nullptr;
     cam->Focus(camera, point(BindPointComponent::upBorder), point(BindPointComponent::downBorder),
                point(BindPointComponent::leftBorder), point(BindPointComponent::rightBorder));
 }

@@ -30,8 +30,8 @@ void ShadowFake::awake() {
     shadowCamera = cam;
     proj = projector;
 
-    shadowTexture = std::make_shared<engine::RenderTexture>("shadowTexture" + std::to_string(instanceId()), 1024,
-                                                            1024, 0, engine::RenderTextureFormat::ARGB32);
+    shadowTexture = std::make_shared<engine::RenderTexture>("shadowTexture" + std::to_string(instanceId()), 1024, 1024,
+                                                            0, engine::RenderTextureFormat::ARGB32);
     shadowTexture->isPowerOfTwo = true;
     shadowTexture->dontSave = true;
     shadowTexture->dontUnload = true;

@@ -11,8 +11,8 @@
 #include <glm/vec3.hpp>
 
 #include "battle/view/animation_event_listener.h"
-#include "battle/view/i_skill.h"
 #include "battle/view/i_effect.h"
+#include "battle/view/i_skill.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/runtime/event.h"

@@ -36,4 +36,3 @@ template <>
 struct Stack<GameSceneView::IEquipment*> : InterfaceStack<GameSceneView::IEquipment, GameSceneView::Equipment> {};
 
 }  // namespace lua
-

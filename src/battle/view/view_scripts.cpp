@@ -1,7 +1,6 @@
 #include "battle/view/view_scripts.h"
 
-#include "battle/view/view_lua_stack.h"
-
+#include "battle/model/pigeon_component.h"
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/effect_recycler.h"
 #include "battle/view/equipment.h"
@@ -10,8 +9,8 @@
 #include "battle/view/i_round_scene.h"
 #include "battle/view/player_card.h"
 #include "battle/view/round_scene.h"
+#include "battle/view/view_lua_stack.h"
 #include "platform/engine/transform.h"
-#include "battle/model/pigeon_component.h"
 #include "platform/lua/class.h"
 #include "platform/lua/engine_classes.h"
 #include "platform/runtime/errors.h"
@@ -103,12 +102,13 @@ void playerCardMembers(C& c) {
         .method("GetCamp", &I::GetCamp)
         .method("IsDead", &I::IsDead)
         .method("GetRoundScene", &I::GetRoundScene)
-        .method("GetEquipments", [](I& p) -> engine::Value {
-            const auto* e = p.GetEquipments();
-            if (!e) return {};
-            engine::ValueList l(e->begin(), e->end());
-            return engine::Value(l);
-        })
+        .method("GetEquipments",
+                [](I& p) -> engine::Value {
+                    const auto* e = p.GetEquipments();
+                    if (!e) return {};
+                    engine::ValueList l(e->begin(), e->end());
+                    return engine::Value(l);
+                })
         .method("GetBindPoint", &I::GetBindPoint)
         .method("GetHP", &I::GetHP)
         .method("GetMaxHP", &I::GetMaxHP)
@@ -153,10 +153,11 @@ void roundSceneMembers(C& c) {
         .method("GetPlayerUID", &I::GetPlayerUID)
         .method("GetTransform", &I::GetTransform)
         .method("GetBindPoint", &I::GetBindPoint)
-        .method("GetBindPointPosition", [](I& r, const std::string& n) -> engine::Value {
-            auto p = r.GetBindPointPosition(n);
-            return p ? engine::Value(*p) : engine::Value();
-        })
+        .method("GetBindPointPosition",
+                [](I& r, const std::string& n) -> engine::Value {
+                    auto p = r.GetBindPointPosition(n);
+                    return p ? engine::Value(*p) : engine::Value();
+                })
         .method("AlignGrid", &I::AlignGrid)
         .method("Grid2Position", &I::Grid2Position)
         .method("Position2Grid", &I::Position2Grid)
@@ -194,14 +195,16 @@ void registerScripts(lua::Vm& vm) {
             // The board is 8 x 8 for the cells, offsets and halves alike: scripts read its shape.
             .readonly("Width", &GameSceneView::Width)
             .readonly("Height", &GameSceneView::Height)
-            .property("Shadow", [](GameSceneView& v) { return v.Shadow.get(); },
-                      [](GameSceneView& v, engine::GameObject* o) { v.Shadow = engine::Ref<engine::GameObject>(o); })
+            .property(
+                "Shadow", [](GameSceneView& v) { return v.Shadow.get(); },
+                [](GameSceneView& v, engine::GameObject* o) { v.Shadow = engine::Ref<engine::GameObject>(o); })
             .property("testOperation", &GameSceneView::testOperation)
             .property("testCardID", &GameSceneView::testCardID)
             .property("testCardConfigID", &GameSceneView::testCardConfigID)
             .property("testCardGridIdx", &GameSceneView::testCardGridIdx)
-            .property("testPlayerCard", [](GameSceneView& v) { return v.testPlayerCard.get(); },
-                      [](GameSceneView& v, PlayerCard* p) { v.testPlayerCard = engine::Ref<PlayerCard>(p); })
+            .property(
+                "testPlayerCard", [](GameSceneView& v) { return v.testPlayerCard.get(); },
+                [](GameSceneView& v, PlayerCard* p) { v.testPlayerCard = engine::Ref<PlayerCard>(p); })
             .property("testMoveGridIdx", &GameSceneView::testMoveGridIdx)
             .property("testTargetAngle", &GameSceneView::testTargetAngle)
             .property("testMoveSpeed", &GameSceneView::testMoveSpeed)
@@ -209,8 +212,9 @@ void registerScripts(lua::Vm& vm) {
             .property("testResultAngle", &GameSceneView::testResultAngle)
             .property("testSkillID", &GameSceneView::testSkillID)
             .property("testBuffID", &GameSceneView::testBuffID)
-            .property("testGameObject", [](GameSceneView& v) { return v.testGameObject.get(); },
-                      [](GameSceneView& v, engine::GameObject* o) { v.testGameObject = engine::Ref<engine::GameObject>(o); })
+            .property(
+                "testGameObject", [](GameSceneView& v) { return v.testGameObject.get(); },
+                [](GameSceneView& v, engine::GameObject* o) { v.testGameObject = engine::Ref<engine::GameObject>(o); })
             .property("testAttackSpeed", &GameSceneView::testAttackSpeed)
             .staticReadonly("Instance", [] { return dynamic_cast<GameSceneView*>(GameSceneView::Instance()); })
             .eq();

@@ -12,8 +12,8 @@
 #include <memory>
 #include <mutex>
 
-#include "net/transport/i_tick.h"
 #include "net/rpc/plugins.h"
+#include "net/transport/i_tick.h"
 
 namespace Morvek::API::Network {
 

@@ -47,17 +47,19 @@ public:
     std::pair<std::int64_t, std::int64_t> TakeReplacedBytes() {
         return {replacedSent_.exchange(0), replacedReceive_.exchange(0)};
     }
-    std::pair<std::int64_t, std::int64_t> ReplacedBytes() const { return {replacedSent_.load(), replacedReceive_.load()}; }
+    std::pair<std::int64_t, std::int64_t> ReplacedBytes() const {
+        return {replacedSent_.load(), replacedReceive_.load()};
+    }
 
 private:
     API::Network::INetwork* network_ = nullptr;
     std::exception_ptr lastException_;
     mutable std::mutex mu_;
     int reconnectingCount_ = 0;
-    double clock_ = 0;         // summed real seconds of Tick
-    bool scheduled_ = false;   // an attempt waits for due_
+    double clock_ = 0;        // summed real seconds of Tick
+    bool scheduled_ = false;  // an attempt waits for due_
     double due_ = 0;
-    double stableFrom_ = -1;   // when the last reconnection completed; -1 when none is running
+    double stableFrom_ = -1;  // when the last reconnection completed; -1 when none is running
     std::atomic<std::int64_t> replacedSent_{0};
     std::atomic<std::int64_t> replacedReceive_{0};
 };

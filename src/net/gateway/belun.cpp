@@ -1,11 +1,11 @@
 #include "net/gateway/belun.h"
 
-#include "net/stream/event_center.h"
-#include "net/stream/events.h"
-#include "net/messages/msg_service.h"
 #include "net/gateway/net_address.h"
 #include "net/gateway/network_service.h"
 #include "net/gateway/routing.h"
+#include "net/messages/msg_service.h"
+#include "net/stream/event_center.h"
+#include "net/stream/events.h"
 #include "platform/engine/log.h"
 #include "platform/runtime/error_text.h"
 #include "platform/runtime/errors.h"
@@ -79,8 +79,9 @@ Belun::~Belun() {
     gateway_->Dispose();
 }
 
-void Belun::Login(const std::string& host, const std::optional<std::string>& user, const std::optional<std::string>& pass,
-                  const std::optional<std::string>& channel, const std::optional<engine::Bytes>& data) {
+void Belun::Login(const std::string& host, const std::optional<std::string>& user,
+                  const std::optional<std::string>& pass, const std::optional<std::string>& channel,
+                  const std::optional<engine::Bytes>& data) {
     engine::Log::info("Login:==>" + BelunWWW::UrlForLog(host) + "==>" + (IsLoggedIn() ? "True" : "False"));
     if (!IsLoggedIn()) loginLauncher_.Login(host, user, pass, channel, data);
 }
@@ -122,7 +123,8 @@ void Belun::OnLauncherSuccess(const std::shared_ptr<ClientToken>& token) {
     if (token != gateway_->Token()) gateway_->SetToken(token);
     masterLoggedIn_ = false;
     Net::ParseAddress(
-        token ? token->LobbyAddr : std::nullopt, [this](const engine::IPEndPoint& endPoint) { ConnectMaster(endPoint); },
+        token ? token->LobbyAddr : std::nullopt,
+        [this](const engine::IPEndPoint& endPoint) { ConnectMaster(endPoint); },
         [this](std::exception_ptr ex) { FailAfterHttp(messageOf(ex)); });
 }
 
@@ -165,7 +167,8 @@ void Belun::OnGatewayClosed(ChannelTypes type, std::exception_ptr ex) {
     if (type == Master()) {
         if (!masterLoggedIn_) {
             const std::string message = ex ? messageOf(ex) : "Master login faild";
-            TriggerLoginFaild(std::make_exception_ptr(HttpRequestException(HttpStatusCode::InternalServerError, message)));
+            TriggerLoginFaild(
+                std::make_exception_ptr(HttpRequestException(HttpStatusCode::InternalServerError, message)));
         }
         loginLauncher_.Logout(ex);
         masterLoggedIn_ = false;

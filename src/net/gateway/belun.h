@@ -16,8 +16,8 @@
 #include "net/gateway/belun_gateway.h"
 #include "net/gateway/belun_login.h"
 #include "net/gateway/client_token.h"
-#include "net/transport/i_tick.h"
 #include "net/rpc/rpc_launch.h"
+#include "net/transport/i_tick.h"
 #include "platform/runtime/event.h"
 
 namespace Morvek {

@@ -47,12 +47,10 @@ void BelunGateway::MakeNetworks() {
             LandBytes(net, false);
             OnReconnected(NetworkToTypes(&net));
         });
-        subscriptions_.add(network, n.OnError(), [this](INetwork& net, std::exception_ptr ex) {
-            OnError(NetworkToTypes(&net), ex);
-        });
-        subscriptions_.add(network, n.OnPacket(), [this](INetwork& net, const engine::Value& p) {
-            OnPacket(NetworkToTypes(&net), p);
-        });
+        subscriptions_.add(network, n.OnError(),
+                           [this](INetwork& net, std::exception_ptr ex) { OnError(NetworkToTypes(&net), ex); });
+        subscriptions_.add(network, n.OnPacket(),
+                           [this](INetwork& net, const engine::Value& p) { OnPacket(NetworkToTypes(&net), p); });
     }
 }
 
@@ -92,7 +90,8 @@ ChannelTypes BelunGateway::NetworkToTypes(const API::Network::INetwork* network)
     return network && network->Name() == "Gateway" ? ChannelTypes::Gateway : ChannelTypes::Unknow;
 }
 
-std::shared_ptr<API::Network::IAuth> BelunGateway::GetNetworkAuth(ChannelTypes type, const std::shared_ptr<ClientToken>& token) {
+std::shared_ptr<API::Network::IAuth> BelunGateway::GetNetworkAuth(ChannelTypes type,
+                                                                  const std::shared_ptr<ClientToken>& token) {
     auto auth = AuthPolicy.Do(type, [](ChannelTypes) { return std::shared_ptr<API::Network::IAuth>(); });
     if (auth) return auth;
     return std::make_shared<BelunAuth>([token](const auto& callback) { callback(token); });

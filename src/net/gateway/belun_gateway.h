@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "net/transport/channel_types.h"
 #include "net/gateway/client_token.h"
 #include "net/messages/filter_chain.h"
 #include "net/rpc/network_manager.h"
 #include "net/rpc/plugins.h"
+#include "net/transport/channel_types.h"
 #include "platform/runtime/event.h"
 
 namespace Morvek {
@@ -57,7 +57,8 @@ public:
     void AddHeartBeatPolicy(HeartBeatPolicyChain::Filter policy) { HeartBeatPolicy.Add(std::move(policy)); }
 
     virtual ChannelTypes NetworkToTypes(const API::Network::INetwork* network) const;
-    virtual std::shared_ptr<API::Network::IAuth> GetNetworkAuth(ChannelTypes type, const std::shared_ptr<ClientToken>& token);
+    virtual std::shared_ptr<API::Network::IAuth> GetNetworkAuth(ChannelTypes type,
+                                                                const std::shared_ptr<ClientToken>& token);
     virtual std::shared_ptr<API::Network::IHeartBeat> GetNetworkHeartBeat(ChannelTypes type,
                                                                           const std::shared_ptr<ClientToken>& token);
     virtual bool IsNullAuthNetwork(const API::Network::INetwork&) const { return false; }

@@ -4,8 +4,8 @@
 // Main thread (MissHeartBeat runs while the network holds its lock).
 #pragma once
 
-#include "net/transport/i_tick.h"
 #include "net/rpc/plugins.h"
+#include "net/transport/i_tick.h"
 
 namespace Morvek {
 

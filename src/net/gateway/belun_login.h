@@ -68,7 +68,8 @@ public:
         } catch (const std::exception& e) {
             expected = LoggingIn;
             core_->states.compare_exchange_strong(expected, NotLogged);
-            core_->onLoginFaild(std::make_exception_ptr(HttpRequestException(HttpStatusCode::InternalServerError, e.what())));
+            core_->onLoginFaild(
+                std::make_exception_ptr(HttpRequestException(HttpStatusCode::InternalServerError, e.what())));
         }
     }
 
@@ -97,8 +98,9 @@ private:
             if (!core.token) {
                 expected = LoggedIn;
                 core.states.compare_exchange_strong(expected, NotLogged);
-                core.onLoginFaild(std::make_exception_ptr(HttpRequestException(
-                    HttpStatusCode::InternalServerError, "The token data has been retrieved but failed during parsing")));
+                core.onLoginFaild(std::make_exception_ptr(
+                    HttpRequestException(HttpStatusCode::InternalServerError,
+                                         "The token data has been retrieved but failed during parsing")));
                 return;
             }
             auto token = core.token;
@@ -106,7 +108,8 @@ private:
         } catch (const std::exception& e) {
             core.states.store(NotLogged);
             core.token.reset();
-            core.onLoginFaild(std::make_exception_ptr(HttpRequestException(HttpStatusCode::InternalServerError, e.what())));
+            core.onLoginFaild(
+                std::make_exception_ptr(HttpRequestException(HttpStatusCode::InternalServerError, e.what())));
             throw;
         }
     }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "net/rpc/i_network.h"
 #include "net/messages/handshake_messages.h"
+#include "net/rpc/i_network.h"
 
 namespace Morvek {
 
@@ -17,8 +17,7 @@ void BelunPing::Tick(float elapseSeconds, float realElapseSeconds) {
                            std::memory_order_relaxed);
     // A read-modify-write: an answer's fresh figure taken meanwhile is not overwritten.
     float left = preservationTime_.load(std::memory_order_relaxed);
-    while (!preservationTime_.compare_exchange_weak(left, left - realElapseSeconds, std::memory_order_relaxed)) {
-    }
+    while (!preservationTime_.compare_exchange_weak(left, left - realElapseSeconds, std::memory_order_relaxed)) {}
     left -= realElapseSeconds;
     if (left <= 0) ping_.store(-1, std::memory_order_relaxed);
     if (!network_ || !network_->Sendable()) return;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/transport/i_tick.h"
 #include "net/rpc/plugins.h"
+#include "net/transport/i_tick.h"
 
 namespace Morvek {
 

@@ -105,8 +105,8 @@ std::string BelunWWW::UrlForLog(const std::string& url, bool keepPort) {
     return url.substr(0, schemeEnd) + "://" + authority + path;
 }
 
-engine::RoutineHandle BelunWWW::Post(const std::string& url, const Headers& headers,
-                                     engine::Bytes postBytes, Success success, Faild faild, float timeout) {
+engine::RoutineHandle BelunWWW::Post(const std::string& url, const Headers& headers, engine::Bytes postBytes,
+                                     Success success, Faild faild, float timeout) {
     engine::Log::info("登录地址url:" + UrlForLog(url));
     const std::string scheme = schemeOf(url);
     const bool plain = engine::web::plainHttpAllowed();

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "net/gateway/http_request_exception.h"
 #include "platform/engine/component.h"
@@ -40,8 +40,8 @@ public:
 
     // ArgumentError for a URL that is not https (http with the plain-http switch on), and
     // InvalidOperationError without a routine host; nothing is sent then.
-    static engine::RoutineHandle Post(const std::string& url, const Headers& headers,
-                                      engine::Bytes postBytes, Success success, Faild faild, float timeout);
+    static engine::RoutineHandle Post(const std::string& url, const Headers& headers, engine::Bytes postBytes,
+                                      Success success, Faild faild, float timeout);
 
     // "scheme://host/path" of a URL: no user, port (unless keepPort), query or fragment.
     static std::string UrlForLog(const std::string& url, bool keepPort = false);

@@ -31,7 +31,8 @@ std::uint16_t parsePort(const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, port);
     if (text.empty() || ec != std::errc() || ptr != end)
         throw engine::FormatError("ParseAddress port [" + text + "] is not a number");
-    if (port < 0 || port > 65535) throw engine::ArgumentOutOfRangeError("ParseAddress port [" + text + "] is out of range");
+    if (port < 0 || port > 65535)
+        throw engine::ArgumentOutOfRangeError("ParseAddress port [" + text + "] is out of range");
     return static_cast<std::uint16_t>(port);
 }
 

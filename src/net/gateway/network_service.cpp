@@ -1,12 +1,12 @@
 #include "net/gateway/network_service.h"
 
-#include "net/transport/belun_fragment.h"
-#include "net/rpc/belun_packer.h"
 #include "net/gateway/belun_ping.h"
 #include "net/gateway/belun_reconnection.h"
 #include "net/messages/binary_packer.h"
-#include "net/transport/channel.h"
 #include "net/messages/packer_policy.h"
+#include "net/rpc/belun_packer.h"
+#include "net/transport/belun_fragment.h"
+#include "net/transport/channel.h"
 #include "net/transport/socket_connector.h"
 
 namespace Morvek {

@@ -1,11 +1,11 @@
 #include "net/gateway/routing.h"
 
-#include "net/stream/events.h"
+#include <google/protobuf/message.h>
+
 #include "net/messages/msg_service.h"
+#include "net/stream/events.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/object.h"
-
-#include <google/protobuf/message.h>
 
 namespace Morvek {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "net/stream/fixed_length_array.h"
 #include "net/messages/i_msg.h"
+#include "net/stream/fixed_length_array.h"
 #include "platform/runtime/value.h"
 
 namespace Morvek {

@@ -3,12 +3,12 @@
 
 #include "net/messages/entity_messages.h"
 #include "net/messages/handshake_messages.h"
+#include "net/messages/msg_helper.h"
+#include "net/messages/rpc_helper.h"
 #include "net/messages/rpc_request.h"
 #include "net/messages/rpc_response.h"
 #include "net/messages/space_messages.h"
 #include "net/stream/mm_stream.h"
-#include "net/messages/msg_helper.h"
-#include "net/messages/rpc_helper.h"
 #include "platform/engine/log.h"
 #include "platform/runtime/errors.h"
 
@@ -80,8 +80,7 @@ void SyncClock::unMarshal(MMStream& s) { timeStamp = s.ReadUInt32(); }
 void PropSyncClient::unMarshal(MMStream& s) {
     entityID = s.ReadUInt64();
     num = s.ReadUInt32();
-    if (num > static_cast<std::uint32_t>(MaxDataLength))
-        throw engine::ArgumentError("PropSyncClient unMarshal");
+    if (num > static_cast<std::uint32_t>(MaxDataLength)) throw engine::ArgumentError("PropSyncClient unMarshal");
     s.ReadFixByteArray(data);
 }
 
@@ -114,8 +113,8 @@ EntityAOIS::EntityAOIS() {
 void EntityAOIS::unMarshal(MMStream& s) {
     num = s.ReadInt32();
     if (num > MaxChunks) {
-        const std::string text = "EntityAOIS unMarshal: a batch of " + std::to_string(num) +
-                                 " records exceeds " + std::to_string(MaxChunks);
+        const std::string text =
+            "EntityAOIS unMarshal: a batch of " + std::to_string(num) + " records exceeds " + std::to_string(MaxChunks);
         engine::Log::error(text);
         throw engine::ArgumentOutOfRangeError(text);
     }
@@ -128,10 +127,8 @@ namespace {
 
 void readLinks(MMStream& s, FixedLengthArray<std::uint64_t>& links) {
     const int n = s.ReadByte();
-    if (n > links.totalLength())
-        links.resize(n);
-    else
-        links.clear();
+    if (n > links.totalLength()) links.resize(n);
+    else links.clear();
     for (int i = 0; i < n; ++i) links.add(s.ReadUInt64());
 }
 
@@ -176,19 +173,13 @@ void RpcRequest::marshal(MMStream& s) {
     s.WriteString(Method);
     std::optional<engine::Bytes> packed;
     if (!MsgHelper::ArgsPack(Args, packed)) throw engine::Error("Parameter cannot be packet");
-    if (packed)
-        s.WriteBytes(*packed);
-    else
-        s.WriteBytes(nullptr);
+    if (packed) s.WriteBytes(*packed);
+    else s.WriteBytes(nullptr);
 }
 
-void RpcRequest::unMarshal(MMStream&) {
-    throw engine::NotSupportedError("RpcRequest only marshal supported");
-}
+void RpcRequest::unMarshal(MMStream&) { throw engine::NotSupportedError("RpcRequest only marshal supported"); }
 
-void RpcResponse::marshal(MMStream&) {
-    throw engine::NotSupportedError("RpcResponse only unMarshal supported");
-}
+void RpcResponse::marshal(MMStream&) { throw engine::NotSupportedError("RpcResponse only unMarshal supported"); }
 
 void RpcResponse::unMarshal(MMStream& s) {
     rpcId_ = s.ReadInt32();

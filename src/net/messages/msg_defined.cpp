@@ -59,9 +59,8 @@ void MsgDefined::LoadMsgTypesWithCurrentDomain(const TypePredicate& predicate) {
 }
 
 BelunMsgDefined::BelunMsgDefined() {
-    LoadMsgTypesWithCurrentDomain([](const MsgTypeInfo& type) {
-        return type.ImplementsIMsg || type.FullName.starts_with("protoMsg.");
-    });
+    LoadMsgTypesWithCurrentDomain(
+        [](const MsgTypeInfo& type) { return type.ImplementsIMsg || type.FullName.starts_with("protoMsg."); });
 }
 
 MsgTypes BelunMsgDefined::GetMsgType(const MsgTypeInfo* type) const {
@@ -72,8 +71,7 @@ MsgTypes BelunMsgDefined::GetMsgType(const MsgTypeInfo* type) const {
 }
 
 std::shared_ptr<MsgInfo> BelunMsgDefined::DecorateMsgInfo(std::shared_ptr<MsgInfo> info) const {
-    if (info->MsgType() == MsgTypes::Binary && info->ProtocolType())
-        info->SetGenerate(info->ProtocolType()->Generate);
+    if (info->MsgType() == MsgTypes::Binary && info->ProtocolType()) info->SetGenerate(info->ProtocolType()->Generate);
     return info;
 }
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "net/messages/binary_packer.h"
-#include "net/transport/header.h"
 #include "net/messages/msg_service.h"
 #include "net/stream/mm_stream.h"
+#include "net/transport/header.h"
 #include "platform/runtime/text.h"
 
 namespace Morvek {
@@ -68,18 +68,54 @@ void writeUntyped(ThreadState& st, const Value& v) {
     MMStream& s = st.stream;
     auto tag = [&](ArgType t) { s.WriteByte(static_cast<std::uint8_t>(t)); };
     switch (v.kind()) {
-        case Kind::UInt8: tag(ArgType::typeUint8); s.WriteByte(v.as<std::uint8_t>()); return;
-        case Kind::UInt16: tag(ArgType::typeUint16); s.WriteUInt16(v.as<std::uint16_t>()); return;
-        case Kind::UInt32: tag(ArgType::typeUint32); s.WriteUInt32(v.as<std::uint32_t>()); return;
-        case Kind::UInt64: tag(ArgType::typeUint64); s.WriteUInt64(v.as<std::uint64_t>()); return;
-        case Kind::Int16: tag(ArgType::typeInt16); s.WriteInt16(v.as<std::int16_t>()); return;
-        case Kind::Int32: tag(ArgType::typeInt32); s.WriteInt32(v.as<std::int32_t>()); return;
-        case Kind::Int64: tag(ArgType::typeInt64); s.WriteInt64(v.as<std::int64_t>()); return;
-        case Kind::Float: tag(ArgType::typeFloat32); s.WriteFloat(v.as<float>()); return;
-        case Kind::Double: tag(ArgType::typeFloat64); s.WriteDouble(v.as<double>()); return;
-        case Kind::String: tag(ArgType::typeString); s.WriteString(v.as<std::string>()); return;
-        case Kind::Bytes: tag(ArgType::typeBytes); s.WriteBytes(v.as<engine::Bytes>()); return;
-        case Kind::Bool: tag(ArgType::typeBool); s.WriteBool(v.as<bool>()); return;
+        case Kind::UInt8:
+            tag(ArgType::typeUint8);
+            s.WriteByte(v.as<std::uint8_t>());
+            return;
+        case Kind::UInt16:
+            tag(ArgType::typeUint16);
+            s.WriteUInt16(v.as<std::uint16_t>());
+            return;
+        case Kind::UInt32:
+            tag(ArgType::typeUint32);
+            s.WriteUInt32(v.as<std::uint32_t>());
+            return;
+        case Kind::UInt64:
+            tag(ArgType::typeUint64);
+            s.WriteUInt64(v.as<std::uint64_t>());
+            return;
+        case Kind::Int16:
+            tag(ArgType::typeInt16);
+            s.WriteInt16(v.as<std::int16_t>());
+            return;
+        case Kind::Int32:
+            tag(ArgType::typeInt32);
+            s.WriteInt32(v.as<std::int32_t>());
+            return;
+        case Kind::Int64:
+            tag(ArgType::typeInt64);
+            s.WriteInt64(v.as<std::int64_t>());
+            return;
+        case Kind::Float:
+            tag(ArgType::typeFloat32);
+            s.WriteFloat(v.as<float>());
+            return;
+        case Kind::Double:
+            tag(ArgType::typeFloat64);
+            s.WriteDouble(v.as<double>());
+            return;
+        case Kind::String:
+            tag(ArgType::typeString);
+            s.WriteString(v.as<std::string>());
+            return;
+        case Kind::Bytes:
+            tag(ArgType::typeBytes);
+            s.WriteBytes(v.as<engine::Bytes>());
+            return;
+        case Kind::Bool:
+            tag(ArgType::typeBool);
+            s.WriteBool(v.as<bool>());
+            return;
         case Kind::Nil: throw PackFailed{};
         default: writeRecord(st, v); return;  // signed 8-bit included: no such record
     }
@@ -223,10 +259,8 @@ void writeTyped(ThreadState& st, ArgType type, const Value& v) {
 
 bool finish(ThreadState& st, std::optional<engine::Bytes>& msgBuf) {
     const int n = st.stream.WPos;
-    if (n == 0)
-        msgBuf.reset();
-    else
-        msgBuf.emplace(st.buffer.begin(), st.buffer.begin() + n);
+    if (n == 0) msgBuf.reset();
+    else msgBuf.emplace(st.buffer.begin(), st.buffer.begin() + n);
     return true;
 }
 

@@ -71,10 +71,8 @@ struct Arr {
             source.clear();
             return;
         }
-        if (count > 0)
-            source.erase(source.begin(), source.begin() + count);
-        else
-            source.resize(source.size() - static_cast<std::size_t>(magnitude));
+        if (count > 0) source.erase(source.begin(), source.begin() + count);
+        else source.resize(source.size() - static_cast<std::size_t>(magnitude));
     }
 };
 

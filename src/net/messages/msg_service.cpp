@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/stream/events.h"
 #include "net/messages/msg_const.h"
 #include "net/messages/space_messages.h"
+#include "net/stream/events.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {
@@ -87,9 +87,7 @@ std::shared_ptr<BelunMsgDefined> MsgService::manager() {
 
 std::shared_ptr<IMsgDefined> MsgService::Instance() { return manager(); }
 
-void MsgService::Dispose() {
-    Events::remove(this);
-}
+void MsgService::Dispose() { Events::remove(this); }
 
 void MsgService::SyncMsg(const engine::Value& result) {
     auto msg = result.object<MsgSyncRet>();

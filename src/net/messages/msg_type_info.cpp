@@ -24,7 +24,9 @@ engine::Value generate() {
 }
 
 template <class T>
-concept Generated = requires { T::Generate(); };
+concept Generated = requires {
+    T::Generate();
+};
 
 template <class T>
 MsgTypeInfo binary() {
@@ -39,15 +41,32 @@ MsgTypeInfo binary() {
 
 std::vector<MsgTypeInfo> build() {
     std::vector<MsgTypeInfo> all{
-        binary<ClientVertifyReq>(), binary<ClientVertifySucceedRet>(), binary<ClientVertifyFailedRet>(),
-        binary<HeartBeat>(), binary<HeartBeatResponse>(), binary<UserDuplicateLoginNotify>(),
-        binary<LeaveSpace>(), binary<SpaceUserConnectSucceedRet>(), binary<Ping>(),
-        binary<MsgSyncRet>(), binary<PropSyncClient>(), binary<MainEntityGenerate>(),
-        binary<EnterAOI>(), binary<LeaveAOI>(), binary<AOIPosChange>(), binary<EnterSpace>(),
-        binary<SpaceEntityMsg>(), binary<SpaceUserConnect>(), binary<SyncClock>(),
-        binary<EntityAOIS>(), binary<EntityBaseProps>(), binary<EntityEvent>(), binary<RPCMsg>(),
+        binary<ClientVertifyReq>(),
+        binary<ClientVertifySucceedRet>(),
+        binary<ClientVertifyFailedRet>(),
+        binary<HeartBeat>(),
+        binary<HeartBeatResponse>(),
+        binary<UserDuplicateLoginNotify>(),
+        binary<LeaveSpace>(),
+        binary<SpaceUserConnectSucceedRet>(),
+        binary<Ping>(),
+        binary<MsgSyncRet>(),
+        binary<PropSyncClient>(),
+        binary<MainEntityGenerate>(),
+        binary<EnterAOI>(),
+        binary<LeaveAOI>(),
+        binary<AOIPosChange>(),
+        binary<EnterSpace>(),
+        binary<SpaceEntityMsg>(),
+        binary<SpaceUserConnect>(),
+        binary<SyncClock>(),
+        binary<EntityAOIS>(),
+        binary<EntityBaseProps>(),
+        binary<EntityEvent>(),
+        binary<RPCMsg>(),
         // These two derive from the plain object base: no Generate, built by their constructor.
-        binary<RpcRequest>(), binary<RpcResponse>(),
+        binary<RpcRequest>(),
+        binary<RpcResponse>(),
     };
     // The records of the battle schema, and no other protobuf type.
     const google::protobuf::FileDescriptor* file = protoMsg::ActionData::descriptor()->file();

@@ -19,8 +19,8 @@ struct MsgTypeInfo {
     std::string Name;      // simple name, the catalogue key
     std::string FullName;  // "Morvek.Ping", "protoMsg.ReplayData"
     bool ImplementsIMsg = false;
-    MsgGenerateFn Construct = nullptr;  // the parameterless constructor
-    MsgGenerateFn Generate = nullptr;   // the base class's static Generate, when it has one
+    MsgGenerateFn Construct = nullptr;                     // the parameterless constructor
+    MsgGenerateFn Generate = nullptr;                      // the base class's static Generate, when it has one
     const google::protobuf::Message* Prototype = nullptr;  // protoMsg records only
 
     // Every message type of the client: the binary message classes, then the protoMsg records.

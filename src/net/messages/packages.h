@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "net/stream/byte_segment.h"
 #include "net/messages/i_msg_info.h"
+#include "net/stream/byte_segment.h"
 #include "platform/runtime/value.h"
 
 namespace Morvek {

@@ -15,10 +15,8 @@ std::shared_ptr<const google::protobuf::Message> RawProto::unpackAs(
         return (*done)->GetDescriptor() == type ? *done : nullptr;
     if (name != type->full_name() && name != type->name()) return nullptr;
     engine::ProtoPtr m;
-    if (arena)
-        m = engine::ProtoPtr(arena, prototype.New(arena.get()));
-    else
-        m = engine::ProtoPtr(prototype.New());
+    if (arena) m = engine::ProtoPtr(arena, prototype.New(arena.get()));
+    else m = engine::ProtoPtr(prototype.New());
     if (!m->ParseFromArray(rawData.data(), static_cast<int>(rawData.size()))) return nullptr;
     unpackedData = engine::Value(m);
     return m;

@@ -25,10 +25,8 @@ public:
         if (unpackedData.isNil()) unpackedData = decode();
         if (unpackedData.isNil()) return nullptr;
         std::shared_ptr<T> typed;
-        if (const engine::ProtoPtr* p = unpackedData.proto())
-            typed = std::dynamic_pointer_cast<T>(*p);
-        else if constexpr (std::is_base_of_v<engine::Object, T>)
-            typed = unpackedData.object<T>();
+        if (const engine::ProtoPtr* p = unpackedData.proto()) typed = std::dynamic_pointer_cast<T>(*p);
+        else if constexpr (std::is_base_of_v<engine::Object, T>) typed = unpackedData.object<T>();
         if (!typed) throw engine::InvalidCastError("RawProto [" + name + "] does not hold the requested record");
         return typed;
     }

@@ -1,9 +1,9 @@
 #include "net/rpc/belun_packer.h"
 
-#include "net/transport/header.h"
 #include "net/messages/msg_const.h"
 #include "net/messages/msg_service.h"
 #include "net/messages/rpc_request.h"
+#include "net/transport/header.h"
 
 namespace Morvek {
 
@@ -43,7 +43,8 @@ engine::Value BelunPacker::Unpacked(ByteSegment packet) {
     Header header(packet);
     auto catalogue = MsgService::Instance();
     auto info = catalogue ? catalogue->GetMsgById(header.MsgId) : nullptr;
-    if (!info) throw engine::NotSupportedError("Can not find msg info , msg id is [" + std::to_string(header.MsgId) + "]");
+    if (!info)
+        throw engine::NotSupportedError("Can not find msg info , msg id is [" + std::to_string(header.MsgId) + "]");
     engine::Value msg = packerPolicy->Unpacked(info, header.Body);
     if (info->Id() == MsgConst::SyncMsgID) {
         MsgService::SyncMsg(msg);

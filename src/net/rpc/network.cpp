@@ -29,16 +29,13 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel, Options option
     syncDeliveryQueue_.reserve(32);
     channelTick_ = dynamic_cast<ITick*>(channel_.get());
     using API::Channel::IChannel;
-    auto subscribe = [this](auto& event, auto handler) {
-        subscriptions_.add(event, gate_.wrap(std::move(handler)));
-    };
+    auto subscribe = [this](auto& event, auto handler) { subscriptions_.add(event, gate_.wrap(std::move(handler))); };
     subscribe(channel_->OnMessage(), [this](IChannel&, ByteSegment frame) { OnChannelMessage(frame); });
     subscribe(channel_->OnConnecting(), [this](IChannel&, const engine::IPEndPoint& ep) { OnChannelConnecting(ep); });
     subscribe(channel_->OnConnected(), [this](IChannel&) { OnChannelConnected(); });
     subscribe(channel_->OnClosed(), [this](IChannel&, std::exception_ptr ex) { OnChannelClosed(ex); });
-    subscribe(channel_->OnError(), [this](IChannel&, std::exception_ptr ex) {
-        EnqueueDelivery(DeliveryTypes::Error, ex);
-    });
+    subscribe(channel_->OnError(),
+              [this](IChannel&, std::exception_ptr ex) { EnqueueDelivery(DeliveryTypes::Error, ex); });
     subscribe(channel_->OnMissHeartBeat(), [this](IChannel&, int count) { OnChannelMissHeatBeat(count); });
 }
 
@@ -94,9 +91,8 @@ const Network::Plugins& Network::cached(PluginsCache& cache) const {
 }
 
 void Network::SetPacker(std::shared_ptr<API::Network::IPacker> packer) {
-    auto launch = std::make_shared<RpcLaunch>(packer, [this](std::shared_ptr<IRpcRecord> record) {
-        return Rpc(std::move(record));
-    });
+    auto launch = std::make_shared<RpcLaunch>(
+        packer, [this](std::shared_ptr<IRpcRecord> record) { return Rpc(std::move(record)); });
     updatePlugins([&](Plugins& p) {
         p.ticks[PackerRole] = std::dynamic_pointer_cast<ITick>(packer);
         p.packer = std::move(packer);
@@ -247,8 +243,7 @@ void Network::OnChannelConnected() {
     auto auth = plugins()->auth;
     if (!auth) return AuthCompletedConnect();
     auth->Authorized([this](const engine::Value& target) { return Authorized(target); },
-                     [this] { AuthCompletedConnect(); },
-                     [this](std::exception_ptr ex) { AuthFaildConnect(ex); });
+                     [this] { AuthCompletedConnect(); }, [this](std::exception_ptr ex) { AuthFaildConnect(ex); });
 }
 
 void Network::AuthCompletedConnect() {
@@ -444,27 +439,13 @@ void Network::DeliveryTo(const Delivery& d) {
         case DeliveryTypes::ConnectingInline:
             if (d.Action) d.Action();
             return;
-        case DeliveryTypes::Connecting:
-            onConnecting_(*this, d.EndPoint);
-            return;
-        case DeliveryTypes::Connected:
-            onConnected_(*this);
-            return;
-        case DeliveryTypes::Closed:
-            DeliveryClosed(d.Exception);
-            return;
-        case DeliveryTypes::Reconnecting:
-            onReconnecting_(*this, d.Exception);
-            return;
-        case DeliveryTypes::Reconnected:
-            onReconnected_(*this);
-            return;
-        case DeliveryTypes::Packet:
-            DeliveryPacket(d.Packet);
-            return;
-        case DeliveryTypes::Error:
-            DeliveryError(d.Exception);
-            return;
+        case DeliveryTypes::Connecting: onConnecting_(*this, d.EndPoint); return;
+        case DeliveryTypes::Connected: onConnected_(*this); return;
+        case DeliveryTypes::Closed: DeliveryClosed(d.Exception); return;
+        case DeliveryTypes::Reconnecting: onReconnecting_(*this, d.Exception); return;
+        case DeliveryTypes::Reconnected: onReconnected_(*this); return;
+        case DeliveryTypes::Packet: DeliveryPacket(d.Packet); return;
+        case DeliveryTypes::Error: DeliveryError(d.Exception); return;
     }
     throw engine::Error("Unknow delivery type [" + deliveryName(d.DeliveryType) + "]");
 }
@@ -483,8 +464,7 @@ void Network::DeliveryClosed(std::exception_ptr ex) {
 void Network::DeliveryError(std::exception_ptr ex) {
     try {
         onError_(*this, ex);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // --- request/response calls (main thread) --------------------------------------------------
@@ -510,10 +490,8 @@ bool Network::DeliveryRpc(const engine::Value& packet) {
     auto it = rpcRecords_.find(response->RpcId());
     if (it == rpcRecords_.end()) return true;  // no call waits for it: dropped
     auto record = it->second;
-    if (response->ResponseCode() == static_cast<int>(RpcStatesCode::Ok))
-        record->Success(response->Result());
-    else
-        record->Faild(static_cast<RpcStatesCode>(response->ResponseCode()));
+    if (response->ResponseCode() == static_cast<int>(RpcStatesCode::Ok)) record->Success(response->Result());
+    else record->Faild(static_cast<RpcStatesCode>(response->ResponseCode()));
     return true;
 }
 

@@ -20,14 +20,13 @@
 #include <mutex>
 #include <vector>
 
-#include "net/transport/i_channel.h"
 #include "net/rpc/i_network.h"
-#include "net/transport/i_tick.h"
 #include "net/rpc/plugins.h"
-#include "net/transport/handler_gate.h"
 #include "net/rpc/rpc_launch.h"
 #include "net/rpc/rpc_record.h"
-#include "platform/runtime/event.h"
+#include "net/transport/handler_gate.h"
+#include "net/transport/i_channel.h"
+#include "net/transport/i_tick.h"
 #include "platform/runtime/event.h"
 
 namespace Morvek::Network {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "net/stream/byte_segment.h"
 #include "net/messages/rpc_interfaces.h"
+#include "net/stream/byte_segment.h"
 #include "net/transport/socket_results.h"
 #include "platform/runtime/value.h"
 

@@ -42,12 +42,19 @@ public:
         return Launch(record);
     }
     WaitHandle Send(std::function<void()> success, std::function<void()> faild) {
-        return Send<engine::Value>([success](engine::Value, const engine::Value&) { if (success) success(); },
-                                   [faild](Code, const engine::Value&) { if (faild) faild(); });
+        return Send<engine::Value>(
+            [success](engine::Value, const engine::Value&) {
+                if (success) success();
+            },
+            [faild](Code, const engine::Value&) {
+                if (faild) faild();
+            });
     }
     template <class TResult>
     WaitHandle Send(std::function<void(TResult)> success, std::function<void()> faild) {
-        return Send<TResult>(wrap(std::move(success)), [faild](Code, const engine::Value&) { if (faild) faild(); });
+        return Send<TResult>(wrap(std::move(success)), [faild](Code, const engine::Value&) {
+            if (faild) faild();
+        });
     }
     template <class TResult>
     WaitHandle Send(std::function<void(TResult)> success, std::function<void(Code)> faild) {
@@ -73,10 +80,14 @@ protected:
 private:
     template <class TResult>
     static std::function<void(TResult, const engine::Value&)> wrap(std::function<void(TResult)> f) {
-        return [f](TResult r, const engine::Value&) { if (f) f(std::move(r)); };
+        return [f](TResult r, const engine::Value&) {
+            if (f) f(std::move(r));
+        };
     }
     static std::function<void(Code, const engine::Value&)> wrap(std::function<void(Code)> f) {
-        return [f](Code c, const engine::Value&) { if (f) f(c); };
+        return [f](Code c, const engine::Value&) {
+            if (f) f(c);
+        };
     }
 };
 

@@ -5,8 +5,8 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
-#include "net/stream/bytes_stream.h"
 #include "net/messages/battle_messages.pb.h"
+#include "net/stream/bytes_stream.h"
 #include "platform/runtime/errors.h"
 
 namespace Morvek {
@@ -91,8 +91,6 @@ engine::Value Entity::getProp(const std::string& propName) const {
     return it == props.end() ? engine::Value() : it->second;
 }
 
-void Entity::callRpc(const std::string& methodName, const engine::ValueList& args) {
-    onRpcMessage(methodName, args);
-}
+void Entity::callRpc(const std::string& methodName, const engine::ValueList& args) { onRpcMessage(methodName, args); }
 
 }  // namespace Morvek

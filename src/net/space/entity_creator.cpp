@@ -15,7 +15,8 @@ bool EntityCreator::reg(const std::string& entityType, const EntityClass& protoT
         engine::Log::error("wrong type , type must is a decedant of Entity");
         return false;
     }
-    if (find(entityType)) throw engine::ArgumentError("An item with the same key has already been added. Key: " + entityType);
+    if (find(entityType))
+        throw engine::ArgumentError("An item with the same key has already been added. Key: " + entityType);
     protoTypes.emplace_back(entityType, protoType);
     return true;
 }
@@ -27,7 +28,7 @@ const EntityClass* EntityCreator::find(const std::string& entityType) const {
 }
 
 std::shared_ptr<Entity> EntityCreator::createEntity(const std::string& entityType, std::uint64_t entityID, int num,
-                                                   const std::optional<engine::Bytes>& props) {
+                                                    const std::optional<engine::Bytes>& props) {
     const EntityClass* c = find(entityType);
     std::shared_ptr<Entity> entity = c ? c->make() : std::make_shared<Entity>();
     EntityInitData ctx{entityID, entityType, num, props};

@@ -11,9 +11,7 @@ float FrameTime::getTimeByTimeStamp(std::uint32_t ts) {
     return fixedDeltaTime * static_cast<float>(frames);
 }
 
-float FrameTime::getTimeStampByTime(float t) {
-    return t / fixedDeltaTime + static_cast<float>(syncClockTimeStamp);
-}
+float FrameTime::getTimeStampByTime(float t) { return t / fixedDeltaTime + static_cast<float>(syncClockTimeStamp); }
 
 void Frames::awake() { inst = this; }
 

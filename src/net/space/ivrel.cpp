@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "net/gateway/belun_www.h"
-#include "net/stream/events.h"
-#include "net/space/frames.h"
-#include "net/transport/header.h"
 #include "net/gateway/http_request_exception.h"
 #include "net/messages/msg_service.h"
+#include "net/space/frames.h"
 #include "net/space/timer.h"
+#include "net/stream/events.h"
+#include "net/transport/header.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
@@ -19,7 +19,9 @@ namespace Morvek {
 
 namespace {
 
-std::string messageOr(std::exception_ptr ex, const std::string& none) { return ex ? engine::errorText(ex, none) : none; }
+std::string messageOr(std::exception_ptr ex, const std::string& none) {
+    return ex ? engine::errorText(ex, none) : none;
+}
 
 bool channelIndex(ChannelTypes type, std::size_t& index) {
     const auto v = static_cast<std::int32_t>(type);
@@ -143,8 +145,7 @@ void Ivrel::OnLoginFaild(std::exception_ptr ex) {
         } catch (const HttpRequestException& e) {
             Events::fire(IvrelEvent::LoginFailed, static_cast<std::int32_t>(e.StatusCode), std::string(e.what()));
             return;
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     Events::fire(IvrelEvent::LoginFailed, std::int32_t{500}, messageOr(ex, "Unknow exception"));
 }
@@ -161,10 +162,8 @@ void Ivrel::OnConnected(ChannelTypes type) {
 }
 
 void Ivrel::OnClosed(ChannelTypes type, std::exception_ptr ex) {
-    if (leftOnLogout_ && type == networkSystem->Master())
-        leftOnLogout_ = false;
-    else if (entitySpace)
-        entitySpace->leaveSpace();
+    if (leftOnLogout_ && type == networkSystem->Master()) leftOnLogout_ = false;
+    else if (entitySpace) entitySpace->leaveSpace();
     std::size_t i = 0;
     if (channelIndex(type, i) && connectingFlag[i] && type == networkSystem->Master())
         Events::fire("onConnectToGatewayFailed", messageOr(ex, "Unknow exception"));

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "net/gateway/belun.h"
-#include "net/transport/channel_types.h"
 #include "net/gateway/client_token.h"
-#include "net/space/entity_creator.h"
 #include "net/messages/entity_messages.h"
 #include "net/messages/msg_helper.h"
+#include "net/space/entity_creator.h"
 #include "net/space/space.h"
+#include "net/transport/channel_types.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/runtime/ip_end_point.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "net/transport/channel_types.h"
 #include "net/gateway/client_token.h"
+#include "net/transport/channel_types.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/runtime/event.h"

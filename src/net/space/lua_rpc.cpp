@@ -10,7 +10,8 @@ LuaRPC::RpcMaps& LuaRPC::_rpcMaps() {
     return maps;
 }
 
-void LuaRPC::Define(std::uint8_t serverType, const std::string& funcName, const std::optional<engine::Bytes>& argTypes) {
+void LuaRPC::Define(std::uint8_t serverType, const std::string& funcName,
+                    const std::optional<engine::Bytes>& argTypes) {
     auto& funcs = GetOrAdd(_rpcMaps(), serverType);
     auto& list = GetOrAdd(funcs, funcName);
     if (!argTypes || !list.empty()) return;

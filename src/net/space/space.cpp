@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "foundation/tdebug.h"
-#include "net/space/entity_creator.h"
-#include "net/stream/events.h"
-#include "net/space/frames.h"
 #include "net/messages/msg_helper.h"
+#include "net/space/entity_creator.h"
+#include "net/space/frames.h"
+#include "net/stream/events.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/runtime/errors.h"
-
 
 namespace Morvek {
 
@@ -119,8 +118,8 @@ void Space::onMainEntityGenerate(std::shared_ptr<MainEntityGenerate> msg) {
     if (!present(msg)) return;
     clear();
     mainRoleID = msg->entityID;
-    auto entity = EntityCreator::inst().createEntity("MainRole", msg->entityID, static_cast<int>(msg->propNum),
-                                                     msg->properties);
+    auto entity =
+        EntityCreator::inst().createEntity("MainRole", msg->entityID, static_cast<int>(msg->propNum), msg->properties);
     es[entity->id] = entity;
     entity->isMainRole = true;
     mainRole = entity;
@@ -226,8 +225,8 @@ void Space::onRPCMsg(std::shared_ptr<RPCMsg> msg) {
     try {
         // A record of an id the catalogue lacks stays as its bytes; the call is delivered all the same.
         if (!MsgHelper::ArgsUnpack(msg->args, args, true))
-            TDebug::logError("onRPCMsg record argument of unknown id kept as bytes, id " + std::to_string(msg->entityID) +
-                             " ,method name " + msg->methodName);
+            TDebug::logError("onRPCMsg record argument of unknown id kept as bytes, id " +
+                             std::to_string(msg->entityID) + " ,method name " + msg->methodName);
     } catch (const engine::Error& e) {
         TDebug::logError("onRPCMsg arguments do not decode, id " + std::to_string(msg->entityID) + " ,method name " +
                          msg->methodName + ": " + e.what());

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "net/space/entity.h"
-#include "net/space/i_roundboard_manager.h"
 #include "net/messages/entity_messages.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/space_messages.h"
+#include "net/space/entity.h"
+#include "net/space/i_roundboard_manager.h"
 #include "net/stream/mm_stream.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/object.h"

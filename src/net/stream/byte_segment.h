@@ -17,21 +17,21 @@ struct ByteSegment {
     int Count = 0;
 
     ByteSegment() = default;
-    ByteSegment(std::span<std::uint8_t> array, int offset, int count)
-        : Array(array), Offset(offset), Count(count) {
+    ByteSegment(std::span<std::uint8_t> array, int offset, int count) : Array(array), Offset(offset), Count(count) {
         if (offset < 0 || count < 0 || static_cast<std::size_t>(offset) > array.size() ||
             static_cast<std::size_t>(count) > array.size() - static_cast<std::size_t>(offset))
             throw engine::ArgumentError("Offset and count do not describe a window of the array");
     }
-    explicit ByteSegment(std::span<std::uint8_t> array)
-        : ByteSegment(array, 0, static_cast<int>(array.size())) {}
+    explicit ByteSegment(std::span<std::uint8_t> array) : ByteSegment(array, 0, static_cast<int>(array.size())) {}
     explicit ByteSegment(std::vector<std::uint8_t>& array) : ByteSegment(std::span<std::uint8_t>(array)) {}
     ByteSegment(std::vector<std::uint8_t>& array, int offset, int count)
         : ByteSegment(std::span<std::uint8_t>(array), offset, count) {}
 
     int ArrayLength() const { return static_cast<int>(Array.size()); }
     std::uint8_t* data() const { return Array.data() + Offset; }
-    std::span<std::uint8_t> span() const { return Array.subspan(static_cast<std::size_t>(Offset), static_cast<std::size_t>(Count)); }
+    std::span<std::uint8_t> span() const {
+        return Array.subspan(static_cast<std::size_t>(Offset), static_cast<std::size_t>(Count));
+    }
     bool empty() const { return Count == 0; }
 };
 

@@ -64,8 +64,7 @@ engine::Bytes BytesStream::GetUsedBytes() const {
 
 // A new array of `capacity` bytes holding the first `keep` bytes of the old one.
 void BytesStream::install(size_t capacity, size_t keep) {
-    if (capacity > static_cast<size_t>(std::numeric_limits<int>::max()))
-        throw engine::ArgumentOutOfRangeError("size");
+    if (capacity > static_cast<size_t>(std::numeric_limits<int>::max())) throw engine::ArgumentOutOfRangeError("size");
     engine::Bytes next(capacity, 0);
     keep = std::min({keep, Buf.size(), capacity});
     std::copy_n(Buf.begin(), keep, next.begin());
@@ -143,8 +142,7 @@ void BytesStream::Write16BitFloat(float v) {
 }
 
 void BytesStream::WriteBytes(std::span<const std::uint8_t> p) {
-    if (p.size() > 0xFFFF)
-        throw engine::ArgumentError("A length-prefixed field must be shorter than 65536 bytes");
+    if (p.size() > 0xFFFF) throw engine::ArgumentError("A length-prefixed field must be shorter than 65536 bytes");
     WriteUInt16(static_cast<std::uint16_t>(p.size()));
     WriteBytes(p, static_cast<int>(p.size()));
 }

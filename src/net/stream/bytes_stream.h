@@ -67,7 +67,7 @@ public:
     void Write16BitFloat(float v);
     // 16-bit length, then p; 65,536 bytes or more is an ArgumentError and writes nothing.
     void WriteBytes(std::span<const std::uint8_t> p);
-    void WriteBytes(std::nullptr_t);  // ArgumentNullError
+    void WriteBytes(std::nullptr_t);                            // ArgumentNullError
     void WriteBytes(std::span<const std::uint8_t> p, int len);  // no prefix
     void WriteString(std::string_view s);
     void WriteString(const char* s);  // null is an ArgumentNullError

@@ -78,10 +78,8 @@ void EventCenter::remove(const void* target) {
 bool EventCenter::isReg(std::string_view evtName) const { return evtNameMap_.find(evtName) != evtNameMap_.end(); }
 
 void EventCenter::fire(std::string_view evtName, EventArgs args) {
-    if (currentThreadId() == mainThreadID.load(std::memory_order_acquire))
-        _fire(evtName, args);
-    else
-        post(evtName, std::move(args));
+    if (currentThreadId() == mainThreadID.load(std::memory_order_acquire)) _fire(evtName, args);
+    else post(evtName, std::move(args));
 }
 
 // A removed handler's slot is emptied at once and the name's list shrinks only when the

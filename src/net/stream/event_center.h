@@ -48,9 +48,8 @@ template <class T>
 struct IsObjectPtr<std::shared_ptr<T>> : std::is_base_of<engine::Object, T> {};
 
 template <class T>
-inline constexpr bool kExactValue =
-    std::is_arithmetic_v<T> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-    std::is_same_v<T, glm::vec4>;
+inline constexpr bool kExactValue = std::is_arithmetic_v<T> || std::is_same_v<T, glm::vec2> ||
+                                    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
 
 [[noreturn]] void badEventArg(size_t index, const engine::Value& v, const std::string& wanted);
 void logBadCount(int arity);  // "EventMethod_N 参数不对!"
@@ -199,10 +198,8 @@ inline constexpr bool kIsParams = sizeof...(A) == 1 && (std::is_same_v<std::remo
 
 template <class F, class... A>
 std::shared_ptr<IEventMethod> makeMethod(F&& f, std::tuple<A...>*) {
-    if constexpr (kIsParams<A...>)
-        return std::make_shared<EventMethod_Params>(std::forward<F>(f));
-    else
-        return std::make_shared<EventMethod<A...>>(std::forward<F>(f));
+    if constexpr (kIsParams<A...>) return std::make_shared<EventMethod_Params>(std::forward<F>(f));
+    else return std::make_shared<EventMethod<A...>>(std::forward<F>(f));
 }
 
 }  // namespace detail
@@ -270,8 +267,8 @@ private:
     };
     struct NameEntry {
         std::vector<Slot> slots;
-        int firing = 0;      // depth of nested firings of this name
-        bool dead = false;   // a slot was emptied; the outermost firing prunes
+        int firing = 0;     // depth of nested firings of this name
+        bool dead = false;  // a slot was emptied; the outermost firing prunes
     };
     struct Subscription {
         std::shared_ptr<IEventMethod> method;

@@ -18,11 +18,9 @@ public:
     // engine::ValueList) is the list itself; wrap it in an engine::Value to pass it as one element.
     template <class... A>
     static void fire(std::string_view evtName, A&&... args) {
-        if constexpr (sizeof...(A) == 1 &&
-                      (std::is_same_v<std::remove_cvref_t<A>, EventArgs> && ...)) {
+        if constexpr (sizeof...(A) == 1 && (std::is_same_v<std::remove_cvref_t<A>, EventArgs> && ...)) {
             center().fire(evtName, EventArgs(std::forward<A>(args)...));
-        } else if constexpr (sizeof...(A) == 1 &&
-                             (std::is_same_v<std::remove_cvref_t<A>, engine::ValueList> && ...)) {
+        } else if constexpr (sizeof...(A) == 1 && (std::is_same_v<std::remove_cvref_t<A>, engine::ValueList> && ...)) {
             center().fire(evtName, engine::ValueList(std::forward<A>(args)...));
         } else {
             center().fire(evtName, engine::ValueList{engine::Value(std::forward<A>(args))...});

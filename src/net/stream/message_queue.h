@@ -14,10 +14,8 @@ public:
     int Count() const { return static_cast<int>(datas_.size()); }
 
     void Enqueue(T data) {
-        if (_lock)
-            _tmp.push_back(std::move(data));
-        else
-            datas_.push_back(std::move(data));
+        if (_lock) _tmp.push_back(std::move(data));
+        else datas_.push_back(std::move(data));
     }
 
     // Sets the drain flag and hands out the queue itself.

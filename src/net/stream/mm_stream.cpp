@@ -33,10 +33,8 @@ void MMStream::Reset() { WPos = RPos = 0; }
 void MMStream::Reset(std::span<std::uint8_t> bytes, int inLen) {
     Buf = bytes;
     WPos = RPos = 0;
-    if (bytes.data() == nullptr)
-        Capicity = 0;
-    else
-        Capicity = inLen == -1 ? static_cast<int>(bytes.size()) : inLen;
+    if (bytes.data() == nullptr) Capicity = 0;
+    else Capicity = inLen == -1 ? static_cast<int>(bytes.size()) : inLen;
 }
 
 void MMStream::Reset(std::span<std::uint8_t> bytes, int offset, int count) {

@@ -90,8 +90,7 @@ SendState::SendState(std::shared_ptr<API::Channel::IFragment> fragment) : fragme
 ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset, int count, std::exception_ptr& ex) {
     if (offset < 0 || count < 0 || offset > length || count > length - offset)
         throw engine::ArgumentError("Offset and count were out of bounds for the array");
-    if (count > static_cast<int>(sent_.size()))
-        throw engine::ArgumentError("Destination array was not long enough");
+    if (count > static_cast<int>(sent_.size())) throw engine::ArgumentError("Destination array was not long enough");
     if (count > 0) std::memcpy(sent_.data(), source + offset, static_cast<std::size_t>(count));
     ex = nullptr;
     return fragment_->Send(ByteSegment(std::span(sent_), 0, count), ex);
@@ -124,9 +123,7 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
     heartBeatState_.OnMissHeartBeat.add([this](int count) { Raise(onMissHeartBeat_, count); });
 
     using API::Socket::ISocket;
-    auto subscribe = [this](auto& event, auto handler) {
-        subscriptions_.add(event, gate_.wrap(std::move(handler)));
-    };
+    auto subscribe = [this](auto& event, auto handler) { subscriptions_.add(event, gate_.wrap(std::move(handler))); };
     subscribe(socket_->OnConnecting(), [this](ISocket& socket, const engine::IPEndPoint& ep) {
         // A fresh state: a receive of the closed connection may still be running on its own.
         auto fresh = std::make_shared<ReceiveState>(fragment_);
@@ -139,9 +136,8 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
     });
     subscribe(socket_->OnConnected(), [this](ISocket&) { Raise(onConnected_); });
     subscribe(socket_->OnClosed(), [this](ISocket&, std::exception_ptr ex) { Raise(onClosed_, ex); });
-    subscribe(socket_->OnMessage(), [this](ISocket&, ByteSegment chunk, std::uint64_t connection) {
-        Receive(chunk, connection);
-    });
+    subscribe(socket_->OnMessage(),
+              [this](ISocket&, ByteSegment chunk, std::uint64_t connection) { Receive(chunk, connection); });
     subscribe(socket_->OnError(), [this](ISocket&, std::exception_ptr ex) { TriggerError(ex); });
     subscribe(socket_->OnBufferFull(), [this](ISocket&, ByteSegment data) { Raise(onBufferFull_, data); });
     subscribe(socket_->OnBufferDrain(), [this](ISocket&) { Raise(onBufferDrain_); });
@@ -165,8 +161,7 @@ void Channel::TriggerError(std::exception_ptr exception) {
     if (onError_.empty()) return;
     try {
         onError_(*this, exception);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void Channel::Receive(ByteSegment chunk, std::uint64_t connection) {

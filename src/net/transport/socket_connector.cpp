@@ -31,8 +31,7 @@ SocketConnector::~SocketConnector() {
     if (socket_) {
         try {
             socket_->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -78,8 +77,7 @@ void SocketConnector::TriggerError(std::exception_ptr exception) {
     if (onError_.empty()) return;
     try {
         onError_(*this, exception);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void SocketConnector::CallConnectCallback(const ConnectCallback& callback, ConnectResults result,
@@ -114,7 +112,8 @@ bool SocketConnector::Connect(const std::optional<engine::IPEndPoint>& ipEndPoin
     {
         std::lock_guard lock(syncRoot_);
         if (status_ != SocketStatus::Initial && status_ != SocketStatus::Closed)
-            throw engine::InvalidOperationError("Current statu [" + API::Socket::toString(status_.load()) + "] can not connect");
+            throw engine::InvalidOperationError("Current statu [" + API::Socket::toString(status_.load()) +
+                                                "] can not connect");
         if (!ipEndPoint) throw engine::ArgumentError("Params [ipEndPoint] cannot be null");
         lastIpEndPort_ = ipEndPoint;
         status_ = SocketStatus::Connecting;
@@ -183,8 +182,7 @@ void SocketConnector::EndConnect(const std::shared_ptr<ConnectStates>& record, s
         if (stale) {
             try {
                 record->Socket->close();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         return;
     }
@@ -197,8 +195,8 @@ void SocketConnector::StartReceive(const std::shared_ptr<ReceiveStates>& record,
     if (first) {
         SocketStatus status = Status();
         if (status != SocketStatus::Establish) {
-            CloseQuietly(std::make_exception_ptr(engine::InvalidOperationError(
-                             "Abnormal status [" + API::Socket::toString(status) + "]")),
+            CloseQuietly(std::make_exception_ptr(
+                             engine::InvalidOperationError("Abnormal status [" + API::Socket::toString(status) + "]")),
                          record->Socket);
             return;
         }
@@ -238,10 +236,12 @@ SendResults SocketConnector::Send(const std::uint8_t* array, int length, int off
     if (status_ != SocketStatus::Establish || closing_) return SendResults::Faild;
     if (!pendingSentBuffer_.CanWrite(count)) {
         lock.unlock();
-        TriggerOnBufferFull(ByteSegment(std::span<std::uint8_t>(const_cast<std::uint8_t*>(array), static_cast<std::size_t>(length))));
+        TriggerOnBufferFull(
+            ByteSegment(std::span<std::uint8_t>(const_cast<std::uint8_t*>(array), static_cast<std::size_t>(length))));
         return SendResults::Faild;
     }
-    int written = pendingSentBuffer_.Write(std::span<const std::uint8_t>(array, static_cast<std::size_t>(length)), offset, count);
+    int written =
+        pendingSentBuffer_.Write(std::span<const std::uint8_t>(array, static_cast<std::size_t>(length)), offset, count);
     if (written != count) throw engine::Error("Assert Exception Impossible anomalies");
     if (sending_) return SendResults::Pending;
     return StartSend(lock);
@@ -313,7 +313,8 @@ void SocketConnector::EndSend(const std::shared_ptr<SentStates>& record, std::ex
     {
         std::unique_lock lock(syncRoot_);
         if (socket_ != record->Socket || record != sentDataStates_) return;  // a connection already closed
-        int sent = static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(record->BufferSize - record->SentSize)));
+        int sent =
+            static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(record->BufferSize - record->SentSize)));
         sentBytes_.fetch_add(sent);
         record->SentSize += sent;
         if (record->SentSize < record->BufferSize) {
@@ -354,7 +355,8 @@ void SocketConnector::Tick(float, float realElapseSeconds) {
         std::lock_guard lock(syncRoot_);
         timestamp_ += realElapseSeconds;
         if (status_ == SocketStatus::Connecting && timestamp_ >= connectTimeout_) what = "Socket connect timeout";
-        else if (status_ == SocketStatus::Establish && closing_ && timestamp_ >= closeDeadline_) what = "Socket close timeout";
+        else if (status_ == SocketStatus::Establish && closing_ && timestamp_ >= closeDeadline_)
+            what = "Socket close timeout";
         if (!what) return;
         socket = socket_;
     }

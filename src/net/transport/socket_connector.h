@@ -6,8 +6,8 @@
 // Thread-safety: every public operation may be called from any thread. The lock guards the
 // status changes, the queue and the send state; it is never held while an event, a connect
 // callback or a platform operation runs. The status and the live socket are also kept in atomics
-// so that a frame sent or a chunk received reads them without taking the lock. The connector must be owned by a std::shared_ptr: completions
-// hold it weakly, so dropping the last owner closes the socket and ends the loop.
+// so that a frame sent or a chunk received reads them without taking the lock. The connector must be owned by a
+// std::shared_ptr: completions hold it weakly, so dropping the last owner closes the socket and ends the loop.
 #pragma once
 
 #include <array>
@@ -16,9 +16,9 @@
 #include <mutex>
 #include <optional>
 
+#include "net/stream/ring_buffer_stream.h"
 #include "net/transport/i_socket.h"
 #include "net/transport/i_tick.h"
-#include "net/stream/ring_buffer_stream.h"
 #include "platform/runtime/stream_socket.h"
 
 namespace Morvek::Socket {

@@ -34,9 +34,7 @@ protected:
 
 }  // namespace
 
-std::shared_ptr<AssetBundle> AssetBundleCreateRequest::assetBundle() const {
-    return isDone() ? bundle_ : nullptr;
-}
+std::shared_ptr<AssetBundle> AssetBundleCreateRequest::assetBundle() const { return isDone() ? bundle_ : nullptr; }
 
 void AssetBundleCreateRequest::run() { bundle_ = AssetBundle::LoadFromFile(path_); }
 
@@ -137,9 +135,7 @@ void Resources::UnloadUnusedAssets() {
     ++releases();
 }
 
-std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssetsAsync() {
-    return std::make_shared<ReleaseOperation>();
-}
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssetsAsync() { return std::make_shared<ReleaseOperation>(); }
 
 int Resources::releaseCount() { return releases(); }
 

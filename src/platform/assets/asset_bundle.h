@@ -41,7 +41,9 @@ public:
         : bundle_(std::move(bundle)), name_(std::move(name)) {}
     std::shared_ptr<Asset> asset() const;
     template <class T>
-    std::shared_ptr<T> asset() const { return std::dynamic_pointer_cast<T>(asset()); }
+    std::shared_ptr<T> asset() const {
+        return std::dynamic_pointer_cast<T>(asset());
+    }
 
 protected:
     void run() override;

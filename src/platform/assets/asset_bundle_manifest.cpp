@@ -1,8 +1,8 @@
 #include "platform/assets/asset_bundle_manifest.h"
 
-#include <nlohmann/json.hpp>
-
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/errors.h"
 
@@ -23,17 +23,15 @@ std::string str(const nlohmann::json& v, const char* what) {
 AssetBundleManifest::AssetBundleManifest(std::string name, std::vector<Entry> entries)
     : Asset(std::move(name)), entries_(std::move(entries)) {}
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(const std::string& name,
-                                                                const Bytes& bytes) {
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(const std::string& name, const Bytes& bytes) {
     nlohmann::json doc;
     bool tooDeep = false;
     try {
-        doc = nlohmann::json::parse(
-            bytes.begin(), bytes.end(),
-            [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-                if (depth > kMaxDepth) tooDeep = true;
-                return !tooDeep;
-            });
+        doc = nlohmann::json::parse(bytes.begin(), bytes.end(),
+                                    [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                                        if (depth > kMaxDepth) tooDeep = true;
+                                        return !tooDeep;
+                                    });
     } catch (const nlohmann::json::exception& e) {
         throw FormatError(std::string("manifest: ") + e.what());
     }
@@ -44,8 +42,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::parse(const std::strin
     std::vector<Entry> entries;
     std::set<std::string> seen;
     for (const auto& item : doc["AssetBundles"]) {
-        if (!item.is_object() || !item.contains("name"))
-            throw FormatError("manifest: archive entry without a name");
+        if (!item.is_object() || !item.contains("name")) throw FormatError("manifest: archive entry without a name");
         Entry e{str(item["name"], "archive name"), {}};
         if (!seen.insert(e.name).second) throw FormatError("manifest: archive listed twice " + e.name);
         if (item.contains("dependencies")) {

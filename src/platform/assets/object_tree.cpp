@@ -134,8 +134,10 @@ json ObjectNode::toJson() const {
                       {"scale", {scale.x, scale.y, scale.z}}};
     if (rect) {
         auto v2 = [](glm::vec2 v) { return json{v.x, v.y}; };
-        j["rect"] = {{"anchorMin", v2(rect->anchorMin)}, {"anchorMax", v2(rect->anchorMax)},
-                     {"pivot", v2(rect->pivot)}, {"sizeDelta", v2(rect->sizeDelta)},
+        j["rect"] = {{"anchorMin", v2(rect->anchorMin)},
+                     {"anchorMax", v2(rect->anchorMax)},
+                     {"pivot", v2(rect->pivot)},
+                     {"sizeDelta", v2(rect->sizeDelta)},
                      {"anchoredPosition", v2(rect->anchoredPosition)}};
     }
     json comps = json::array();

@@ -92,7 +92,9 @@ class SceneAsset : public Asset {
 public:
     SceneAsset(std::string name, std::string sceneName, std::vector<ObjectNode> roots,
                std::map<int, std::string> layerNames = {})
-        : Asset(std::move(name)), sceneName_(std::move(sceneName)), roots_(std::move(roots)),
+        : Asset(std::move(name)),
+          sceneName_(std::move(sceneName)),
+          roots_(std::move(roots)),
           layerNames_(std::move(layerNames)) {}
     static std::shared_ptr<SceneAsset> parse(const std::string& name, const Bytes& json);
 
@@ -109,8 +111,8 @@ private:
     std::map<int, std::string> layerNames_;
 };
 
-using engine::SerializedFields;
 using engine::FieldIO;
+using engine::SerializedFields;
 
 // Builds one node's object tree under parent (null: a root of the active scene), keeping the
 // node's name. Awake of the new components runs once the tree is complete. source names the

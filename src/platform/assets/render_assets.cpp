@@ -63,27 +63,21 @@ void Shader::registerShader(const std::shared_ptr<Shader>& shader) {
     shaders()[shader->name()] = shader;
 }
 
-void Material::setFloat(const std::string& property, float v) {
-    floats_[property] = v;
-}
+void Material::setFloat(const std::string& property, float v) { floats_[property] = v; }
 
 float Material::getFloat(const std::string& property) const {
     auto it = floats_.find(property);
     return it == floats_.end() ? 0.f : it->second;
 }
 
-void Material::setVector(const std::string& property, const glm::vec4& v) {
-    vectors_[property] = v;
-}
+void Material::setVector(const std::string& property, const glm::vec4& v) { vectors_[property] = v; }
 
 glm::vec4 Material::getVector(const std::string& property) const {
     auto it = vectors_.find(property);
     return it == vectors_.end() ? glm::vec4(0) : it->second;
 }
 
-void Material::setMatrix(const std::string& property, const glm::mat4& m) {
-    matrices_[property] = m;
-}
+void Material::setMatrix(const std::string& property, const glm::mat4& m) { matrices_[property] = m; }
 
 glm::mat4 Material::getMatrix(const std::string& property) const {
     auto it = matrices_.find(property);

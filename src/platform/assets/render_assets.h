@@ -24,8 +24,7 @@ class Shader;
 
 class Material : public Asset {
 public:
-    Material(std::string name, std::string shaderName)
-        : Asset(std::move(name)), shaderName_(std::move(shaderName)) {}
+    Material(std::string name, std::string shaderName) : Asset(std::move(name)), shaderName_(std::move(shaderName)) {}
     const std::string& shaderName() const { return shaderName_; }
     std::string typeName() const override { return "Material"; }
 

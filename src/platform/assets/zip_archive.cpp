@@ -1,9 +1,9 @@
 #include "platform/assets/zip_archive.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <filesystem>
+
+#include <zip.h>
 
 #include "platform/runtime/errors.h"
 
@@ -19,8 +19,7 @@ std::string errorText(zip_error_t* err) {
 
 }  // namespace
 
-ZipArchive::ZipArchive(zip_t* zip, std::shared_ptr<Bytes> backing)
-    : zip_(zip), backing_(std::move(backing)) {}
+ZipArchive::ZipArchive(zip_t* zip, std::shared_ptr<Bytes> backing) : zip_(zip), backing_(std::move(backing)) {}
 
 ZipArchive::~ZipArchive() {
     if (zip_) zip_discard(zip_);
@@ -77,9 +76,7 @@ std::unique_ptr<ZipArchive> ZipArchive::openMemory(Bytes data) {
     return adopt(zip, std::move(backing));
 }
 
-bool ZipArchive::contains(const std::string& name) const {
-    return names_.count(name) != 0;
-}
+bool ZipArchive::contains(const std::string& name) const { return names_.count(name) != 0; }
 
 std::optional<Bytes> ZipArchive::read(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos || !contains(name)) return std::nullopt;
@@ -103,10 +100,16 @@ std::optional<Bytes> ZipArchive::read(const std::string& name) const {
     bool bad = false;
     while (true) {
         zip_int64_t n = zip_fread(file, block.data(), block.size());
-        if (n < 0) { bad = true; break; }
+        if (n < 0) {
+            bad = true;
+            break;
+        }
         if (n == 0) break;
         // One byte past the stated size is enough to catch an entry longer than it claims.
-        if (out.size() + static_cast<std::uint64_t>(n) > st.size) { bad = true; break; }
+        if (out.size() + static_cast<std::uint64_t>(n) > st.size) {
+            bad = true;
+            break;
+        }
         out.insert(out.end(), block.begin(), block.begin() + n);
     }
     zip_fclose(file);

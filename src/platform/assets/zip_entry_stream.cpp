@@ -1,13 +1,13 @@
 #include "platform/assets/zip_entry_stream.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/runtime/errors.h"
 
@@ -78,8 +78,7 @@ std::optional<ZipEntryInfo> ZipEntryStream::next() {
     info_.supported = !archive_entry_is_encrypted(e);
     info_.sizeDeclared = archive_entry_size_is_set(e) != 0;
     info_.size = info_.sizeDeclared ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
-    if (!info_.sizeDeclared && !info_.isFolder && !info_.isLink)
-        damaged("entry " + info_.name + " declares no size");
+    if (!info_.sizeDeclared && !info_.isFolder && !info_.isLink) damaged("entry " + info_.name + " declares no size");
     inEntry_ = true;
     entryEnded_ = false;
     produced_ = 0;

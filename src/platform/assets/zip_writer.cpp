@@ -1,18 +1,17 @@
 #include "platform/assets/zip_writer.h"
 
-#include <zip.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include <zip.h>
 
 #include "platform/runtime/errors.h"
 
 namespace engine::assets {
 
 ZipWriter& ZipWriter::add(const std::string& name, Bytes data) {
-    if (name.empty() || name.find('\0') != std::string::npos)
-        throw ArgumentError("bad archive entry name");
+    if (name.empty() || name.find('\0') != std::string::npos) throw ArgumentError("bad archive entry name");
     for (const auto& e : entries_)
         if (e.first == name) throw ArgumentError("duplicate archive entry " + name);
     entries_.emplace_back(name, std::move(data));

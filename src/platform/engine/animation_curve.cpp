@@ -19,16 +19,15 @@ float AnimationCurve::Evaluate(float time) const {
     if (std::isnan(time)) return keys_.front().value;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto hi = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *hi;
     const Keyframe& a = *(hi - 1);
     const float dt = b.time - a.time;
     if (!(dt > 0.f)) return b.value;
     const float s = (time - a.time) / dt;
     const float s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * dt * a.outTangent +
-           (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * dt * b.inTangent;
+    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * dt * a.outTangent + (-2 * s3 + 3 * s2) * b.value +
+           (s3 - s2) * dt * b.inTangent;
 }
 
 AnimationCurve AnimationCurve::fromJson(const nlohmann::json& j) {

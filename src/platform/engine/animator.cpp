@@ -341,7 +341,8 @@ void Animator::checkNames() const {
         for (auto& t : L.anyState) check(t);
         for (auto& s : L.states) {
             for (auto& t : s.transitions) check(t);
-            if (!s.next.empty() && !stateIn(L, s.next)) throw FormatError("animator state next names no state '" + s.next + "'");
+            if (!s.next.empty() && !stateIn(L, s.next))
+                throw FormatError("animator state next names no state '" + s.next + "'");
             if (!s.speedParameter.empty()) {
                 const Parameter* par = find(s.speedParameter);
                 if (!par || par->type != ParameterType::Float)
@@ -364,8 +365,9 @@ void Animator::applyFields(const json& f) {
                 strict(p, "value", value, "an animator parameter");
                 ParameterType t = type == "int"       ? ParameterType::Int
                                   : type == "trigger" ? ParameterType::Trigger
-                                  : type == "float"   ? ParameterType::Float
-                                                      : throw FormatError("animator parameter type must be int, float or trigger");
+                                  : type == "float"
+                                      ? ParameterType::Float
+                                      : throw FormatError("animator parameter type must be int, float or trigger");
                 if (t == ParameterType::Int) value = static_cast<float>(static_cast<int>(value));
                 if (t == ParameterType::Trigger) value = 0;
                 read.push_back({std::move(pname), t, value, value});
@@ -397,14 +399,16 @@ void Animator::applyFields(const json& f) {
                         if (!(s.length > 0)) throw FormatError("animator state length must be above 0");
                         s.transitions = transitions(member(st, "transitions", "an animator state"));
                         const json& events = member(st, "events", "an animator state");
-                        if (!events.is_null() && !events.is_array()) throw FormatError("animator events must be an array");
+                        if (!events.is_null() && !events.is_array())
+                            throw FormatError("animator events must be an array");
                         if (events.is_array())
                             for (auto& e : events) {
                                 ClipEvent ev;
                                 strict(e, "time", ev.time, "an animator event");
                                 strict(e, "function", ev.function, "an animator event");
                                 strict(e, "int", ev.intParameter, "an animator event");
-                                if (ev.time < 0 || ev.time > 1) throw FormatError("animator event time must be in [0, 1]");
+                                if (ev.time < 0 || ev.time > 1)
+                                    throw FormatError("animator event time must be in [0, 1]");
                                 if (ev.function.empty()) throw FormatError("an animator event needs \"function\"");
                                 s.events.push_back(std::move(ev));
                             }
@@ -433,13 +437,15 @@ json Animator::writeFields(const GameObject*) const {
     for (auto& L : layers_) {
         json states = json::array();
         for (auto& s : L.states) {
-            json st{{"name", s.name}, {"clip", s.clip}, {"wrapMode", s.wrapMode}, {"length", s.length}, {"speed", s.speed}};
+            json st{
+                {"name", s.name}, {"clip", s.clip}, {"wrapMode", s.wrapMode}, {"length", s.length}, {"speed", s.speed}};
             if (!s.speedParameter.empty()) st["speedParameter"] = s.speedParameter;
             if (!s.next.empty()) st["next"] = s.next;
             if (!s.transitions.empty()) st["transitions"] = write(s.transitions);
             if (!s.events.empty()) {
                 json ev = json::array();
-                for (auto& e : s.events) ev.push_back({{"time", e.time}, {"function", e.function}, {"int", e.intParameter}});
+                for (auto& e : s.events)
+                    ev.push_back({{"time", e.time}, {"function", e.function}, {"int", e.intParameter}});
                 st["events"] = std::move(ev);
             }
             states.push_back(std::move(st));

@@ -138,10 +138,10 @@ protected:
 
 private:
     struct Clock {
-        double time = 0;     // normalised
-        bool fresh = true;   // entered and not yet advanced
-        bool ended = false;  // a once clip raised its end
-        unsigned entry = 0;  // counts state changes, so events can tell one was made under them
+        double time = 0;         // normalised
+        bool fresh = true;       // entered and not yet advanced
+        bool ended = false;      // a once clip raised its end
+        unsigned entry = 0;      // counts state changes, so events can tell one was made under them
         unsigned announced = 0;  // the entry onStateEnter last told of
     };
     Parameter* param(std::string_view name, ParameterType type, const char* op);

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string>
 
-#include "platform/runtime/errors.h"
 #include "platform/engine/world.h"
 #include "platform/engine/world_ops.h"
+#include "platform/runtime/errors.h"
 
 namespace engine {
 

@@ -101,8 +101,8 @@ private:
     bool destroying_ = false;
     uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
-    uint8_t idleSteps_ = 0;  // the frame steps its class leaves to the base
-    int routines_ = 0;       // its unfinished routines
+    uint8_t idleSteps_ = 0;                           // the frame steps its class leaves to the base
+    int routines_ = 0;                                // its unfinished routines
     std::vector<std::pair<double, uint64_t>> calls_;  // keys of its pending delayed calls by name
 };
 

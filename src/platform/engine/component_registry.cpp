@@ -29,8 +29,7 @@ ComponentRegistry& ComponentRegistry::instance() {
 }
 
 void ComponentRegistry::add(std::string name, Factory f, Match match) {
-    if (!match)
-        match = [name](const Component& c) { return c.typeName() == name; };
+    if (!match) match = [name](const Component& c) { return c.typeName() == name; };
     std::lock_guard lock(mu_);
     factories_[std::move(name)] = Entry{std::move(f), std::move(match)};
 }
@@ -42,7 +41,8 @@ ComponentRegistry::Match ComponentRegistry::matcher(std::string_view className) 
     const Match* found = nullptr;
     for (auto& [name, e] : factories_) {
         size_t dot = name.rfind('.');
-        std::string_view simple = dot == std::string::npos ? std::string_view(name) : std::string_view(name).substr(dot + 1);
+        std::string_view simple =
+            dot == std::string::npos ? std::string_view(name) : std::string_view(name).substr(dot + 1);
         if (simple != className) continue;
         if (found) return {};
         found = &e.match;

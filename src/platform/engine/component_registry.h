@@ -30,7 +30,8 @@ public:
 
     template <class T>
     void add(std::string name = typeName<T>()) {
-        add(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+        add(
+            std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
             [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     }
     // A second registration of a name replaces the first. Without a match test, components

@@ -46,7 +46,8 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c, const std::str
     p->typeName_ = typeName;
     p->addSeq_ = ++lastAddSeq;
     components_.push_back(std::move(c));
-    if (auto* collider = dynamic_cast<Collider*>(p)) WorldOps::insertOrdered(World::current().internals().colliders, collider);
+    if (auto* collider = dynamic_cast<Collider*>(p))
+        WorldOps::insertOrdered(World::current().internals().colliders, collider);
     if (activeInHierarchy()) WorldOps::awaken(p);
     return p;
 }
@@ -90,10 +91,8 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!object_ || !alive() || !awoken_ || !object_->activeInHierarchy()) return;
-    if (on)
-        WorldOps::enable(this);
-    else
-        WorldOps::disable(this);
+    if (on) WorldOps::enable(this);
+    else WorldOps::disable(this);
 }
 
 }  // namespace engine

@@ -140,7 +140,6 @@ private:
     HideFlags hideFlags_ = HideFlags::None;
 };
 
-
 template <class F>
 bool GameObject::visit(bool includeInactive, F&& f) const {
     if (!alive() || (!includeInactive && !activeInHierarchy())) return true;

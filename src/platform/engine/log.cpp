@@ -64,9 +64,8 @@ bool Log::Capture::contains(std::string_view text) const { return count(text) > 
 
 size_t Log::Capture::count(std::string_view text) const {
     std::lock_guard lock(mu());
-    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-        return l.text.find(text) != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                             [&](const LogLine& l) { return l.text.find(text) != std::string::npos; }));
 }
 
 void Log::Capture::clear() {

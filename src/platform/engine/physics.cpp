@@ -77,8 +77,7 @@ void deliver(Collider* trigger, Collider* other) {
     std::vector<Ref<Component>> comps;
     for (Component* c : body->components()) comps.emplace_back(c);
     for (auto& r : comps)
-        if (Component* c = r.get())
-            WorldOps::guard("onTriggerEnter", c, [&] { WorldOps::callTriggerEnter(c, other); });
+        if (Component* c = r.get()) WorldOps::guard("onTriggerEnter", c, [&] { WorldOps::callTriggerEnter(c, other); });
 }
 
 }  // namespace
@@ -186,7 +185,8 @@ void WorldOps::runPhysics(World& w) {
     auto& pairs = w.internals().triggerPairs;
     if (pairs.empty()) {
         const auto& list = w.internals().colliders;
-        if (std::none_of(list.begin(), list.end(), [](Collider* c) { return c->isTrigger && usable(c) && c->gameObject()->scene(); }))
+        if (std::none_of(list.begin(), list.end(),
+                         [](Collider* c) { return c->isTrigger && usable(c) && c->gameObject()->scene(); }))
             return;
     }
     std::vector<Collider*> all;

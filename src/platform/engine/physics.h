@@ -30,8 +30,8 @@ class Physics {
 public:
     static constexpr int32_t kAllLayers = -1;
     // The nearest hit within maxDistance on the layers of mask.
-    static std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                             float maxDistance, int32_t mask = kAllLayers);
+    static std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                             int32_t mask = kAllLayers);
     static std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, int32_t mask = kAllLayers) {
         return raycast(ray.origin, ray.direction, maxDistance, mask);
     }

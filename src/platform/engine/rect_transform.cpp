@@ -128,8 +128,8 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 std::array<glm::vec3, 4> RectTransform::localCorners() const {
     Rect r = rect();
-    return {glm::vec3(r.x, r.y, 0), glm::vec3(r.x, r.y + r.height, 0),
-            glm::vec3(r.x + r.width, r.y + r.height, 0), glm::vec3(r.x + r.width, r.y, 0)};
+    return {glm::vec3(r.x, r.y, 0), glm::vec3(r.x, r.y + r.height, 0), glm::vec3(r.x + r.width, r.y + r.height, 0),
+            glm::vec3(r.x + r.width, r.y, 0)};
 }
 
 std::array<glm::vec3, 4> RectTransform::worldCorners() const {

@@ -35,11 +35,11 @@ State& state() {
 }
 }  // namespace
 
-#define ENGINE_RENDER_SETTING_DEF(T, get, set)           \
-    T RenderSettings::get() { return state().get; }      \
-    void RenderSettings::set(T value) {                  \
-        LightingLog::record("RenderSettings." #get);     \
-        state().get = std::move(value);                  \
+#define ENGINE_RENDER_SETTING_DEF(T, get, set)       \
+    T RenderSettings::get() { return state().get; }  \
+    void RenderSettings::set(T value) {              \
+        LightingLog::record("RenderSettings." #get); \
+        state().get = std::move(value);              \
     }
 ENGINE_RENDER_SETTINGS(ENGINE_RENDER_SETTING_DEF)
 #undef ENGINE_RENDER_SETTING_DEF

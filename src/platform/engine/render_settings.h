@@ -21,28 +21,28 @@ struct SphericalHarmonicsL2 {
 };
 
 // type, getter, setter; in the engine's order.
-#define ENGINE_RENDER_SETTINGS(X)                                                 \
-    X(Color, ambientEquatorColor, setAmbientEquatorColor)                         \
-    X(Color, ambientGroundColor, setAmbientGroundColor)                           \
-    X(float, ambientIntensity, setAmbientIntensity)                               \
-    X(Color, ambientLight, setAmbientLight)                                       \
-    X(AmbientMode, ambientMode, setAmbientMode)                                   \
-    X(SphericalHarmonicsL2, ambientProbe, setAmbientProbe)                        \
-    X(Color, ambientSkyColor, setAmbientSkyColor)                                 \
-    X(TextureRef, customReflection, setCustomReflection)                          \
-    X(DefaultReflectionMode, defaultReflectionMode, setDefaultReflectionMode)     \
-    X(int, defaultReflectionResolution, setDefaultReflectionResolution)           \
-    X(float, flareFadeSpeed, setFlareFadeSpeed)                                   \
-    X(float, flareStrength, setFlareStrength)                                     \
-    X(bool, fog, setFog)                                                          \
-    X(Color, fogColor, setFogColor)                                               \
-    X(float, fogDensity, setFogDensity)                                           \
-    X(float, fogEndDistance, setFogEndDistance)                                   \
-    X(FogMode, fogMode, setFogMode)                                               \
-    X(float, fogStartDistance, setFogStartDistance)                               \
-    X(float, haloStrength, setHaloStrength)                                       \
-    X(int, reflectionBounces, setReflectionBounces)                               \
-    X(float, reflectionIntensity, setReflectionIntensity)                         \
+#define ENGINE_RENDER_SETTINGS(X)                                             \
+    X(Color, ambientEquatorColor, setAmbientEquatorColor)                     \
+    X(Color, ambientGroundColor, setAmbientGroundColor)                       \
+    X(float, ambientIntensity, setAmbientIntensity)                           \
+    X(Color, ambientLight, setAmbientLight)                                   \
+    X(AmbientMode, ambientMode, setAmbientMode)                               \
+    X(SphericalHarmonicsL2, ambientProbe, setAmbientProbe)                    \
+    X(Color, ambientSkyColor, setAmbientSkyColor)                             \
+    X(TextureRef, customReflection, setCustomReflection)                      \
+    X(DefaultReflectionMode, defaultReflectionMode, setDefaultReflectionMode) \
+    X(int, defaultReflectionResolution, setDefaultReflectionResolution)       \
+    X(float, flareFadeSpeed, setFlareFadeSpeed)                               \
+    X(float, flareStrength, setFlareStrength)                                 \
+    X(bool, fog, setFog)                                                      \
+    X(Color, fogColor, setFogColor)                                           \
+    X(float, fogDensity, setFogDensity)                                       \
+    X(float, fogEndDistance, setFogEndDistance)                               \
+    X(FogMode, fogMode, setFogMode)                                           \
+    X(float, fogStartDistance, setFogStartDistance)                           \
+    X(float, haloStrength, setHaloStrength)                                   \
+    X(int, reflectionBounces, setReflectionBounces)                           \
+    X(float, reflectionIntensity, setReflectionIntensity)                     \
     X(MaterialRef, skybox, setSkybox)
 
 class RenderSettings {

@@ -59,13 +59,16 @@ void Routine::promise_type::unhandled_exception() {
         throw;
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     WorldOps::logFailure("routine", state ? state->owner : nullptr, what.c_str());
 }
 
-Suspend Routine::promise_type::await_transform(const NextFrame&) { return suspendFor(state.get(), WaitKind::NextFrame); }
-Suspend Routine::promise_type::await_transform(const EndOfFrame&) { return suspendFor(state.get(), WaitKind::EndOfFrame); }
+Suspend Routine::promise_type::await_transform(const NextFrame&) {
+    return suspendFor(state.get(), WaitKind::NextFrame);
+}
+Suspend Routine::promise_type::await_transform(const EndOfFrame&) {
+    return suspendFor(state.get(), WaitKind::EndOfFrame);
+}
 
 Suspend Routine::promise_type::await_transform(const WaitForSeconds& w) {
     Suspend r = suspendFor(state.get(), WaitKind::ScaledTime);
@@ -176,10 +179,8 @@ void WorldOps::resume(const std::shared_ptr<RoutineState>& s) {
 
 void WorldOps::stop(const std::shared_ptr<RoutineState>& s) {
     if (s->finished) return;
-    if (s->running)
-        s->stopRequested = true;
-    else
-        finish(s);
+    if (s->running) s->stopRequested = true;
+    else finish(s);
 }
 
 void WorldOps::stopRoutinesOf(World& w, const Component* c) {

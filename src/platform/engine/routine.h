@@ -114,8 +114,8 @@ public:
         routine_detail::Suspend await_transform(Routine&& child);
         routine_detail::Suspend awaitOperation(const std::shared_ptr<AsyncOperation>& op);
         template <class Op>
-            requires std::is_base_of_v<AsyncOperation, Op>
-        routine_detail::Suspend await_transform(const std::shared_ptr<Op>& op) {
+        requires std::is_base_of_v<AsyncOperation, Op> routine_detail::Suspend await_transform(
+            const std::shared_ptr<Op>& op) {
             return awaitOperation(op);
         }
     };

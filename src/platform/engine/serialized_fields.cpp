@@ -56,7 +56,9 @@ void FieldContext::warn(const std::string& what) const {
 }
 
 namespace {
-[[noreturn]] void fail(const char* key, const char* what) { throw FormatError(std::string("field ") + key + " " + what); }
+[[noreturn]] void fail(const char* key, const char* what) {
+    throw FormatError(std::string("field ") + key + " " + what);
+}
 
 std::string text(const json& v, const char* key) {
     if (!v.is_string()) fail(key, "must be a string");
@@ -94,10 +96,10 @@ bool take(const json& f, const char* key, T& out, Conv conv) {
     }
 }
 
-
 template <int N>
 glm::vec<N, float> vec(const json& v, const char* key) {
-    if (!v.is_array() || v.size() != N) fail(key, N == 2 ? "must hold 2 numbers" : N == 3 ? "must hold 3 numbers" : "must hold 4 numbers");
+    if (!v.is_array() || v.size() != N)
+        fail(key, N == 2 ? "must hold 2 numbers" : N == 3 ? "must hold 3 numbers" : "must hold 4 numbers");
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i) out[i] = toFloat(v[static_cast<size_t>(i)], key);
     return out;
@@ -127,7 +129,9 @@ int toInt(const json& v, const char* key) {
     return static_cast<int>(v.get<int64_t>());
 }
 
-bool read(const json& f, const char* key, float& out) { return take(f, key, out, [key](const json& v) { return toFloat(v, key); }); }
+bool read(const json& f, const char* key, float& out) {
+    return take(f, key, out, [key](const json& v) { return toFloat(v, key); });
+}
 
 bool read(const json& f, const char* key, double& out) {
     return take(f, key, out, [key](const json& v) {
@@ -143,11 +147,14 @@ bool read(const json& f, const char* key, bool& out) {
     });
 }
 
-bool read(const json& f, const char* key, int& out) { return take(f, key, out, [key](const json& v) { return toInt(v, key); }); }
+bool read(const json& f, const char* key, int& out) {
+    return take(f, key, out, [key](const json& v) { return toInt(v, key); });
+}
 
 bool read(const json& f, const char* key, uint32_t& out) {
     return take(f, key, out, [key](const json& v) {
-        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > int64_t{UINT32_MAX}) fail(key, "must be a uint32");
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > int64_t{UINT32_MAX})
+            fail(key, "must be a uint32");
         return static_cast<uint32_t>(v.get<int64_t>());
     });
 }
@@ -170,9 +177,15 @@ bool read(const json& f, const char* key, std::string& out) {
     return take(f, key, out, [key](const json& v) { return text(v, key); });
 }
 
-bool read(const json& f, const char* key, glm::vec2& out) { return take(f, key, out, [key](const json& v) { return vec<2>(v, key); }); }
-bool read(const json& f, const char* key, glm::vec3& out) { return take(f, key, out, [key](const json& v) { return vec<3>(v, key); }); }
-bool read(const json& f, const char* key, glm::vec4& out) { return take(f, key, out, [key](const json& v) { return vec<4>(v, key); }); }
+bool read(const json& f, const char* key, glm::vec2& out) {
+    return take(f, key, out, [key](const json& v) { return vec<2>(v, key); });
+}
+bool read(const json& f, const char* key, glm::vec3& out) {
+    return take(f, key, out, [key](const json& v) { return vec<3>(v, key); });
+}
+bool read(const json& f, const char* key, glm::vec4& out) {
+    return take(f, key, out, [key](const json& v) { return vec<4>(v, key); });
+}
 
 bool read(const json& f, const char* key, std::vector<std::string>& out) {
     return take(f, key, out, [key](const json& v) { return list<std::string>(v, key, text); });
@@ -244,7 +257,8 @@ FieldIO& FieldIO::curve(const char* key, AnimationCurve& c) {
         [&] {
             json keys = json::array();
             for (auto& k : c.keys())
-                keys.push_back({{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+                keys.push_back(
+                    {{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
             return json{{"keys", keys}};
         });
 }

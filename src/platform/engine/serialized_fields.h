@@ -99,7 +99,7 @@ bool read(const nlohmann::json& f, const char* key, std::vector<float>& out);
 bool read(const nlohmann::json& f, const char* key, std::vector<int>& out);
 bool read(const nlohmann::json& f, const char* key, Color& out);  // [r, g, b, a]
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 bool read(const nlohmann::json& f, const char* key, E& out) {
     int v = static_cast<int>(out);
     if (!read(f, key, v)) return false;
@@ -123,10 +123,7 @@ inline nlohmann::json toJson(const std::vector<float>& v) { return v; }
 inline nlohmann::json toJson(const std::vector<int>& v) { return v; }
 inline nlohmann::json toJson(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 template <class E>
-    requires std::is_enum_v<E>
-nlohmann::json toJson(E v) {
-    return static_cast<int>(v);
-}
+requires std::is_enum_v<E> nlohmann::json toJson(E v) { return static_cast<int>(v); }
 
 }  // namespace fields
 
@@ -173,7 +170,8 @@ public:
         object(key, o);
         if (reading() && o != before) {
             Of* found = o ? o->getComponent<Of>() : nullptr;
-            if (o && !found) fields::reject(key, std::string("field ") + key + " names an object without the component");
+            if (o && !found)
+                fields::reject(key, std::string("field ") + key + " names an object without the component");
             else c = found;
         }
         return *this;

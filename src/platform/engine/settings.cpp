@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"

@@ -11,10 +11,10 @@ struct TimeState {
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
-    double time = 0;           // scaled seconds since the world began
-    double unscaledTime = 0;   // real seconds since the world began
-    double fixedTime = 0;      // scaled time of the last fixed step
-    int64_t frameCount = 0;    // frames stepped so far (the current frame while stepping)
+    double time = 0;          // scaled seconds since the world began
+    double unscaledTime = 0;  // real seconds since the world began
+    double fixedTime = 0;     // scaled time of the last fixed step
+    int64_t frameCount = 0;   // frames stepped so far (the current frame while stepping)
     bool inFixedStep = false;
 };
 

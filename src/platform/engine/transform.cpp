@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/game_object.h"
@@ -109,9 +110,7 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
+glm::vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 void Transform::setPosition(const glm::vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
@@ -123,7 +122,9 @@ glm::quat Transform::rotation() const {
     return worldRotation_;
 }
 
-void Transform::setRotation(const glm::quat& r) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r); }
+void Transform::setRotation(const glm::quat& r) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
 
 glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
 void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }

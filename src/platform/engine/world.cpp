@@ -342,8 +342,8 @@ void DriverHandle::remove() {
 
 DriverHandle World::addDriver(DriverPhase phase, int order, std::function<void()> fn) {
     if (!fn) throw ArgumentNullError("fn");
-    auto d = std::make_shared<Driver>(Driver{phase, order, in_->nextDriverSeq++, std::move(fn),
-                                             std::make_shared<bool>(true)});
+    auto d = std::make_shared<Driver>(
+        Driver{phase, order, in_->nextDriverSeq++, std::move(fn), std::make_shared<bool>(true)});
     auto& list = in_->drivers;
     auto at = std::upper_bound(list.begin(), list.end(), d, [](const auto& a, const auto& b) {
         return std::tie(a->phase, a->order, a->seq) < std::tie(b->phase, b->order, b->seq);

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/debug_draw.h"
@@ -32,7 +32,7 @@ using TimedKey = std::pair<double, uint64_t>;
 
 struct TimedCall {
     int64_t sinceFrame;
-    Ref<Component> owner;   // a delayed call by name on this component (its key is in owner->calls_)
+    Ref<Component> owner;  // a delayed call by name on this component (its key is in owner->calls_)
     std::string name;
     Ref<GameObject> destroyObject;  // or a delayed destroy
     Ref<Component> destroyComponent;
@@ -44,8 +44,8 @@ struct World::Internals {
     std::array<std::string, 32> layerNames{"Default"};
     glm::vec3 pointer{0, 0, 0};
     std::set<std::pair<int64_t, int64_t>> triggerPairs;  // (trigger, other) overlapping last frame
-    std::vector<DebugLine>* debugLines = nullptr;  // collecting while overlays are drawn
-    std::vector<std::shared_ptr<Driver>> drivers;  // sorted by (phase, order, seq)
+    std::vector<DebugLine>* debugLines = nullptr;        // collecting while overlays are drawn
+    std::vector<std::shared_ptr<Driver>> drivers;        // sorted by (phase, order, seq)
     uint64_t nextDriverSeq = 0;
     std::vector<std::unique_ptr<GameObject>> objects;  // creation order
     std::vector<std::unique_ptr<Scene>> scenes;
@@ -63,10 +63,10 @@ struct World::Internals {
     // Started, one list per frame step (fixed, update, late); a component leaves a list once
     // its class turns out not to have that step.
     std::array<std::vector<Component*>, 3> stepping;
-    std::vector<Collider*> colliders;   // every collider, awoken or not
-    std::vector<Component*> phase;      // the components a phase of step() walks
-    bool deaths = false;                // components died since the last dropDead
-    int graveHolds = 0;                 // walks over plain pointers that keep the graves
+    std::vector<Collider*> colliders;  // every collider, awoken or not
+    std::vector<Component*> phase;     // the components a phase of step() walks
+    bool deaths = false;               // components died since the last dropDead
+    int graveHolds = 0;                // walks over plain pointers that keep the graves
     std::vector<ClearRecord> clears;
     int64_t clearCount = 0;
 };
@@ -102,7 +102,8 @@ struct WorldOps {
     }
     template <class T>
     static void insertOrdered(std::vector<T*>& list, T* c) {
-        list.insert(std::upper_bound(list.begin(), list.end(), c, [](const T* a, const T* b) { return before(a, b); }), c);
+        list.insert(std::upper_bound(list.begin(), list.end(), c, [](const T* a, const T* b) { return before(a, b); }),
+                    c);
     }
     static void dropDead(World& w);
 

@@ -34,7 +34,7 @@ Registry& registry(lua_State* L) { return Vm::from(L).classes(); }
 
 Box* toBox(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;  // mt
-    int t = lua_rawgetp(L, -1, &kBoxKey);                                                 // mt mark
+    int t = lua_rawgetp(L, -1, &kBoxKey);                                                // mt mark
     lua_pop(L, 2);
     if (t != LUA_TLIGHTUSERDATA || lua_rawlen(L, idx) < sizeof(Box)) return nullptr;
     auto* b = static_cast<Box*>(lua_touserdata(L, idx));

@@ -8,8 +8,6 @@
 // box whose object died is replaced. Main thread only.
 #pragma once
 
-#include <lua.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,6 +18,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <lua.hpp>
 
 #include "platform/engine/engine_object.h"
 #include "platform/lua/errors.h"
@@ -40,14 +40,14 @@ struct Overloads {
 
 // A registered class, per VM.
 struct ClassInfo {
-    std::string name;                 // script name, module included ("UI.UIManager")
+    std::string name;  // script name, module included ("UI.UIManager")
     std::type_index type = typeid(void);
     const ClassInfo* base = nullptr;
     void* (*toBase)(void*) = nullptr;  // this class's pointer to the base's
     void (*destroyValue)(void*) = nullptr;
     std::size_t valueSize = 0, valueAlign = 1;
-    int metatable = LUA_NOREF;        // registry refs
-    int table = LUA_NOREF;            // the class table: methods, statics, "New"
+    int metatable = LUA_NOREF;  // registry refs
+    int table = LUA_NOREF;      // the class table: methods, statics, "New"
     int getters = LUA_NOREF;
     int setters = LUA_NOREF;
     int staticGetters = LUA_NOREF;
@@ -55,10 +55,10 @@ struct ClassInfo {
     std::unordered_set<std::string> own;  // members declared by this class itself
     std::unordered_set<std::string> ownStatic, ownMeta;
     std::vector<struct ClassInfo*> derived;  // classes registered with this one as their base
-    std::vector<std::string> methods;     // instance methods, inherited ones included
-    std::vector<std::string> metas;       // metamethods, inherited ones included
-    std::vector<std::string> statics;     // static functions, inherited ones included
-    bool hasGetters = false;              // else instances index the class table directly
+    std::vector<std::string> methods;        // instance methods, inherited ones included
+    std::vector<std::string> metas;          // metamethods, inherited ones included
+    std::vector<std::string> statics;        // static functions, inherited ones included
+    bool hasGetters = false;                 // else instances index the class table directly
     // For classes derived from engine::Object: the shared object of a box (untyped reads).
     std::shared_ptr<void> (*asObject)(const struct Box&) = nullptr;
     std::map<std::string, std::unique_ptr<Overloads>> overloads;
@@ -103,7 +103,9 @@ public:
         return it == byType_.end() ? nullptr : it->second;
     }
     template <class T>
-    ClassInfo* find() const { return find(typeId<T>()); }
+    ClassInfo* find() const {
+        return find(typeId<T>());
+    }
     // Adds a class; a second registration of the same type returns the first.
     ClassInfo* add(int id, std::type_index t, std::string name);
 

@@ -45,8 +45,8 @@ void descend(lua_State* L, std::string_view path) {
             lua_pop(L, 1);                             // t
             lua_newtable(L);                           // t child
             lua_pushlstring(L, part.data(), part.size());
-            lua_pushvalue(L, -2);                      // t child part child
-            lua_rawset(L, -4);                         // t child
+            lua_pushvalue(L, -2);  // t child part child
+            lua_rawset(L, -4);     // t child
         }
         lua_remove(L, -2);  // child
     }
@@ -66,25 +66,22 @@ int gcBox(lua_State* L) {
 
 int tostringBox(lua_State* L) {
     Box* b = toBox(L, 1);
-    if (!b)
-        lua_pushliteral(L, "userdata");
-    else if (!b->live())
-        lua_pushfstring(L, "%s: destroyed", b->cls->name.c_str());
-    else
-        lua_pushfstring(L, "%s: %p", b->cls->name.c_str(), b->ptr);
+    if (!b) lua_pushliteral(L, "userdata");
+    else if (!b->live()) lua_pushfstring(L, "%s: destroyed", b->cls->name.c_str());
+    else lua_pushfstring(L, "%s: %p", b->cls->name.c_str(), b->ptr);
     return 1;
 }
 
 // Instances: methods (the class table), then properties (getters); flattened over the bases.
 int indexBox(lua_State* L) {
-    lua_settop(L, 2);                                            // obj key
-    lua_pushvalue(L, 2);                                         // obj key key
+    lua_settop(L, 2);                                              // obj key
+    lua_pushvalue(L, 2);                                           // obj key key
     if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;  // obj key method
-    lua_pop(L, 1);                                               // obj key
-    lua_pushvalue(L, 2);                                         // obj key key
-    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {        // obj key getter
-        lua_pushvalue(L, 1);                                     // obj key getter obj
-        lua_call(L, 1, 1);                                       // obj key value
+    lua_pop(L, 1);                                                 // obj key
+    lua_pushvalue(L, 2);                                           // obj key key
+    if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL) {          // obj key getter
+        lua_pushvalue(L, 1);                                       // obj key getter obj
+        lua_call(L, 1, 1);                                         // obj key value
     }
     return 1;
 }
@@ -92,9 +89,9 @@ int indexBox(lua_State* L) {
 int newindexBox(lua_State* L) {
     lua_settop(L, 3);  // obj key v
     if (lua_istable(L, lua_upvalueindex(1))) {
-        lua_pushvalue(L, 2);                                    // obj key v key
+        lua_pushvalue(L, 2);                                   // obj key v key
         if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TNIL) {  // obj key v setter
-            lua_pop(L, 1);                                      // obj key v
+            lua_pop(L, 1);                                     // obj key v
         } else {
             lua_pushvalue(L, 1);
             lua_pushvalue(L, 3);  // obj key v setter obj v
@@ -110,9 +107,9 @@ int newindexBox(lua_State* L) {
 int indexStatic(lua_State* L) {
     lua_settop(L, 2);  // cls key
     if (!lua_istable(L, lua_upvalueindex(1))) return 0;
-    lua_pushvalue(L, 2);                                  // cls key key
+    lua_pushvalue(L, 2);                                 // cls key key
     if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL)  // cls key getter
-        lua_call(L, 0, 1);                                // cls key value
+        lua_call(L, 0, 1);                               // cls key value
     return 1;
 }
 
@@ -157,7 +154,7 @@ void setRaw(lua_State* L, int ref, const std::string& name) {
 
 void clearRaw(lua_State* L, int ref, const std::string& name) {
     if (ref == LUA_NOREF) return;  // a table not made yet holds nothing
-    lua_pushnil(L);  // nil
+    lua_pushnil(L);                // nil
     setRaw(L, ref, name);
 }
 
@@ -192,12 +189,12 @@ int makeTable(lua_State* L, ClassInfo* c, Members t) {
             break;
         case Members::StaticGetters:
         case Members::StaticSetters:
-            pushRef(L, c->table);                                                  // cls
-            lua_getmetatable(L, -1);                                               // cls mt
-            pushRef(L, ref);                                                       // cls mt t
+            pushRef(L, c->table);                                                                // cls
+            lua_getmetatable(L, -1);                                                             // cls mt
+            pushRef(L, ref);                                                                     // cls mt t
             lua_pushcclosure(L, t == Members::StaticGetters ? indexStatic : newindexStatic, 1);  // cls mt f
-            lua_setfield(L, -2, t == Members::StaticGetters ? "__index" : "__newindex");       // cls mt
-            lua_pop(L, 2);                                                         //
+            lua_setfield(L, -2, t == Members::StaticGetters ? "__index" : "__newindex");         // cls mt
+            lua_pop(L, 2);                                                                       //
             break;
     }
     return ref;
@@ -229,8 +226,8 @@ void indexThroughGetters(lua_State* L, ClassInfo* c) {
 
 // Scripts reading the metatable get a stand-in, never the table itself.
 void protectMetatable(lua_State* L) {
-    lua_newtable(L);                      // mt stand-in
-    lua_setfield(L, -2, "__metatable");   // mt
+    lua_newtable(L);                     // mt stand-in
+    lua_setfield(L, -2, "__metatable");  // mt
 }
 
 }  // namespace
@@ -274,14 +271,14 @@ void copyField(lua_State* L, const ClassInfo* from, ClassInfo* to, Members t, co
         clearRaw(L, tableRef(to, t), name);
         return;
     }
-    pushRef(L, fromRef);                           // t
-    lua_pushlstring(L, name.data(), name.size());  // t name
+    pushRef(L, fromRef);                                                  // t
+    lua_pushlstring(L, name.data(), name.size());                         // t name
     if (lua_rawget(L, -2) == LUA_TNIL && tableRef(to, t) == LUA_NOREF) {  // t v
-        lua_pop(L, 2);                             //
+        lua_pop(L, 2);                                                    //
         return;
     }
-    lua_remove(L, -2);                             // v
-    setRaw(L, makeTable(L, to, t), name);          //
+    lua_remove(L, -2);                     // v
+    setRaw(L, makeTable(L, to, t), name);  //
 }
 
 void copyMethod(lua_State* L, const ClassInfo* from, ClassInfo* to, const std::string& name) {
@@ -333,48 +330,48 @@ std::vector<std::string> keys(lua_State* L, int ref) {
     Height height(L, 0);
     std::vector<std::string> out;
     if (ref == LUA_NOREF) return out;
-    pushRef(L, ref);             // t
-    lua_pushnil(L);              // t nil
-    while (lua_next(L, -2)) {    // t k v
-        lua_pop(L, 1);           // t k
+    pushRef(L, ref);           // t
+    lua_pushnil(L);            // t nil
+    while (lua_next(L, -2)) {  // t k v
+        lua_pop(L, 1);         // t k
         if (lua_type(L, -1) == LUA_TSTRING) out.emplace_back(lua_tostring(L, -1));
-    }                            // t
-    lua_pop(L, 1);               //
+    }               // t
+    lua_pop(L, 1);  //
     return out;
 }
 
 // Copies every string-keyed entry of table from into table to.
 void copyAll(lua_State* L, int from, int to) {
     Height height(L, 0);
-    pushRef(L, to);                       // to
-    pushRef(L, from);                     // to from
-    lua_pushnil(L);                       // to from nil
-    while (lua_next(L, -2)) {             // to from k v
+    pushRef(L, to);            // to
+    pushRef(L, from);          // to from
+    lua_pushnil(L);            // to from nil
+    while (lua_next(L, -2)) {  // to from k v
         if (lua_type(L, -2) != LUA_TSTRING) {
-            lua_pop(L, 1);                // to from k
+            lua_pop(L, 1);  // to from k
             continue;
         }
-        lua_pushvalue(L, -2);             // to from k v k
-        lua_insert(L, -2);                // to from k k v
-        lua_rawset(L, -5);                // to from k
-    }                                     // to from
-    lua_pop(L, 2);                        //
+        lua_pushvalue(L, -2);  // to from k v k
+        lua_insert(L, -2);     // to from k k v
+        lua_rawset(L, -5);     // to from k
+    }                          // to from
+    lua_pop(L, 2);             //
 }
 
 // A class that declares nothing yet takes its base's members in one pass: the same result as
 // inheriting them one by one, without the per-name searches.
 void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
     Height height(L, 0);
-    pushRef(L, c->table);                                // cls
-    pushRef(L, base->table);                             // cls basecls
+    pushRef(L, c->table);     // cls
+    pushRef(L, base->table);  // cls basecls
     for (const auto* names : {&base->methods, &base->statics})
         for (const auto& n : *names) {
-            lua_pushlstring(L, n.data(), n.size());      // cls basecls n
-            lua_pushvalue(L, -1);                        // cls basecls n n
-            lua_rawget(L, -3);                           // cls basecls n f
-            lua_rawset(L, -4);                           // cls basecls
+            lua_pushlstring(L, n.data(), n.size());  // cls basecls n
+            lua_pushvalue(L, -1);                    // cls basecls n n
+            lua_rawget(L, -3);                       // cls basecls n f
+            lua_rawset(L, -4);                       // cls basecls
         }
-    lua_pop(L, 2);                                       //
+    lua_pop(L, 2);  //
     c->methods = base->methods;
     c->statics = base->statics;
 
@@ -391,13 +388,13 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
         if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t));
     }
 
-    pushRef(L, base->metatable);            // basemt
-    pushRef(L, c->metatable);               // basemt mt
+    pushRef(L, base->metatable);  // basemt
+    pushRef(L, c->metatable);     // basemt mt
     for (const auto& n : base->metas) {
-        lua_getfield(L, -2, n.c_str());     // basemt mt f
-        lua_setfield(L, -2, n.c_str());     // basemt mt
+        lua_getfield(L, -2, n.c_str());  // basemt mt f
+        lua_setfield(L, -2, n.c_str());  // basemt mt
     }
-    lua_pop(L, 2);                          //
+    lua_pop(L, 2);  //
     c->metas = base->metas;
 }
 
@@ -433,21 +430,21 @@ void publish(lua_State* L, const Module& m, std::string_view name, const ClassIn
     lua_pop(L, 1);                                 //
 }
 
-ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type,
-                         ClassInfo* base, void* (*toBase)(void*)) {
+ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type, ClassInfo* base,
+                         void* (*toBase)(void*)) {
     Vm& vm = m.vm();
     lua_State* L = vm.state();
     Height height(L, 0);
-    std::string full = name.empty()          ? std::string()
+    std::string full = name.empty()       ? std::string()
                        : m.path().empty() ? std::string(name)
                                           : m.path() + "." + std::string(name);
     if (ClassInfo* known = vm.classes().find(id)) {
         if (known->name.empty() && !name.empty()) {
             known->name = full;
-            pushRef(L, known->metatable);    // mt
+            pushRef(L, known->metatable);     // mt
             lua_pushstring(L, full.c_str());  // mt name
-            lua_setfield(L, -2, "__name");   // mt
-            lua_pop(L, 1);                   //
+            lua_setfield(L, -2, "__name");    // mt
+            lua_pop(L, 1);                    //
             publish(L, m, name, known);
         }
         if (base && !known->base) link(L, base, known, toBase);
@@ -458,21 +455,21 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     c->table = newTable(L, base ? static_cast<int>(base->methods.size() + base->statics.size()) : 0);
 
     // Instance metatable, sized for its fields and the usual metamethods.
-    lua_createtable(L, 0, 12);            // mt
-    lua_pushlightuserdata(L, c);          // mt c
-    lua_rawsetp(L, -2, &kBoxKey);         // mt
-    pushRef(L, c->table);                 // mt methods: the fast path while there are no properties
-    lua_setfield(L, -2, "__index");       // mt
-    lua_pushnil(L);                       // mt nil: no setters yet
-    lua_pushcclosure(L, newindexBox, 1);  // mt newindex
-    lua_setfield(L, -2, "__newindex");    // mt
-    lua_pushcfunction(L, gcBox);          // mt gc
-    lua_setfield(L, -2, "__gc");          // mt
-    lua_pushcfunction(L, tostringBox);    // mt tostring
-    lua_setfield(L, -2, "__tostring");    // mt
-    lua_pushstring(L, full.c_str());      // mt name
-    lua_setfield(L, -2, "__name");        // mt
-    protectMetatable(L);                  // mt
+    lua_createtable(L, 0, 12);                      // mt
+    lua_pushlightuserdata(L, c);                    // mt c
+    lua_rawsetp(L, -2, &kBoxKey);                   // mt
+    pushRef(L, c->table);                           // mt methods: the fast path while there are no properties
+    lua_setfield(L, -2, "__index");                 // mt
+    lua_pushnil(L);                                 // mt nil: no setters yet
+    lua_pushcclosure(L, newindexBox, 1);            // mt newindex
+    lua_setfield(L, -2, "__newindex");              // mt
+    lua_pushcfunction(L, gcBox);                    // mt gc
+    lua_setfield(L, -2, "__gc");                    // mt
+    lua_pushcfunction(L, tostringBox);              // mt tostring
+    lua_setfield(L, -2, "__tostring");              // mt
+    lua_pushstring(L, full.c_str());                // mt name
+    lua_setfield(L, -2, "__name");                  // mt
+    protectMetatable(L);                            // mt
     c->metatable = luaL_ref(L, LUA_REGISTRYINDEX);  //
 
     // Class table: statics through its own metatable.
@@ -493,8 +490,7 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     return c;
 }
 
-void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, int arity,
-               bool (*matches)(lua_State*)) {
+void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, int arity, bool (*matches)(lua_State*)) {
     assert(lua_gettop(L) >= 1);
     Height height(L, -1);  // takes the closure
     switch (slot) {
@@ -506,7 +502,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
                 o = std::make_unique<Overloads>();
                 o->name = name;
             }
-            lua_pushvalue(L, -1);  // f f
+            lua_pushvalue(L, -1);                                                    // f f
             o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});  // f
             if (!first) {
                 lua_pop(L, 1);                      //
@@ -539,15 +535,16 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         }
         case Slot::StaticGetter:
         case Slot::StaticSetter:
-            setRaw(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters), name);  //
+            setRaw(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters),
+                   name);  //
             c->ownStatic.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name);
             break;
         case Slot::Meta: {
-            pushRef(L, c->metatable);             // f mt
-            lua_insert(L, -2);                    // mt f
-            lua_setfield(L, -2, name.c_str());    // mt
-            lua_pop(L, 1);                        //
+            pushRef(L, c->metatable);           // f mt
+            lua_insert(L, -2);                  // mt f
+            lua_setfield(L, -2, name.c_str());  // mt
+            lua_pop(L, 1);                      //
             addName(c->metas, name);
             c->ownMeta.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name);

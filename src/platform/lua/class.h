@@ -18,12 +18,12 @@
 // Calling a method on the wrong class, or on a userdata that is not ours, is an argument error.
 #pragma once
 
-#include <lua.hpp>
-
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include <lua.hpp>
 
 #include "platform/lua/callback.h"
 #include "platform/lua/invoke.h"
@@ -57,8 +57,8 @@ enum class Slot { Method, Static, Getter, Setter, StaticGetter, StaticSetter, Me
 
 // A class registered again returns the first registration; an unnamed one (a base that a derived
 // class named before it was registered) takes the name and base it is given now.
-ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type,
-                         ClassInfo* base, void* (*toBase)(void*));
+ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::type_index type, ClassInfo* base,
+                         void* (*toBase)(void*));
 
 void publish(lua_State* L, const Module& m, std::string_view name, const ClassInfo* c);
 
@@ -137,8 +137,7 @@ public:
         auto make = [](A... a) {
             if constexpr (std::is_base_of_v<engine::Object, T> || detail::SharedFromThis<T>)
                 return std::make_shared<T>(std::forward<A>(a)...);
-            else
-                return T(std::forward<A>(a)...);
+            else return T(std::forward<A>(a)...);
         };
         return add<decltype(make), void>(detail::Slot::Static, "New", make);
     }
@@ -169,10 +168,7 @@ public:
         return *this;
     }
     template <class M>
-        requires std::is_member_object_pointer_v<M>
-    Class& property(const char* name, M m) {
-        return property(name, m, m);
-    }
+    requires std::is_member_object_pointer_v<M> Class& property(const char* name, M m) { return property(name, m, m); }
 
     template <class G>
     Class& staticReadonly(const char* name, G g) {
@@ -216,10 +212,8 @@ public:
             }
             T* x = static_cast<T*>(checkBox(L, 1, c, ""));
             T* y = static_cast<T*>(checkBox(L, 2, c, ""));
-            if constexpr (requires { *x == *y; })
-                lua_pushboolean(L, *x == *y);
-            else
-                lua_pushboolean(L, x == y);
+            if constexpr (requires { *x == *y; }) lua_pushboolean(L, *x == *y);
+            else lua_pushboolean(L, x == y);
             return 1;
         });
         detail::addMember(L_, cls_, detail::Slot::Meta, "__eq", 0, nullptr);
@@ -252,7 +246,7 @@ private:
     template <class G>
     void addGetter(const char* name, G g) {
         if constexpr (std::is_member_object_pointer_v<G>) {
-            auto f = [g](T& t) -> const auto& { return t.*g; };
+            auto f = [g](T & t) -> const auto& { return t.*g; };
             add<decltype(f), T>(detail::Slot::Getter, name, f);
         } else {
             add<G, T>(detail::Slot::Getter, name, g);
@@ -362,10 +356,11 @@ void delegate(const Module& m, std::string_view name) {
         return;
     }
     Class<D>(m, name)
-        .staticFn("New", [](Function f, Table receiver) {
-            if (f.empty()) throw TypeError("function expected");
-            return D{callback<Sig>(std::move(f), std::move(receiver))};
-        })
+        .staticFn("New",
+                  [](Function f, Table receiver) {
+                      if (f.empty()) throw TypeError("function expected");
+                      return D{callback<Sig>(std::move(f), std::move(receiver))};
+                  })
         .meta("__call", &detail::DelegateCall<Sig>::call);
 }
 

@@ -24,14 +24,16 @@ void registerEngineClasses(Vm& vm) {
         .staticFn("New", [] { return GameObject::create(); })
         .staticFn("New", [](const std::string& name) { return GameObject::create(name); })
         .staticFn("Find", [](const std::string& path) { return engine::World::current().find(path); })
-        .staticFn("Destroy", [](GameObject* o) {
-            if (o) engine::World::current().destroy(o);
-        })
-        .property("name", [](GameObject& o) { return o.name(); },
-                  [](GameObject& o, std::string n) { o.setName(std::move(n)); })
+        .staticFn("Destroy",
+                  [](GameObject* o) {
+                      if (o) engine::World::current().destroy(o);
+                  })
+        .property(
+            "name", [](GameObject& o) { return o.name(); },
+            [](GameObject& o, std::string n) { o.setName(std::move(n)); })
         .property("layer", &GameObject::layer, &GameObject::setLayer)
-        .property("tag", [](GameObject& o) { return o.tag(); },
-                  [](GameObject& o, std::string t) { o.setTag(std::move(t)); })
+        .property(
+            "tag", [](GameObject& o) { return o.tag(); }, [](GameObject& o, std::string t) { o.setTag(std::move(t)); })
         .readonly("activeSelf", &GameObject::activeSelf)
         .readonly("activeInHierarchy", &GameObject::activeInHierarchy)
         .readonly("transform", [](GameObject& o) { return o.transform(); })
@@ -39,13 +41,14 @@ void registerEngineClasses(Vm& vm) {
         .method("CompareTag", [](GameObject& o, const std::string& tag) { return o.compareTag(tag); })
         // By a registered type name ("engine.Animator", or "Animator" when only one name ends
         // so); nil when the object has none or the name is unknown.
-        .method("GetComponent", [](GameObject& o, const std::string& type) -> engine::Component* {
-            engine::ComponentRegistry::Match match = engine::ComponentRegistry::instance().matcher(type);
-            if (!match) return nullptr;
-            for (engine::Component* c : o.components())
-                if (c->alive() && match(*c)) return c;
-            return nullptr;
-        })
+        .method("GetComponent",
+                [](GameObject& o, const std::string& type) -> engine::Component* {
+                    engine::ComponentRegistry::Match match = engine::ComponentRegistry::instance().matcher(type);
+                    if (!match) return nullptr;
+                    for (engine::Component* c : o.components())
+                        if (c->alive() && match(*c)) return c;
+                    return nullptr;
+                })
         .eq();
     Class<Transform, engine::Component>(eng, "Transform")
         .property("position", &Transform::position, &Transform::setPosition)
@@ -66,10 +69,11 @@ void registerEngineClasses(Vm& vm) {
         .readonly("childCount", [](Transform& t) { return static_cast<int>(t.childCount()); })
         .method("SetParent", [](Transform& t, Transform* p) { t.setParent(p); })
         .method("SetParent", [](Transform& t, Transform* p, bool stays) { t.setParent(p, stays); })
-        .method("GetChild", [](Transform& t, int i) {
-            if (i < 0) throw engine::IndexError("child index " + std::to_string(i));
-            return t.getChild(static_cast<size_t>(i));
-        })
+        .method("GetChild",
+                [](Transform& t, int i) {
+                    if (i < 0) throw engine::IndexError("child index " + std::to_string(i));
+                    return t.getChild(static_cast<size_t>(i));
+                })
         .method("Find", [](Transform& t, const std::string& path) { return t.find(path); })
         .method("IsChildOf", [](Transform& t, Transform* a) { return t.isChildOf(a); })
         .method("GetSiblingIndex", [](Transform& t) { return static_cast<int>(t.siblingIndex()); })

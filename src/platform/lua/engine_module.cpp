@@ -98,8 +98,9 @@ void sceneClasses(const Module& eng) {
     Class<ui::Canvas, Component>(eng, "Canvas")
         .property("renderMode", &ui::Canvas::renderMode,
                   [](ui::Canvas& c, int v) { c.renderMode = checked(v, ui::RenderMode::WorldSpace, "render mode"); })
-        .property("worldCamera", [](ui::Canvas& c) { return c.worldCamera.get(); },
-                  [](ui::Canvas& c, Camera* cam) { c.worldCamera = cam; })
+        .property(
+            "worldCamera", [](ui::Canvas& c) { return c.worldCamera.get(); },
+            [](ui::Canvas& c, Camera* cam) { c.worldCamera = cam; })
         .property("scaleFactor", &ui::Canvas::scaleFactor)
         .property("sortingOrder", &ui::Canvas::sortingOrder)
         .readonly("isRootCanvas", &ui::Canvas::isRootCanvas)
@@ -122,10 +123,9 @@ void sceneClasses(const Module& eng) {
                       auto q = RTU::screenPointToWorldPointInRectangle(r, p, cam);
                       return q ? Value(*q) : Value();
                   })
-        .staticFn("RectangleContainsScreenPoint",
-                  [](RectTransform& r, glm::vec2 p, Camera* cam) {
-                      return RTU::rectangleContainsScreenPoint(r, p, cam);
-                  });
+        .staticFn("RectangleContainsScreenPoint", [](RectTransform& r, glm::vec2 p, Camera* cam) {
+            return RTU::rectangleContainsScreenPoint(r, p, cam);
+        });
     Class<Camera, Component>(eng, "Camera")
         .staticReadonly("main", [] { return Camera::main(); })
         .property("fieldOfView", &Camera::fieldOfView)
@@ -138,8 +138,10 @@ void sceneClasses(const Module& eng) {
         .method("Render", &Camera::render);
     Class<Renderer, Component>(eng, "Renderer")
         .readonly("sharedMaterial", &Renderer::sharedMaterial)
-        .property("sharedMaterials", [](Renderer& r) { return r.sharedMaterials(); }, &Renderer::setSharedMaterials)
-        .property("materials", [](Renderer& r) { return r.materials(); }, &Renderer::setMaterials)
+        .property(
+            "sharedMaterials", [](Renderer& r) { return r.sharedMaterials(); }, &Renderer::setSharedMaterials)
+        .property(
+            "materials", [](Renderer& r) { return r.materials(); }, &Renderer::setMaterials)
         .property("lightmapIndex", &Renderer::lightmapIndex, &Renderer::setLightmapIndex)
         .property("lightmapScaleOffset", &Renderer::lightmapScaleOffset, &Renderer::setLightmapScaleOffset);
     Class<RectTransform, Transform>(eng, "RectTransform")
@@ -226,8 +228,8 @@ void sceneClasses(const Module& eng) {
         .staticReadonly("persistentDataPath", [] { return Application::writablePath(); })
         .staticReadonly("streamingAssetsPath", [] { return Application::installPath(); })
         .staticReadonly("systemLanguage", [] { return static_cast<int>(Application::systemLanguage()); })
-        .staticProperty("sleepTimeout", [] { return Application::sleepTimeout(); },
-                        [](int v) { Application::setSleepTimeout(v); })
+        .staticProperty(
+            "sleepTimeout", [] { return Application::sleepTimeout(); }, [](int v) { Application::setSleepTimeout(v); })
         .staticFn("OpenURL", [](const std::string& url) { Application::openURL(url); })
         .staticFn("Quit", [] { Application::quit(); })
         .staticFn("Quit", [](int exitCode) { Application::quit(exitCode); });
@@ -236,18 +238,23 @@ void sceneClasses(const Module& eng) {
     Class<ScreenClass>(eng, "Screen")
         .staticReadonly("width", [] { return Application::screenWidth(); })
         .staticReadonly("height", [] { return Application::screenHeight(); });
-    Class<SystemInfoClass>(eng, "SystemInfo")
-        .staticReadonly("systemMemorySize", [] { return Application::systemMemorySize(); });
+    Class<SystemInfoClass>(eng, "SystemInfo").staticReadonly("systemMemorySize", [] {
+        return Application::systemMemorySize();
+    });
     Class<TimeClass>(eng, "Time")
         .staticReadonly("time", [] { return Time::time(); })
         .staticReadonly("deltaTime", [] { return Time::deltaTime(); })
         .staticReadonly("unscaledDeltaTime", [] { return Time::unscaledDeltaTime(); })
         .staticReadonly("realtimeSinceStartup", [] { return Time::realtimeSinceStartup(); })
         .staticReadonly("frameCount", [] { return Time::frameCount(); })
-        .staticProperty("timeScale", [] { return Time::timeScale(); }, [](float s) { Time::setTimeScale(s); });
+        .staticProperty(
+            "timeScale", [] { return Time::timeScale(); }, [](float s) { Time::setTimeScale(s); });
     Class<ui::RectOffset>(eng, "RectOffset")
         .ctor<>()
-        .staticFn("New", [](int l, int r, int t, int b) { return ui::RectOffset{l, r, t, b}; })
+        .staticFn("New",
+                  [](int l, int r, int t, int b) {
+                      return ui::RectOffset{l, r, t, b};
+                  })
         .property("left", &ui::RectOffset::left)
         .property("right", &ui::RectOffset::right)
         .property("top", &ui::RectOffset::top)
@@ -289,17 +296,20 @@ void toolkitClasses(const Module& ui) {
         .method("Invoke", [](UIEvent<>& e) { e.invoke(); });
     Class<Button, Selectable>(ui, "Button").readonly("onClick", [](Button& b) { return clickEvent(b, b.onClick); });
     Class<Text, MaskableGraphic>(ui, "Text")
-        .property("text", [](Text& t) { return t.text(); }, [](Text& t, std::string v) { t.setText(std::move(v)); })
+        .property(
+            "text", [](Text& t) { return t.text(); }, [](Text& t, std::string v) { t.setText(std::move(v)); })
         .property("fontSize", &Text::fontSize);
     Class<Toggle, Selectable>(ui, "Toggle")
         .property("isOn", &Toggle::isOn, &Toggle::setIsOn)
         .property("group", &Toggle::group, &Toggle::setGroup)
         .method("SetIsOnWithoutNotify", &Toggle::setIsOnWithoutNotify);
     Class<ScrollRect, Component>(ui, "ScrollRect")
-        .property("content", [](ScrollRect& r) { return r.content.get(); },
-                  [](ScrollRect& r, RectTransform* c) { r.content = c; })
-        .property("viewport", [](ScrollRect& r) { return r.viewport.get(); },
-                  [](ScrollRect& r, RectTransform* v) { r.viewport = v; })
+        .property(
+            "content", [](ScrollRect& r) { return r.content.get(); },
+            [](ScrollRect& r, RectTransform* c) { r.content = c; })
+        .property(
+            "viewport", [](ScrollRect& r) { return r.viewport.get(); },
+            [](ScrollRect& r, RectTransform* v) { r.viewport = v; })
         .property("horizontal", &ScrollRect::horizontal)
         .property("vertical", &ScrollRect::vertical)
         .property("movementType", &ScrollRect::movementType,
@@ -326,8 +336,9 @@ void toolkitClasses(const Module& ui) {
         .property("sprite", &Image::sprite, &Image::setSprite)
         .method("SetNativeSize", &Image::setNativeSize);
     Class<InputField, Selectable>(ui, "InputField")
-        .property("text", [](InputField& f) { return f.text(); },
-                  [](InputField& f, std::string v) { f.setText(std::move(v)); })
+        .property(
+            "text", [](InputField& f) { return f.text(); },
+            [](InputField& f, std::string v) { f.setText(std::move(v)); })
         .property("characterLimit", &InputField::characterLimit)
         .property("onValidateInput", &InputField::onValidateInput)
         .method("SetTextWithoutNotify", [](InputField& f, std::string v) { f.setTextWithoutNotify(std::move(v)); });
@@ -364,8 +375,9 @@ void toolkitClasses(const Module& ui) {
         .property("transition", &Selectable::transition,
                   [](Selectable& s, int v) { s.setTransition(checked(v, Transition::Animation, "transition")); })
         .property("spriteState", &Selectable::spriteState, &Selectable::setSpriteState)
-        .property("targetGraphic", [](Selectable& s) { return s.targetGraphic.get(); },
-                  [](Selectable& s, Graphic* g) { s.targetGraphic = g; })
+        .property(
+            "targetGraphic", [](Selectable& s) { return s.targetGraphic.get(); },
+            [](Selectable& s, Graphic* g) { s.targetGraphic = g; })
         .method("IsInteractable", &Selectable::isInteractable)
         .method("Select", &Selectable::select);
     Class<LayoutGroup, Component>(ui, "LayoutGroup").property("padding", &LayoutGroup::padding);

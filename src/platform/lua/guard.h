@@ -3,10 +3,10 @@
 // gone before lua_error unwinds, so nothing of it crosses Lua.
 #pragma once
 
-#include <lua.hpp>
-
 #include <exception>
 #include <string>
+
+#include <lua.hpp>
 
 namespace lua {
 

@@ -3,13 +3,13 @@
 // unwinding passes through) and raises it as a Lua error with its text (guard.h).
 #pragma once
 
-#include <lua.hpp>
-
 #include <exception>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+#include <lua.hpp>
 
 #include "platform/lua/guard.h"
 #include "platform/lua/stack.h"
@@ -43,7 +43,7 @@ template <class R, class C, class... A>
 struct Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...)> {};
 // A lambda's operator(): its class is the closure, not a receiver.
 template <class F>
-    requires requires { &F::operator(); }
+requires requires { &F::operator(); }
 struct Sig<F> {
     using Inner = Sig<decltype(&F::operator())>;
     using Ret = typename Inner::Ret;
@@ -91,10 +91,8 @@ struct Arg {
 template <class R>
 void pushResult(lua_State* L, R&& r) {
     using D = std::remove_cvref_t<R>;
-    if constexpr (std::is_lvalue_reference_v<R> && EngineOwned<D>)
-        Stack<D*>::push(L, &r);
-    else
-        lua::push(L, std::forward<R>(r));
+    if constexpr (std::is_lvalue_reference_v<R> && EngineOwned<D>) Stack<D*>::push(L, &r);
+    else lua::push(L, std::forward<R>(r));
 }
 
 // ---- calling
@@ -143,7 +141,8 @@ int callBound(lua_State* L, Holder<F>& h) {
         Self& s = self<Self>(L, name);
         return [&]<class... A>(std::tuple<A...>*) {
             return callWith<R, A...>(
-                L, 2, name, [&](auto&&... a) -> R { return (static_cast<C&>(s).*h.fn)(std::forward<decltype(a)>(a)...); },
+                L, 2, name,
+                [&](auto&&... a) -> R { return (static_cast<C&>(s).*h.fn)(std::forward<decltype(a)>(a)...); },
                 std::index_sequence_for<A...>{});
         }(static_cast<typename S::Args*>(nullptr));
     } else {

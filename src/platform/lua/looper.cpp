@@ -28,7 +28,7 @@ std::string errorText(lua_State* co) {
     const char* msg = luaL_tolstring(co, -1, nullptr);  // err msg
     luaL_traceback(co, co, msg, 0);                     // err msg trace
     std::string text = lua_tostring(co, -1);
-    lua_pop(co, 2);                                     // err
+    lua_pop(co, 2);  // err
     return text;
 }
 

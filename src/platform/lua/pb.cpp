@@ -4,12 +4,12 @@
 //   pb.encode(fullName, table) -> bytes
 // An unknown type, an unknown field, a value of the wrong type or bytes that do not parse raise a
 // Lua error naming it.
+#include <memory>
+#include <string>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/reflection.h>
-
-#include <memory>
-#include <string>
 
 #include "platform/lua/builtins.h"
 #include "platform/lua/guard.h"
@@ -49,7 +49,9 @@ void pushScalar(lua_State* L, const gp::Message& m, const FD* f, int index) {
     switch (f->cpp_type()) {
         case FD::CPPTYPE_INT32: lua_pushinteger(L, rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f)); break;
         case FD::CPPTYPE_INT64: lua_pushinteger(L, rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f)); break;
-        case FD::CPPTYPE_UINT32: lua_pushinteger(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f)); break;
+        case FD::CPPTYPE_UINT32:
+            lua_pushinteger(L, rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f));
+            break;
         case FD::CPPTYPE_UINT64:
             lua_pushinteger(L, static_cast<lua_Integer>(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f)));
             break;
@@ -64,9 +66,7 @@ void pushScalar(lua_State* L, const gp::Message& m, const FD* f, int index) {
             lua_pushlstring(L, s.data(), s.size());
             break;
         }
-        case FD::CPPTYPE_MESSAGE:
-            pushMessage(L, rep ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f));
-            break;
+        case FD::CPPTYPE_MESSAGE: pushMessage(L, rep ? r->GetRepeatedMessage(m, f, index) : r->GetMessage(m, f)); break;
     }
 }
 
@@ -246,8 +246,7 @@ int decode(lua_State* L) {
     size_t n = 0;
     const char* bytes = luaL_checklstring(L, 2, &n);
     auto m = newMessage(findType(name, "decode"));
-    if (!m->ParseFromArray(bytes, static_cast<int>(n)))
-        throw PbError("pb.decode: bytes do not parse as " + name);
+    if (!m->ParseFromArray(bytes, static_cast<int>(n))) throw PbError("pb.decode: bytes do not parse as " + name);
     pushMessage(L, *m);
     return 1;
 }

@@ -17,10 +17,8 @@ Ref::Slot::~Slot() {
 }
 
 void Ref::push(lua_State* L) const {
-    if (valid())
-        lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref);
-    else
-        lua_pushnil(L);
+    if (valid()) lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref);
+    else lua_pushnil(L);
 }
 
 int Ref::type() const {
@@ -38,9 +36,7 @@ std::string Ref::label() const {
 
 std::string Ref::toString() const { return "lua " + label(); }
 
-void Ref::closedCall() const {
-    engine::Log::error("script call after the Lua VM closed: " + label());
-}
+void Ref::closedCall() const { engine::Log::error("script call after the Lua VM closed: " + label()); }
 
 engine::ValueList Ref::call(const engine::ValueList& args) {
     if (!valid()) {

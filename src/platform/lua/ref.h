@@ -4,12 +4,12 @@
 // so areas can keep them as engine::ScriptRef without including Lua. Main thread only.
 #pragma once
 
-#include <lua.hpp>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include <lua.hpp>
 
 #include "platform/lua/life.h"
 #include "platform/lua/stack.h"
@@ -162,9 +162,7 @@ struct Stack<Table> {
 
 template <>
 struct Stack<engine::ScriptRef> {
-    static void push(lua_State* L, const engine::ScriptRef& r) {
-        pushValue(L, engine::Value(r));
-    }
+    static void push(lua_State* L, const engine::ScriptRef& r) { pushValue(L, engine::Value(r)); }
     static bool is(lua_State*, int) { return true; }
     static engine::ScriptRef get(lua_State* L, int i);
 };

@@ -1,11 +1,11 @@
 #include "platform/lua/sandbox.h"
 
+#include <cstring>
+#include <filesystem>
+
 #include <lua.hpp>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
 
 #include "platform/engine/application.h"
 #include "platform/lua/guard.h"
@@ -37,22 +37,22 @@ void install(lua_State* L1, int scriptMask, int scriptCount) {
 void pushWeak(lua_State* L, const char* key) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, key) == LUA_TTABLE) return;
     lua_pop(L, 1);
-    lua_newtable(L);                // t
-    lua_createtable(L, 0, 1);       // t mt
-    lua_pushliteral(L, "k");        // t mt "k"
-    lua_setfield(L, -2, "__mode");  // t mt
-    lua_setmetatable(L, -2);        // t
-    lua_pushvalue(L, -1);           // t t
+    lua_newtable(L);                         // t
+    lua_createtable(L, 0, 1);                // t mt
+    lua_pushliteral(L, "k");                 // t mt "k"
+    lua_setfield(L, -2, "__mode");           // t mt
+    lua_setmetatable(L, -2);                 // t
+    lua_pushvalue(L, -1);                    // t t
     lua_rawsetp(L, LUA_REGISTRYINDEX, key);  // t
 }
 
 // Pushes table[L1] of the weak table key.
 int pushFor(lua_State* L, const char* key, lua_State* L1) {
-    pushWeak(L, key);        // t
-    lua_pushthread(L1);      // (on L1)
-    lua_xmove(L1, L, 1);     // t th
+    pushWeak(L, key);              // t
+    lua_pushthread(L1);            // (on L1)
+    lua_xmove(L1, L, 1);           // t th
     int type = lua_rawget(L, -2);  // t v
-    lua_remove(L, -2);       // v
+    lua_remove(L, -2);             // v
     return type;
 }
 
@@ -78,8 +78,8 @@ bool wanted(int event, int mask) {
 lua_State* helper(lua_State* L) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kHelperKey) == LUA_TTHREAD) {  // h
         lua_State* h = lua_tothread(L, -1);
-        lua_pushnil(L);                                    // h nil
-        lua_rawsetp(L, LUA_REGISTRYINDEX, &kHelperKey);    // h: in use
+        lua_pushnil(L);                                  // h nil
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kHelperKey);  // h: in use
         return h;
     }
     lua_pop(L, 1);
@@ -97,15 +97,13 @@ void callScriptHook(lua_State* L, lua_Debug* ar, int rec) {
     pushWeak(L, &kHelpersKey);  // h helpers
     lua_pushvalue(L, helperAt);
     lua_pushthread(L);
-    lua_rawset(L, -3);  // helpers[h] = L
-    lua_pop(L, 1);      // h
+    lua_rawset(L, -3);       // helpers[h] = L
+    lua_pop(L, 1);           // h
     lua_rawgeti(L, rec, 1);  // h fn
     lua_xmove(L, h, 1);      // h    (h: fn)
     lua_pushstring(h, names[ar->event]);
-    if (ar->currentline >= 0)
-        lua_pushinteger(h, ar->currentline);
-    else
-        lua_pushnil(h);  // h: fn event line
+    if (ar->currentline >= 0) lua_pushinteger(h, ar->currentline);
+    else lua_pushnil(h);  // h: fn event line
     int nres = 0;
     int status = lua_resume(h, L, 2, &nres);
     if (status == LUA_OK) {
@@ -260,11 +258,11 @@ void limitDebug(lua_State* L) {
     lua_setfield(L, -2, "sethook");
     lua_pushcfunction(L, gethook);
     lua_setfield(L, -2, "gethook");
-    lua_pushvalue(L, -1);        // old new new
-    lua_setglobal(L, "debug");   // old new
+    lua_pushvalue(L, -1);                                      // old new new
+    lua_setglobal(L, "debug");                                 // old new
     luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);  // old new loaded
-    lua_insert(L, -2);           // old loaded new
-    lua_setfield(L, -2, "debug");  // old loaded
+    lua_insert(L, -2);                                         // old loaded new
+    lua_setfield(L, -2, "debug");                              // old loaded
     lua_pop(L, 2);
 }
 
@@ -373,20 +371,18 @@ int osTmpname(lua_State* L) {
 // os.exit([code]) asks for an orderly quit with the code (true 0, false 1, as Lua's own).
 int osExit(lua_State* L) {
     lua_Integer code = 0;
-    if (lua_isboolean(L, 1))
-        code = lua_toboolean(L, 1) ? 0 : 1;
-    else if (!lua_isnoneornil(L, 1))
-        code = luaL_checkinteger(L, 1);
+    if (lua_isboolean(L, 1)) code = lua_toboolean(L, 1) ? 0 : 1;
+    else if (!lua_isnoneornil(L, 1)) code = luaL_checkinteger(L, 1);
     if (code < 0 || code > 255) return luaL_error(L, "os.exit: the exit code must be 0 to 255");
     engine::Application::quit(static_cast<int>(code));
     return 0;
 }
 
 void wrap(lua_State* L, const char* lib, const char* name, lua_CFunction f) {
-    lua_getglobal(L, lib);       // lib
-    lua_getfield(L, -1, name);   // lib original
-    lua_pushcclosure(L, f, 1);   // lib wrapped
-    lua_setfield(L, -2, name);   // lib
+    lua_getglobal(L, lib);      // lib
+    lua_getfield(L, -1, name);  // lib original
+    lua_pushcclosure(L, f, 1);  // lib wrapped
+    lua_setfield(L, -2, name);  // lib
     lua_pop(L, 1);
 }
 

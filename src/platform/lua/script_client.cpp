@@ -39,10 +39,10 @@ void ScriptClient::awake() {
     protect(vm_->state(), [](lua_State* L) {
         lua_getglobal(L, "require");  // require
         for (const char* name : {"pb", "struct", "lpeg"}) {
-            lua_pushvalue(L, -1);      // require require
-            lua_pushstring(L, name);   // require require name
-            lua_call(L, 1, 1);         // require module
-            lua_setglobal(L, name);    // require
+            lua_pushvalue(L, -1);     // require require
+            lua_pushstring(L, name);  // require require name
+            lua_call(L, 1, 1);        // require module
+            lua_setglobal(L, name);   // require
         }
         if (!openSockets) {
             lua_getglobal(L, "package");

@@ -73,8 +73,8 @@ void ScriptFileLoader::runFile(Vm& vm, std::string_view path) const {
     auto bytes = readFile(path);
     if (!bytes) {
         auto where = locate(path);
-        throw ScriptError("cannot open " + std::string(path) + ": no asset '" + where.asset +
-                          "' in script archive '" + where.archive + "'");
+        throw ScriptError("cannot open " + std::string(path) + ": no asset '" + where.asset + "' in script archive '" +
+                          where.archive + "'");
     }
     vm.doString(*bytes, "@" + std::string(path));
 }

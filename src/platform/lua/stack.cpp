@@ -1,10 +1,10 @@
 #include "platform/lua/stack.h"
 
-#include <google/protobuf/message.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <google/protobuf/message.h>
 
 #include "platform/lua/ref.h"
 
@@ -18,10 +18,8 @@ void typeError(lua_State* L, int idx, const char* expected) {
 
 void rangeError(lua_State* L, int idx, const char* expected) {
     char buf[64];
-    if (lua_isinteger(L, idx))
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(lua_tointeger(L, idx)));
-    else
-        std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(lua_tonumber(L, idx)));
+    if (lua_isinteger(L, idx)) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(lua_tointeger(L, idx)));
+    else std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(lua_tonumber(L, idx)));
     throw TypeError(std::string(expected) + " expected, got " + buf);
 }
 
@@ -61,10 +59,8 @@ void push(lua_State* L, const engine::Value& v, int depth) {
         case K::Object: detail::pushShared(L, std::get<engine::ObjectPtr>(s)); break;
         case K::Script: {
             auto* ref = dynamic_cast<const Ref*>(std::get<engine::ScriptRef>(s).get());
-            if (ref && ref->life() == Vm::from(L).life())
-                ref->push(L);
-            else
-                lua_pushnil(L);
+            if (ref && ref->life() == Vm::from(L).life()) ref->push(L);
+            else lua_pushnil(L);
             break;
         }
     }

@@ -22,13 +22,11 @@
 //   std::map<K, V>   tables keyed by K
 #pragma once
 
-#include <lua.hpp>
-
 #include <cmath>
-#include <exception>
 #include <concepts>
-#include <functional>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -36,6 +34,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include <lua.hpp>
 
 #include "platform/engine/engine_object.h"
 #include "platform/engine/ref.h"
@@ -147,7 +147,7 @@ struct Builtin<std::exception_ptr> : std::true_type {};
 
 template <class T>
 concept SharedFromThis = requires(T* p) {
-    { p->weak_from_this() };
+    {p->weak_from_this()};
 };
 
 // Generated protobuf records: boxed as engine.ProtoMessage unless their own class is registered.
@@ -173,12 +173,12 @@ std::pair<const ClassInfo*, void*> dynamicClass(lua_State* L, T* p) {
     using U = std::remove_const_t<T>;
     U* q = const_cast<U*>(p);
     if constexpr (std::is_polymorphic_v<U>) {
-        if (const ClassInfo* c = registry(L).find(std::type_index(typeid(*q))))
-            return {c, dynamic_cast<void*>(q)};
+        if (const ClassInfo* c = registry(L).find(std::type_index(typeid(*q)))) return {c, dynamic_cast<void*>(q)};
     }
     if constexpr (ProtoRecord<U>) {
         if (!registry(L).find<U>())
-            return {&classOf<google::protobuf::Message>(L), static_cast<void*>(static_cast<google::protobuf::Message*>(q))};
+            return {&classOf<google::protobuf::Message>(L),
+                    static_cast<void*>(static_cast<google::protobuf::Message*>(q))};
     }
     return {&classOf<U>(L), static_cast<void*>(q)};
 }
@@ -390,10 +390,8 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>>
     static void push(lua_State* L, const std::vector<T>& v) {
         lua_createtable(L, static_cast<int>(v.size()), 0);
         for (size_t k = 0; k < v.size(); ++k) {
-            if constexpr (std::is_same_v<T, bool>)
-                Stack<bool>::push(L, v[k]);
-            else
-                Stack<T>::push(L, v[k]);
+            if constexpr (std::is_same_v<T, bool>) Stack<bool>::push(L, v[k]);
+            else Stack<T>::push(L, v[k]);
             lua_rawseti(L, -2, static_cast<lua_Integer>(k + 1));
         }
     }
@@ -460,10 +458,8 @@ struct Stack<Owned<T>> {
 template <class T>
 struct Stack<std::shared_ptr<T>> {
     static void push(lua_State* L, const std::shared_ptr<T>& p) {
-        if (!p)
-            lua_pushnil(L);
-        else
-            detail::pushShared(L, p);
+        if (!p) lua_pushnil(L);
+        else detail::pushShared(L, p);
     }
     static bool is(lua_State* L, int i) {
         if (lua_isnil(L, i)) return true;
@@ -480,14 +476,12 @@ struct Stack<std::shared_ptr<T>> {
 };
 
 template <class T>
-    requires detail::ProtoRecord<std::remove_const_t<T>>
+requires detail::ProtoRecord<std::remove_const_t<T>>
 struct Stack<std::shared_ptr<T>> {
     using U = std::remove_const_t<T>;
     static void push(lua_State* L, const std::shared_ptr<T>& p) {
-        if (!p)
-            lua_pushnil(L);
-        else
-            detail::pushShared(L, p);
+        if (!p) lua_pushnil(L);
+        else detail::pushShared(L, p);
     }
     static bool is(lua_State* L, int i) { return detail::isProtoRecord(L, i, U::default_instance()); }
     static std::shared_ptr<T> get(lua_State* L, int i) {
@@ -499,9 +493,7 @@ struct Stack<std::shared_ptr<T>> {
 // Value classes (and records passed by value): a copy inside the userdata.
 template <class T>
 struct ClassStack {
-    static void push(lua_State* L, const T& v) {
-        emplaceValue<T>(L, &detail::classOf<T>(L), v);
-    }
+    static void push(lua_State* L, const T& v) { emplaceValue<T>(L, &detail::classOf<T>(L), v); }
     static bool is(lua_State* L, int i) {
         const ClassInfo* c = registry(L).find<T>();
         return c && isBox(L, i, c);
@@ -513,16 +505,14 @@ struct ClassStack {
 };
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_class_v<T> && !detail::EngineOwned<T> && !detail::Wrapper<T>::value &&
-                                  !detail::Builtin<T>::value && std::is_copy_constructible_v<T>>> : ClassStack<T> {};
+                                 !detail::Builtin<T>::value && std::is_copy_constructible_v<T>>> : ClassStack<T> {};
 
 // Pushing any value whose Stack exists.
 template <class T>
 void push(lua_State* L, T&& v) {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, char*>)
-        Stack<const char*>::push(L, v);
-    else
-        Stack<D>::push(L, std::forward<T>(v));
+    if constexpr (std::is_same_v<D, char*>) Stack<const char*>::push(L, v);
+    else Stack<D>::push(L, std::forward<T>(v));
 }
 
 template <class T>

@@ -68,21 +68,17 @@ void registerTweenModule(Vm& vm) {
     Module tw(vm, "engine.tween");
     Class<TweenManagerClass>(tw, "TweenManager")
         .staticReadonly("count", [] { return static_cast<int>(TweenManager::current().count()); })
-        .staticFn("To", [](std::function<float()> get, std::function<void(float)> set, float to, float d) {
-            return tweenFloat(required(std::move(get)), std::move(set), to, d);
-        })
-        .staticFn("To", [](std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to, float d) {
-            return tweenVector2(std::move(get), std::move(set), to, d);
-        })
-        .staticFn("To", [](std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float d) {
-            return tweenVector3(std::move(get), std::move(set), to, d);
-        })
+        .staticFn("To", [](std::function<float()> get, std::function<void(float)> set, float to,
+                           float d) { return tweenFloat(required(std::move(get)), std::move(set), to, d); })
+        .staticFn("To", [](std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to,
+                           float d) { return tweenVector2(std::move(get), std::move(set), to, d); })
+        .staticFn("To", [](std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to,
+                           float d) { return tweenVector3(std::move(get), std::move(set), to, d); })
         .staticFn("To", [](std::function<engine::Color()> get, std::function<void(engine::Color)> set, engine::Color to,
                            float d) { return tweenColor(std::move(get), std::move(set), to, d); })
         .staticFn("Move", [](engine::Transform& t, glm::vec3 to, float d) { return tweenPosition(&t, to, d); })
-        .staticFn("Move", [](engine::Transform& t, glm::vec3 to, float d, bool local) {
-            return tweenPosition(&t, to, d, local);
-        })
+        .staticFn("Move", [](engine::Transform& t, glm::vec3 to, float d,
+                             bool local) { return tweenPosition(&t, to, d, local); })
         .staticFn("Scale", [](engine::Transform& t, glm::vec3 to, float d) { return tweenScale(&t, to, d); })
         .staticFn("Rotate", [](engine::Transform& t, glm::vec3 to, float d) { return tweenRotation(&t, to, d); })
         .staticFn("Rotate",
@@ -113,10 +109,11 @@ void registerTweenModule(Vm& vm) {
     Class<Sequence, Tween>(tw, "Sequence")
         .method("Append", [](Sequence& s, std::shared_ptr<Tween> t) { return &s.append(std::move(t)); })
         .method("AppendInterval", [](Sequence& s, float seconds) { return &s.appendInterval(seconds); })
-        .method("AppendCallback", [](Sequence& s, std::function<void()> fn) {
-            if (!fn) throw engine::ArgumentNullError("sequence callback is nil");
-            return &s.appendCallback(std::move(fn));
-        })
+        .method("AppendCallback",
+                [](Sequence& s, std::function<void()> fn) {
+                    if (!fn) throw engine::ArgumentNullError("sequence callback is nil");
+                    return &s.appendCallback(std::move(fn));
+                })
         .readonly("stepCount", [](Sequence& s) { return static_cast<int>(s.stepCount()); });
     enumTables(tw);
     delegate<void()>(tw, "TweenCallback");

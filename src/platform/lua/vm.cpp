@@ -9,8 +9,8 @@
 #include "platform/engine/log.h"
 #include "platform/lua/builtins.h"
 #include "platform/lua/guard.h"
-#include "platform/lua/sandbox.h"
 #include "platform/lua/ref.h"
+#include "platform/lua/sandbox.h"
 #include "platform/lua/stack.h"
 
 namespace lua {
@@ -160,10 +160,8 @@ void Vm::close() {
 int traceback(lua_State* L) {
     const char* msg = lua_tostring(L, 1);
     if (!msg) {
-        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
-            msg = lua_tostring(L, -1);
-        else
-            msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) msg = lua_tostring(L, -1);
+        else msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
     luaL_traceback(L, L, msg, 1);
     return 1;
@@ -195,8 +193,7 @@ engine::ValueList Vm::doString(std::string_view code, const std::string& chunkNa
     if (!isOpen()) throw engine::InvalidOperationError("the Lua VM is closed");
     int base = lua_gettop(L_);
     lua_pushcfunction(L_, traceback);
-    if (luaL_loadbufferx(L_, code.data(), code.size(), chunkName.c_str(), "t") != LUA_OK)
-        throwScriptError(L_, base);
+    if (luaL_loadbufferx(L_, code.data(), code.size(), chunkName.c_str(), "t") != LUA_OK) throwScriptError(L_, base);
     int status;
     {
         Entry entry(*life_);
@@ -266,10 +263,10 @@ Table Vm::table(std::string_view path) {
 namespace {
 
 int rawGlobal(lua_State* L, const std::string& name) {
-    lua_pushglobaltable(L);                                 // G
-    lua_pushlstring(L, name.data(), name.size());           // G name
-    int type = lua_rawget(L, -2);                           // G v
-    lua_remove(L, -2);                                      // v
+    lua_pushglobaltable(L);                        // G
+    lua_pushlstring(L, name.data(), name.size());  // G name
+    int type = lua_rawget(L, -2);                  // G v
+    lua_remove(L, -2);                             // v
     return type;
 }
 

@@ -17,13 +17,13 @@
 // and calls through them log one line. Main thread only.
 #pragma once
 
-#include <lua.hpp>
-
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include <lua.hpp>
 
 #include "platform/lua/box.h"
 #include "platform/lua/life.h"
@@ -84,7 +84,7 @@ private:
         bool outside = false;       // script code outside any call (finalizers)
         Clock::time_point start;
         bool expired = false;
-        std::uint64_t warned = 0;   // the call whose memory warning was logged, plus one
+        std::uint64_t warned = 0;  // the call whose memory warning was logged, plus one
     };
 
     Limits limits_;
@@ -100,7 +100,8 @@ private:
 void protect(lua_State* L, void (*fn)(lua_State*, void*), void* data);
 template <class F>
 void protect(lua_State* L, F&& f) {
-    protect(L, [](lua_State* s, void* d) { (*static_cast<std::remove_reference_t<F>*>(d))(s); }, &f);
+    protect(
+        L, [](lua_State* s, void* d) { (*static_cast<std::remove_reference_t<F>*>(d))(s); }, &f);
 }
 
 // The message handler of host-to-script calls: adds a traceback to the error.

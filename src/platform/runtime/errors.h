@@ -11,10 +11,10 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
-#define ENGINE_ERROR_KIND(Name, Base)                                    \
-    class Name : public Base {                                           \
-    public:                                                              \
-        explicit Name(const std::string& message) : Base(message) {}     \
+#define ENGINE_ERROR_KIND(Name, Base)                                \
+    class Name : public Base {                                       \
+    public:                                                          \
+        explicit Name(const std::string& message) : Base(message) {} \
     }
 
 ENGINE_ERROR_KIND(ArgumentError, Error);

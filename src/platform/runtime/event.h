@@ -151,8 +151,10 @@ private:
 };
 
 template <class E, class... H>
-concept Subscribable = requires(E& e, H&&... h) { e.add(std::forward<H>(h)...); } ||
-                       requires(E& e, H&&... h) { e.addListener(std::forward<H>(h)...); };
+concept Subscribable = requires(E& e, H&&... h) {
+    e.add(std::forward<H>(h)...);
+}
+|| requires(E& e, H&&... h) { e.addListener(std::forward<H>(h)...); };
 
 // The subscriptions one holder made, each removed (last first) when the holder goes or on
 // clear(). Works with any event that has add/remove by HandlerId (Event) or
@@ -175,8 +177,7 @@ public:
 
     // Subscribes to event with whatever its add takes: a callable, (id, callable) or (obj, method).
     template <class E, class... H>
-        requires Subscribable<E, H...>
-    HandlerId add(E& event, H&&... handler) {
+    requires Subscribable<E, H...> HandlerId add(E& event, H&&... handler) {
         HandlerId id = subscribe(event, std::forward<H>(handler)...);
         entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false, {}});
         return id;
@@ -184,8 +185,7 @@ public:
     // The same for an event that lives inside keeper, which the holder does not keep alive: once
     // the keeper is gone there is nothing left to remove.
     template <class K, class E, class... H>
-        requires Subscribable<E, H...>
-    HandlerId add(const std::shared_ptr<K>& keeper, E& event, H&&... handler) {
+    requires Subscribable<E, H...> HandlerId add(const std::shared_ptr<K>& keeper, E& event, H&&... handler) {
         HandlerId id = subscribe(event, std::forward<H>(handler)...);
         entries_.push_back({std::addressof(event), id, &removeFrom<E>, keeper, true, {}});
         return id;
@@ -193,8 +193,8 @@ public:
     // The same with a weak handle to the event's owner (one that tests false once it is gone,
     // such as a component reference).
     template <class K, class E, class... H>
-        requires Subscribable<E, H...> && std::is_constructible_v<bool, const K&>
-    HandlerId add(const K& handle, E& event, H&&... handler) {
+    requires Subscribable<E, H...> && std::is_constructible_v<bool, const K&> HandlerId add(const K& handle, E& event,
+                                                                                            H&&... handler) {
         HandlerId id = subscribe(event, std::forward<H>(handler)...);
         entries_.push_back({std::addressof(event), id, &removeFrom<E>, {}, false, [handle] { return bool(handle); }});
         return id;
@@ -231,16 +231,13 @@ private:
     static HandlerId subscribe(E& event, H&&... handler) {
         if constexpr (requires { event.add(std::forward<H>(handler)...); })
             return event.add(std::forward<H>(handler)...);
-        else
-            return event.addListener(std::forward<H>(handler)...);
+        else return event.addListener(std::forward<H>(handler)...);
     }
     template <class E>
     static void removeFrom(void* event, const HandlerId& id) {
         auto& e = *static_cast<E*>(event);
-        if constexpr (requires { e.remove(id); })
-            e.remove(id);
-        else
-            e.removeListener(id);
+        if constexpr (requires { e.remove(id); }) e.remove(id);
+        else e.removeListener(id);
     }
 
     std::vector<Entry> entries_;

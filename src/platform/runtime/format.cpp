@@ -8,9 +8,7 @@ namespace engine {
 
 namespace {
 
-[[noreturn]] void bad() {
-    throw FormatError("Input string was not in a correct format.");
-}
+[[noreturn]] void bad() { throw FormatError("Input string was not in a correct format."); }
 
 }  // namespace
 

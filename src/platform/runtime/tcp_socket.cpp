@@ -42,7 +42,8 @@ public:
     }
 
     void asyncSend(const std::uint8_t* data, std::size_t count, TransferHandler done) override {
-        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), data, count, done = std::move(done)]() mutable {
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), data, count,
+                                                done = std::move(done)]() mutable {
             std::lock_guard lock(self->mu_);
             self->socket_.async_write_some(asio::buffer(data, count),
                                            [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
@@ -53,7 +54,8 @@ public:
 
     // Filled on the I/O thread: a burst of small sends started elsewhere leaves in one write.
     void asyncSendFilled(Fill fill, TransferHandler done) override {
-        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), fill = std::move(fill), done = std::move(done)]() mutable {
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), fill = std::move(fill),
+                                                done = std::move(done)]() mutable {
             const std::uint8_t* data = nullptr;
             const std::size_t count = fill(data);
             if (count == 0) return;
@@ -66,14 +68,15 @@ public:
     }
 
     void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) override {
-        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), buffer, count, done = std::move(done)]() mutable {
-            std::lock_guard lock(self->mu_);
-            self->socket_.async_read_some(asio::buffer(buffer, count),
-                                          [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
-                                              if (e == asio::error::eof) return done(nullptr, 0);
-                                              done(e ? toError(e) : nullptr, n);
-                                          });
-        });
+        asio::dispatch(
+            socket_.get_executor(), [self = shared_from_this(), buffer, count, done = std::move(done)]() mutable {
+                std::lock_guard lock(self->mu_);
+                self->socket_.async_read_some(asio::buffer(buffer, count),
+                                              [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
+                                                  if (e == asio::error::eof) return done(nullptr, 0);
+                                                  done(e ? toError(e) : nullptr, n);
+                                              });
+            });
     }
 
     bool connected() const override { return connected_.load(); }
@@ -111,8 +114,6 @@ private:
 
 }  // namespace
 
-std::shared_ptr<StreamSocket> makeTcpSocket() {
-    return std::make_shared<TcpSocket>(IoThreads::shared().context());
-}
+std::shared_ptr<StreamSocket> makeTcpSocket() { return std::make_shared<TcpSocket>(IoThreads::shared().context()); }
 
 }  // namespace engine

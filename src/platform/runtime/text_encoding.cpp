@@ -1,9 +1,9 @@
 #include "platform/runtime/text_encoding.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include <iconv.h>
 
 #include "platform/runtime/errors.h"
 

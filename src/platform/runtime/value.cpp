@@ -42,10 +42,10 @@ std::string formatFloat(float v) { return shortest(v); }
 std::string formatDouble(double v) { return shortest(v); }
 
 std::string kindName(Value::Kind kind) {
-    static const char* const names[] = {
-        "Nil",    "Boolean", "SByte",   "Byte",    "Int16",      "UInt16", "Int32", "UInt32",
-        "Int64",  "UInt64",  "Single",  "Double",  "String",     "Bytes",  "Vector2", "Vector3",
-        "Vector4", "UInt64List", "List", "Proto",  "Object",     "Script"};
+    static const char* const names[] = {"Nil",    "Boolean", "SByte",   "Byte",    "Int16",   "UInt16",
+                                        "Int32",  "UInt32",  "Int64",   "UInt64",  "Single",  "Double",
+                                        "String", "Bytes",   "Vector2", "Vector3", "Vector4", "UInt64List",
+                                        "List",   "Proto",   "Object",  "Script"};
     return names[static_cast<int>(kind)];
 }
 
@@ -70,8 +70,7 @@ std::int64_t Value::toInt64() const {
             if constexpr (std::is_same_v<T, bool>) {
                 throwBadCast(kindName());
             } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-                if (x > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                    throwBadCast(kindName());
+                if (x > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throwBadCast(kindName());
                 return static_cast<std::int64_t>(x);
             } else if constexpr (std::is_integral_v<T>) {
                 return static_cast<std::int64_t>(x);

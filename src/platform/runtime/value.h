@@ -33,14 +33,33 @@ using ScriptRef = std::shared_ptr<ScriptHandle>;
 class Value {
 public:
     enum class Kind {
-        Nil, Bool, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float, Double,
-        String, Bytes, Vector2, Vector3, Vector4, UInt64List, List, Proto, Object, Script
+        Nil,
+        Bool,
+        Int8,
+        UInt8,
+        Int16,
+        UInt16,
+        Int32,
+        UInt32,
+        Int64,
+        UInt64,
+        Float,
+        Double,
+        String,
+        Bytes,
+        Vector2,
+        Vector3,
+        Vector4,
+        UInt64List,
+        List,
+        Proto,
+        Object,
+        Script
     };
 
-    using Storage = std::variant<std::monostate, bool, std::int8_t, std::uint8_t, std::int16_t,
-                                 std::uint16_t, std::int32_t, std::uint32_t, std::int64_t,
-                                 std::uint64_t, float, double, std::string, Bytes, glm::vec2,
-                                 glm::vec3, glm::vec4, std::vector<std::uint64_t>,
+    using Storage = std::variant<std::monostate, bool, std::int8_t, std::uint8_t, std::int16_t, std::uint16_t,
+                                 std::int32_t, std::uint32_t, std::int64_t, std::uint64_t, float, double, std::string,
+                                 Bytes, glm::vec2, glm::vec3, glm::vec4, std::vector<std::uint64_t>,
                                  std::shared_ptr<ValueList>, ProtoPtr, ObjectPtr, ScriptRef>;
 
     Value() = default;
@@ -67,8 +86,12 @@ public:
     Value(glm::vec4 v) : v_(v) {}
     Value(std::vector<std::uint64_t> v) : v_(std::move(v)) {}
     Value(ValueList v) : v_(std::make_shared<ValueList>(std::move(v))) {}
-    Value(ProtoPtr v) { if (v) v_ = std::move(v); }
-    Value(ScriptRef v) { if (v) v_ = std::move(v); }
+    Value(ProtoPtr v) {
+        if (v) v_ = std::move(v);
+    }
+    Value(ScriptRef v) {
+        if (v) v_ = std::move(v);
+    }
     template <class T, std::enable_if_t<std::is_base_of_v<Object, T>, int> = 0>
     Value(std::shared_ptr<T> v) {
         if (v) v_ = ObjectPtr(std::move(v));
@@ -80,7 +103,9 @@ public:
     bool isNumber() const;   // an integer or a float or a double
 
     template <class T>
-    bool is() const { return std::holds_alternative<T>(v_); }
+    bool is() const {
+        return std::holds_alternative<T>(v_);
+    }
     // Exact-kind access; InvalidCastError when the value holds another kind.
     template <class T>
     const T& as() const;
@@ -94,7 +119,9 @@ public:
     const ProtoPtr* proto() const { return std::get_if<ProtoPtr>(&v_); }
     // The held T for its owner to move from, or null when the value holds another kind.
     template <class T>
-    T* mutableIf() { return std::get_if<T>(&v_); }
+    T* mutableIf() {
+        return std::get_if<T>(&v_);
+    }
     const ValueList* list() const;
 
     // Numeric conversions; InvalidCastError for a non-number or a value out of range.

@@ -21,7 +21,8 @@ void registerComponents() {
 }
 
 void Initializer::fields(FieldIO& io) {
-    io("basePath", settings.basePath)("keepDecodedBanks", settings.keepDecodedBanks)("decodedBankPath", settings.decodedBankPath);
+    io("basePath", settings.basePath)("keepDecodedBanks", settings.keepDecodedBanks)("decodedBankPath",
+                                                                                     settings.decodedBankPath);
 }
 
 namespace {
@@ -39,8 +40,7 @@ void Initializer::awake() {
     if (e.isInitialized()) return;
     if (e.init(settings) != Success) return;
     const StartHook hook = startHook();  // the hook may set another
-    bool ok = hook ? hook(e, settings)
-                          : e.setBasePath(Application::installPath() + "/" + settings.basePath) == Success;
+    bool ok = hook ? hook(e, settings) : e.setBasePath(Application::installPath() + "/" + settings.basePath) == Success;
     if (!ok) {
         Log::error("Sound engine: start failed, the engine is shut down");
         e.term();

@@ -328,13 +328,13 @@ PlayingId SoundEngine::postEvent(std::string_view name, const GameObject* o, std
     return post(learn(name), o, flags, std::move(callback), std::move(cookie), std::string(name));
 }
 
-PlayingId SoundEngine::postEvent(UniqueId eventId, const GameObject* o, std::uint32_t flags,
-                                 EventCallback callback, Value cookie) {
+PlayingId SoundEngine::postEvent(UniqueId eventId, const GameObject* o, std::uint32_t flags, EventCallback callback,
+                                 Value cookie) {
     return post(eventId, o, flags, std::move(callback), std::move(cookie), nameOf(eventId));
 }
 
-PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t flags, EventCallback cb,
-                            Value cookie, const std::string& shown) {
+PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t flags, EventCallback cb, Value cookie,
+                            const std::string& shown) {
     if (!ready("PostEvent", shown)) return 0;
     GameObjectId obj = objectId(o);
     if (!eventId) {
@@ -360,8 +360,8 @@ PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t
     const bool unbanked = rec.bank.empty();
     playing_.push_back(std::move(rec));
     ++postCount_;
-    log("PostEvent(" + shown + ", " + std::to_string(obj) + ", flags " + std::to_string(flags) + ") = " +
-        std::to_string(pid));
+    log("PostEvent(" + shown + ", " + std::to_string(obj) + ", flags " + std::to_string(flags) +
+        ") = " + std::to_string(pid));
     if (unbanked && warnedUnbanked_.size() < kMaxUnbankedWarnings && warnedUnbanked_.insert(eventId).second)
         Log::warning("Sound engine: event " + shown + " is in no loaded bank");
     Timing t;
@@ -386,8 +386,8 @@ PlayingId SoundEngine::post(UniqueId eventId, const GameObject* o, std::uint32_t
 
 SoundEngine::Playing* SoundEngine::record(PlayingId id) {
     // Records stay in the order of their ids.
-    auto it = std::lower_bound(playing_.begin(), playing_.end(), id,
-                               [](const Playing& p, PlayingId v) { return p.id < v; });
+    auto it =
+        std::lower_bound(playing_.begin(), playing_.end(), id, [](const Playing& p, PlayingId v) { return p.id < v; });
     return it != playing_.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -693,9 +693,8 @@ void SoundEngine::drive() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (Pending& p : due) p.deliver();
 }
 

@@ -97,13 +97,12 @@ public:
     // Posts; 0 when refused (an unregistered object, an unknown or empty event).
     PlayingId postEvent(std::string_view name, const GameObject* o, std::uint32_t flags = 0,
                         EventCallback callback = {}, Value cookie = {});
-    PlayingId postEvent(UniqueId eventId, const GameObject* o, std::uint32_t flags = 0,
-                        EventCallback callback = {}, Value cookie = {});
+    PlayingId postEvent(UniqueId eventId, const GameObject* o, std::uint32_t flags = 0, EventCallback callback = {},
+                        Value cookie = {});
 
-    Result executeActionOnEvent(std::string_view name, ActionOnEvent action, const GameObject* o,
-                                int fadeMs, Curve curve);
-    Result executeActionOnEvent(UniqueId eventId, ActionOnEvent action, const GameObject* o, int fadeMs,
+    Result executeActionOnEvent(std::string_view name, ActionOnEvent action, const GameObject* o, int fadeMs,
                                 Curve curve);
+    Result executeActionOnEvent(UniqueId eventId, ActionOnEvent action, const GameObject* o, int fadeMs, Curve curve);
     void stopPlayingID(PlayingId id, int fadeMs, Curve curve);
     void stopAll(const GameObject* o);
     void stopAll();

@@ -20,7 +20,15 @@ using UniqueId = std::uint32_t;   // event, state, switch, game parameter ids; 0
 enum Result : int { Success = 1, Fail = 2 };
 
 enum class Curve : int {
-    Log3 = 0, Sine = 1, Log1 = 2, InvSCurve = 3, Linear = 4, SCurve = 5, Exp1 = 6, SineRecip = 7, Exp3 = 8
+    Log3 = 0,
+    Sine = 1,
+    Log1 = 2,
+    InvSCurve = 3,
+    Linear = 4,
+    SCurve = 5,
+    Exp1 = 6,
+    SineRecip = 7,
+    Exp3 = 8
 };
 
 enum class ActionOnEvent : int { Stop = 0, Pause = 1, Resume = 2, Break = 3, ReleaseEnvelope = 4 };

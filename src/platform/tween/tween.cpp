@@ -44,8 +44,8 @@ Tween::Track valueTrack(std::function<T()> get, std::function<void(T)> set, T to
 }
 
 template <class T>
-TweenPtr addValue(std::function<T()> get, std::function<void(T)> set, T to, float duration,
-                  const EngineObject* target, std::optional<T> from = std::nullopt) {
+TweenPtr addValue(std::function<T()> get, std::function<void(T)> set, T to, float duration, const EngineObject* target,
+                  std::optional<T> from = std::nullopt) {
     if (!get || !set) throw ArgumentNullError("tween getter and setter are required");
     return TweenManager::current().add(valueTrack<T>(std::move(get), std::move(set), to, from, aliveOf(target)),
                                        duration);
@@ -170,14 +170,13 @@ TweenManager* TweenManager::tryCurrent() { return findService<TweenManager>(); }
 
 TweenManager::TweenManager() {
     if (World* w = World::tryCurrent())
-        driver_ = w->addDriver(DriverPhase::AfterUpdate, 0, [this] { step(Time::deltaTime(), Time::unscaledDeltaTime()); });
+        driver_ =
+            w->addDriver(DriverPhase::AfterUpdate, 0, [this] { step(Time::deltaTime(), Time::unscaledDeltaTime()); });
 }
 
 TweenManager::~TweenManager() = default;
 
-TweenPtr TweenManager::add(Tween::Track track, float duration) {
-    return addEntry(std::move(track), duration, nullptr);
-}
+TweenPtr TweenManager::add(Tween::Track track, float duration) { return addEntry(std::move(track), duration, nullptr); }
 
 TweenPtr TweenManager::addEntry(Tween::Track track, float duration, const void* target) {
     auto t = std::make_shared<Tween>(std::move(track), duration);
@@ -288,14 +287,14 @@ TweenPtr tweenFloat(std::function<float()> get, std::function<void(float)> set, 
     return addFor(target, valueTrack<float>(std::move(get), std::move(set), to, from, aliveOf(target)), duration);
 }
 
-TweenPtr tweenVector2(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to,
-                      float duration, const EngineObject* target) {
+TweenPtr tweenVector2(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to, float duration,
+                      const EngineObject* target) {
     if (!get || !set) throw ArgumentNullError("tween getter and setter are required");
     return addFor(target, valueTrack<glm::vec2>(std::move(get), std::move(set), to, {}, aliveOf(target)), duration);
 }
 
-TweenPtr tweenVector3(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to,
-                      float duration, const EngineObject* target) {
+TweenPtr tweenVector3(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float duration,
+                      const EngineObject* target) {
     if (!get || !set) throw ArgumentNullError("tween getter and setter are required");
     return addFor(target, valueTrack<glm::vec3>(std::move(get), std::move(set), to, {}, aliveOf(target)), duration);
 }
@@ -331,8 +330,8 @@ TweenPtr tweenRotation(Transform* t, glm::vec3 toEuler, float duration, RotateMo
     required(t, "tween target");
     if (mode == RotateMode::FullTurn) {
         if (local)
-            return tweenVector3([t] { return t->localEulerAngles(); },
-                                [t](glm::vec3 v) { t->setLocalEulerAngles(v); }, toEuler, duration, t);
+            return tweenVector3([t] { return t->localEulerAngles(); }, [t](glm::vec3 v) { t->setLocalEulerAngles(v); },
+                                toEuler, duration, t);
         return tweenVector3([t] { return t->eulerAngles(); }, [t](glm::vec3 v) { t->setEulerAngles(v); }, toEuler,
                             duration, t);
     }

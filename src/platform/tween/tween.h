@@ -179,10 +179,10 @@ private:
 // Value tweens from a getter and setter; `target` (may be null) ends the tween when destroyed.
 TweenPtr tweenFloat(std::function<float()> get, std::function<void(float)> set, float to, float duration,
                     const EngineObject* target = nullptr, std::optional<float> from = std::nullopt);
-TweenPtr tweenVector2(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to,
-                      float duration, const EngineObject* target = nullptr);
-TweenPtr tweenVector3(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to,
-                      float duration, const EngineObject* target = nullptr);
+TweenPtr tweenVector2(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to, float duration,
+                      const EngineObject* target = nullptr);
+TweenPtr tweenVector3(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float duration,
+                      const EngineObject* target = nullptr);
 TweenPtr tweenColor(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration,
                     const EngineObject* target = nullptr);
 

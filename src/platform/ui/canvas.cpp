@@ -61,8 +61,7 @@ void CanvasScaler::update() {
     if (!canvas) return;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize)
         canvas->scaleFactor = factorFor({Application::screenWidth(), Application::screenHeight()});
-    else if (uiScaleMode == ScaleMode::ConstantPixelSize)
-        canvas->scaleFactor = scaleFactor;
+    else if (uiScaleMode == ScaleMode::ConstantPixelSize) canvas->scaleFactor = scaleFactor;
 }
 
 }  // namespace engine::ui

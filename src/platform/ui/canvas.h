@@ -22,7 +22,9 @@ public:
     int sortingOrder = 0;
     Event<> willRenderCanvas;
     // Template fields: "renderMode" (0..2), "scaleFactor", "sortingOrder".
-    void fields(FieldIO& io) override { io("renderMode", renderMode)("scaleFactor", scaleFactor)("sortingOrder", sortingOrder); }
+    void fields(FieldIO& io) override {
+        io("renderMode", renderMode)("scaleFactor", scaleFactor)("sortingOrder", sortingOrder);
+    }
 
     bool isRootCanvas() const;
     // The camera its elements are seen through; null for overlay (screen point = world point).

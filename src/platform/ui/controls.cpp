@@ -86,7 +86,8 @@ std::vector<Toggle*> ToggleGroup::toggles() const {
 void ToggleGroup::notifyToggleOn(Toggle* toggle, bool sendCallback) {
     auto all = toggles();
     if (std::find(all.begin(), all.end(), toggle) == all.end())
-        throw ArgumentError("toggle " + (toggle ? toggle->name() : std::string("null")) + " is not part of ToggleGroup " + name());
+        throw ArgumentError("toggle " + (toggle ? toggle->name() : std::string("null")) +
+                            " is not part of ToggleGroup " + name());
     for (Toggle* t : all) {
         if (t == toggle) continue;
         if (sendCallback) t->setIsOn(false);
@@ -141,7 +142,9 @@ void appendUtf8(std::string& s, char32_t c) {
     if (c < 0x80) s += char(c);
     else if (c < 0x800) s += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
     else if (c < 0x10000) s += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-    else s += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    else
+        s += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+              char(0x80 | (c & 0x3F))};
 }
 
 // Next code point of UTF-8 text; a malformed byte reads as U+FFFD.
@@ -200,14 +203,16 @@ void ScrollRect::OnScroll(const PointerEventPtr& e) { moveBy(e->scrollDelta * sc
 void Slider::fields(FieldIO& io) {
     Selectable::fields(io);
     io("minValue", minValue)("maxValue", maxValue)("wholeNumbers", wholeNumbers);
-    io.prop<float>("value", [this] { return value_; }, [this](float v) { setValueWithoutNotify(v); });
+    io.prop<float>(
+        "value", [this] { return value_; }, [this](float v) { setValueWithoutNotify(v); });
     onValueChanged.persistentField(io, "onValueChanged", "Slider " + name());
 }
 
 void InputField::fields(FieldIO& io) {
     Selectable::fields(io);
     io("characterLimit", characterLimit);
-    io.prop<std::string>("text", [this] { return text_; }, [this](const std::string& t) { setTextWithoutNotify(t); });
+    io.prop<std::string>(
+        "text", [this] { return text_; }, [this](const std::string& t) { setTextWithoutNotify(t); });
     onValueChanged.persistentField(io, "onValueChanged", "InputField " + name());
     onEndEdit.persistentField(io, "onEndEdit", "InputField " + name());
 }
@@ -239,14 +244,17 @@ void Dropdown::fields(FieldIO& io) {
             return a;
         });
     io.component("captionText", captionText).component("captionImage", captionImage);
-    io.prop<int>("value", [this] { return value_; }, [this](int v) { setValueWithoutNotify(v); });
+    io.prop<int>(
+        "value", [this] { return value_; }, [this](int v) { setValueWithoutNotify(v); });
     onValueChanged.persistentField(io, "onValueChanged", "Dropdown " + name());
 }
 
 void Scrollbar::fields(FieldIO& io) {
     Selectable::fields(io);
     io("direction", direction)("size", size)("numberOfSteps", numberOfSteps);
-    io.prop<float>("value", [this] { return value_; }, [this](float v) { value_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); });
+    io.prop<float>(
+        "value", [this] { return value_; },
+        [this](float v) { value_ = std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f); });
     onValueChanged.persistentField(io, "onValueChanged", "Scrollbar " + name());
 }
 

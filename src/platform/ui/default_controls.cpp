@@ -16,8 +16,8 @@ Image* createImage(const std::string& name, Transform* parent) {
 }
 
 std::shared_ptr<Sprite> builtinSprite(std::string_view name) {
-    static const std::array<const char*, 7> kNames{"UISprite", "Background", "InputFieldBackground", "Knob",
-                                                   "Checkmark", "DropdownArrow", "UIMask"};
+    static const std::array<const char*, 7> kNames{
+        "UISprite", "Background", "InputFieldBackground", "Knob", "Checkmark", "DropdownArrow", "UIMask"};
     static std::mutex mu;
     static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> made;
     std::lock_guard lock(mu);

@@ -26,9 +26,9 @@ public:
 
 class PointerEventData : public BaseEventData {
 public:
-    int pointerId = 0;           // -1 the mouse, 0.. fingers
-    glm::vec2 position{0, 0};    // screen pixels from the lower left
-    glm::vec2 delta{0, 0};       // since the previous position
+    int pointerId = 0;         // -1 the mouse, 0.. fingers
+    glm::vec2 position{0, 0};  // screen pixels from the lower left
+    glm::vec2 delta{0, 0};     // since the previous position
     glm::vec2 pressPosition{0, 0};
     glm::vec2 scrollDelta{0, 0};
     bool dragging = false;
@@ -36,12 +36,12 @@ public:
     bool useDragThreshold = true;
     int clickCount = 0;
     double clickTime = 0;
-    Ref<GameObject> pointerEnter;    // the object under the pointer
-    Ref<GameObject> pointerPress;    // the object that took the press
-    Ref<GameObject> rawPointerPress; // the object under the press, handler or not
-    Ref<GameObject> pointerDrag;     // the object that takes the drag
+    Ref<GameObject> pointerEnter;     // the object under the pointer
+    Ref<GameObject> pointerPress;     // the object that took the press
+    Ref<GameObject> rawPointerPress;  // the object under the press, handler or not
+    Ref<GameObject> pointerDrag;      // the object that takes the drag
     Ref<GameObject> pointerCurrentRaycast;
-    Ref<Camera> pressEventCamera;    // camera of the pressed element's canvas (null: overlay)
+    Ref<Camera> pressEventCamera;  // camera of the pressed element's canvas (null: overlay)
     Ref<Camera> enterEventCamera;
 
     std::string typeName() const override { return "engine.EventSystems.PointerEventData"; }

@@ -18,25 +18,57 @@ namespace engine::ui {
 struct IEventSystemHandler {
     virtual ~IEventSystemHandler() = default;
 };
-struct IPointerEnterHandler : virtual IEventSystemHandler { virtual void OnPointerEnter(const PointerEventPtr& e) = 0; };
-struct IPointerExitHandler : virtual IEventSystemHandler { virtual void OnPointerExit(const PointerEventPtr& e) = 0; };
-struct IPointerDownHandler : virtual IEventSystemHandler { virtual void OnPointerDown(const PointerEventPtr& e) = 0; };
-struct IPointerUpHandler : virtual IEventSystemHandler { virtual void OnPointerUp(const PointerEventPtr& e) = 0; };
-struct IPointerClickHandler : virtual IEventSystemHandler { virtual void OnPointerClick(const PointerEventPtr& e) = 0; };
+struct IPointerEnterHandler : virtual IEventSystemHandler {
+    virtual void OnPointerEnter(const PointerEventPtr& e) = 0;
+};
+struct IPointerExitHandler : virtual IEventSystemHandler {
+    virtual void OnPointerExit(const PointerEventPtr& e) = 0;
+};
+struct IPointerDownHandler : virtual IEventSystemHandler {
+    virtual void OnPointerDown(const PointerEventPtr& e) = 0;
+};
+struct IPointerUpHandler : virtual IEventSystemHandler {
+    virtual void OnPointerUp(const PointerEventPtr& e) = 0;
+};
+struct IPointerClickHandler : virtual IEventSystemHandler {
+    virtual void OnPointerClick(const PointerEventPtr& e) = 0;
+};
 struct IInitializePotentialDragHandler : virtual IEventSystemHandler {
     virtual void OnInitializePotentialDrag(const PointerEventPtr& e) = 0;
 };
-struct IBeginDragHandler : virtual IEventSystemHandler { virtual void OnBeginDrag(const PointerEventPtr& e) = 0; };
-struct IDragHandler : virtual IEventSystemHandler { virtual void OnDrag(const PointerEventPtr& e) = 0; };
-struct IEndDragHandler : virtual IEventSystemHandler { virtual void OnEndDrag(const PointerEventPtr& e) = 0; };
-struct IDropHandler : virtual IEventSystemHandler { virtual void OnDrop(const PointerEventPtr& e) = 0; };
-struct IScrollHandler : virtual IEventSystemHandler { virtual void OnScroll(const PointerEventPtr& e) = 0; };
-struct IUpdateSelectedHandler : virtual IEventSystemHandler { virtual void OnUpdateSelected(const BaseEventPtr& e) = 0; };
-struct ISelectHandler : virtual IEventSystemHandler { virtual void OnSelect(const BaseEventPtr& e) = 0; };
-struct IDeselectHandler : virtual IEventSystemHandler { virtual void OnDeselect(const BaseEventPtr& e) = 0; };
-struct IMoveHandler : virtual IEventSystemHandler { virtual void OnMove(const AxisEventPtr& e) = 0; };
-struct ISubmitHandler : virtual IEventSystemHandler { virtual void OnSubmit(const BaseEventPtr& e) = 0; };
-struct ICancelHandler : virtual IEventSystemHandler { virtual void OnCancel(const BaseEventPtr& e) = 0; };
+struct IBeginDragHandler : virtual IEventSystemHandler {
+    virtual void OnBeginDrag(const PointerEventPtr& e) = 0;
+};
+struct IDragHandler : virtual IEventSystemHandler {
+    virtual void OnDrag(const PointerEventPtr& e) = 0;
+};
+struct IEndDragHandler : virtual IEventSystemHandler {
+    virtual void OnEndDrag(const PointerEventPtr& e) = 0;
+};
+struct IDropHandler : virtual IEventSystemHandler {
+    virtual void OnDrop(const PointerEventPtr& e) = 0;
+};
+struct IScrollHandler : virtual IEventSystemHandler {
+    virtual void OnScroll(const PointerEventPtr& e) = 0;
+};
+struct IUpdateSelectedHandler : virtual IEventSystemHandler {
+    virtual void OnUpdateSelected(const BaseEventPtr& e) = 0;
+};
+struct ISelectHandler : virtual IEventSystemHandler {
+    virtual void OnSelect(const BaseEventPtr& e) = 0;
+};
+struct IDeselectHandler : virtual IEventSystemHandler {
+    virtual void OnDeselect(const BaseEventPtr& e) = 0;
+};
+struct IMoveHandler : virtual IEventSystemHandler {
+    virtual void OnMove(const AxisEventPtr& e) = 0;
+};
+struct ISubmitHandler : virtual IEventSystemHandler {
+    virtual void OnSubmit(const BaseEventPtr& e) = 0;
+};
+struct ICancelHandler : virtual IEventSystemHandler {
+    virtual void OnCancel(const BaseEventPtr& e) = 0;
+};
 
 namespace execute_events {
 

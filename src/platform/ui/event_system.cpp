@@ -76,7 +76,8 @@ GameObject* EventSystem::raycast(glm::vec2 p, Camera** camera) const {
     std::vector<Canvas*> roots;
     for (Canvas* c : World::current().findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     GameObject* hit = nullptr;
     Camera* hitCamera = nullptr;
     for (Canvas* c : roots) {
@@ -114,7 +115,8 @@ void EventSystem::hover(const PointerEventPtr& e, GameObject* enter) {
     auto& list = hovered_[e->pointerId];
     if (!enter || !e->pointerEnter) {
         auto old = list;
-        for (auto& h : old) ee::execute<IPointerExitHandler>(h.get(), [&](IPointerExitHandler& x) { x.OnPointerExit(e); });
+        for (auto& h : old)
+            ee::execute<IPointerExitHandler>(h.get(), [&](IPointerExitHandler& x) { x.OnPointerExit(e); });
         list.clear();
         if (!enter) {
             e->pointerEnter = nullptr;
@@ -215,8 +217,7 @@ void EventSystem::pointerUp(int id, glm::vec2 p, GameObject* target) {
     GameObject* clickHandler = ee::getEventHandler<IPointerClickHandler>(over);
     if (e->pointerPress && e->pointerPress.get() == clickHandler && e->eligibleForClick)
         ee::execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
-    if (e->pointerDrag && e->dragging)
-        ee::executeHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(e); });
+    if (e->pointerDrag && e->dragging) ee::executeHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(e); });
     e->eligibleForClick = false;
     e->pointerPress = nullptr;
     e->rawPointerPress = nullptr;

@@ -14,9 +14,23 @@
 namespace engine::ui {
 
 enum class EventTriggerType {
-    PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5, Drop = 6,
-    Scroll = 7, UpdateSelected = 8, Select = 9, Deselect = 10, Move = 11, InitializePotentialDrag = 12,
-    BeginDrag = 13, EndDrag = 14, Submit = 15, Cancel = 16,
+    PointerEnter = 0,
+    PointerExit = 1,
+    PointerDown = 2,
+    PointerUp = 3,
+    PointerClick = 4,
+    Drag = 5,
+    Drop = 6,
+    Scroll = 7,
+    UpdateSelected = 8,
+    Select = 9,
+    Deselect = 10,
+    Move = 11,
+    InitializePotentialDrag = 12,
+    BeginDrag = 13,
+    EndDrag = 14,
+    Submit = 15,
+    Cancel = 16,
 };
 
 class EventTrigger : public Component,
@@ -57,7 +71,9 @@ public:
     void OnScroll(const PointerEventPtr& e) override { run(EventTriggerType::Scroll, e); }
     void OnMove(const AxisEventPtr& e) override { run(EventTriggerType::Move, e); }
     void OnUpdateSelected(const BaseEventPtr& e) override { run(EventTriggerType::UpdateSelected, e); }
-    void OnInitializePotentialDrag(const PointerEventPtr& e) override { run(EventTriggerType::InitializePotentialDrag, e); }
+    void OnInitializePotentialDrag(const PointerEventPtr& e) override {
+        run(EventTriggerType::InitializePotentialDrag, e);
+    }
     void OnBeginDrag(const PointerEventPtr& e) override { run(EventTriggerType::BeginDrag, e); }
     void OnEndDrag(const PointerEventPtr& e) override { run(EventTriggerType::EndDrag, e); }
     void OnSubmit(const BaseEventPtr& e) override { run(EventTriggerType::Submit, e); }

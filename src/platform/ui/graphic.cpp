@@ -10,7 +10,9 @@
 namespace engine::ui {
 
 Color32 Color32::from(const Color& c) {
-    auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.f : v, 0.f, 1.f) * 255.f)); };
+    auto b = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.f : v, 0.f, 1.f) * 255.f));
+    };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
@@ -51,7 +53,8 @@ void Graphic::onPopulateMesh(VertexHelper& vh) {
 }
 
 void Graphic::fields(FieldIO& io) {
-    io.prop<Color>("color", [this] { return color_; }, [this](const Color& c) { setColor(c); });
+    io.prop<Color>(
+        "color", [this] { return color_; }, [this](const Color& c) { setColor(c); });
     io("raycastTarget", raycastTarget);
 }
 

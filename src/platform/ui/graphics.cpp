@@ -103,7 +103,8 @@ std::vector<Rect> Text::unitRects() const { return layout(ownRect(*this), fontSi
 
 void Text::fields(FieldIO& io) {
     Graphic::fields(io);
-    io.prop<std::string>("text", [this] { return text_; }, [this](const std::string& t) { setText(t); });
+    io.prop<std::string>(
+        "text", [this] { return text_; }, [this](const std::string& t) { setText(t); });
     io("fontSize", fontSize);
 }
 

@@ -13,7 +13,15 @@ struct RectOffset {
 };
 
 enum class TextAnchor {
-    UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // Template fields: "padding" [left, right, top, bottom], "childAlignment"; the groups' own below
@@ -24,7 +32,10 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
     void fields(FieldIO& io) override {
         io.prop<std::vector<int>>(
-            "padding", [&] { return std::vector<int>{padding.left, padding.right, padding.top, padding.bottom}; },
+            "padding",
+            [&] {
+                return std::vector<int>{padding.left, padding.right, padding.top, padding.bottom};
+            },
             [&](const std::vector<int>& v) {
                 if (v.size() == 4) padding = {v[0], v[1], v[2], v[3]};
                 else fields::reject("padding", "field padding must hold 4 ints");
@@ -42,7 +53,8 @@ public:
     bool childControlHeight = true;
     void fields(FieldIO& io) override {
         LayoutGroup::fields(io);
-        io("spacing", spacing)("childForceExpandWidth", childForceExpandWidth)("childForceExpandHeight", childForceExpandHeight);
+        io("spacing", spacing)("childForceExpandWidth", childForceExpandWidth)("childForceExpandHeight",
+                                                                               childForceExpandHeight);
         io("childControlWidth", childControlWidth)("childControlHeight", childControlHeight);
     }
 };

@@ -12,8 +12,7 @@ namespace engine::ui {
 
 class Texture2D : public assets::Asset {
 public:
-    Texture2D(std::string name, int width, int height)
-        : Asset(std::move(name)), width_(width), height_(height) {}
+    Texture2D(std::string name, int width, int height) : Asset(std::move(name)), width_(width), height_(height) {}
     int width() const { return width_; }
     int height() const { return height_; }
     std::string typeName() const override { return "Texture2D"; }

@@ -70,7 +70,8 @@ void registerComponents() {
         });
         UIMethods::add(typeName<Slider>(), "setValue",
                        [](Component& c, const Value& v) { static_cast<Slider&>(c).setValue(number(v)); });
-        UIMethods::add(typeName<Button>(), "onClick", [](Component& c, const Value&) { static_cast<Button&>(c).onClick.invoke(); });
+        UIMethods::add(typeName<Button>(), "onClick",
+                       [](Component& c, const Value&) { static_cast<Button&>(c).onClick.invoke(); });
     });
 }
 

@@ -62,7 +62,9 @@ std::vector<PersistentCall> readPersistentCalls(const nlohmann::json& calls, Gam
         std::string type = c.value("type", std::string());
         std::string method = c.value("method", std::string());
         GameObject* o = nullptr;
-        if (root) o = path.empty() ? root : (root->transform()->find(path) ? root->transform()->find(path)->gameObject() : nullptr);
+        if (root)
+            o = path.empty() ? root
+                             : (root->transform()->find(path) ? root->transform()->find(path)->gameObject() : nullptr);
         if (!o) {
             skip("no object '" + path + "'");
             continue;

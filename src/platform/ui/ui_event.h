@@ -84,8 +84,8 @@ public:
     const nlohmann::json& persistentSource() const { return source_; }
     // The field form of the persistent listeners, both ways.
     void persistentField(FieldIO& io, const char* key, const std::string& owner) {
-        io.custom(key, [&](const nlohmann::json& v) { readPersistent(v, io.root(), owner); },
-                  [&] { return source_; });
+        io.custom(
+            key, [&](const nlohmann::json& v) { readPersistent(v, io.root(), owner); }, [&] { return source_; });
     }
 
     void invoke(Args... args) {

@@ -1,11 +1,11 @@
 #include "platform/web/blocking_request.h"
 
-#include <curl/curl.h>
-
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
+
+#include <curl/curl.h>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
@@ -21,7 +21,6 @@ void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
 
 std::string httpDate(std::chrono::system_clock::time_point t) {
     std::time_t tt = std::chrono::system_clock::to_time_t(t);

@@ -37,8 +37,8 @@ struct ResponseHead {
 
 // Request header fields the client would otherwise manage itself; empty ones are not sent.
 struct RequestFields {
-    std::string accept, connection, contentType, expect, host, proxyConnection, range, referer,
-        transferEncoding, userAgent;
+    std::string accept, connection, contentType, expect, host, proxyConnection, range, referer, transferEncoding,
+        userAgent;
     std::optional<std::int64_t> contentLength;
     std::optional<std::chrono::system_clock::time_point> date, ifModifiedSince;
     bool keepAlive = true;

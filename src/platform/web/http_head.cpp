@@ -1,10 +1,10 @@
 #include "platform/web/http_head.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+
+#include <curl/curl.h>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
@@ -21,8 +21,7 @@ using engine::text::trim;
 
 // A non-negative decimal of digits only.
 std::optional<std::int64_t> decimal(std::string_view s) {
-    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
@@ -48,7 +47,8 @@ std::string_view trimHeaderText(std::string_view s) {
 std::optional<std::pair<std::string, std::string>> headerField(std::string_view line) {
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    return std::pair{std::string(trimHeaderText(line.substr(0, colon))), std::string(trimHeaderText(line.substr(colon + 1)))};
+    return std::pair{std::string(trimHeaderText(line.substr(0, colon))),
+                     std::string(trimHeaderText(line.substr(colon + 1)))};
 }
 
 std::optional<std::string> findHeader(const HeaderList& headers, std::string_view name) {

@@ -1,10 +1,10 @@
 #include "platform/web/web_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
+
+#include <curl/curl.h>
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
@@ -110,8 +110,7 @@ std::optional<std::string> WebRequest::responseHeader(std::string_view name) con
 float WebRequest::uploadProgress() const { return upProgress_.load(std::memory_order_relaxed); }
 float WebRequest::downloadProgress() const { return downProgress_.load(std::memory_order_relaxed); }
 
-int WebRequest::onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
-                           long long ulNow) {
+int WebRequest::onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow) {
     auto* r = static_cast<WebRequest*>(self);
     r->downProgress_.store(fraction(dlNow, dlTotal), std::memory_order_relaxed);
     r->upProgress_.store(fraction(ulNow, ulTotal), std::memory_order_relaxed);
@@ -179,7 +178,8 @@ void WebRequest::run() {
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        const bool secure = url_.size() >= 8 && engine::text::equalsIgnoreCase(std::string_view(url_).substr(0, 8), "https://");
+        const bool secure =
+            url_.size() >= 8 && engine::text::equalsIgnoreCase(std::string_view(url_).substr(0, 8), "https://");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure && !plainRedirects_ ? "https" : "http,https");
         if (maxBody_) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody_));
         const std::string caFile = caFile_.empty() ? processCaFile() : caFile_;
@@ -194,10 +194,9 @@ void WebRequest::run() {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* p, curl_off_t a, curl_off_t b,
-                                                             curl_off_t c, curl_off_t d) {
-            return onProgress(p, a, b, c, d);
-        });
+        curl_easy_setopt(
+            curl, CURLOPT_XFERINFOFUNCTION,
+            +[](void* p, curl_off_t a, curl_off_t b, curl_off_t c, curl_off_t d) { return onProgress(p, a, b, c, d); });
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::onBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
@@ -209,8 +208,7 @@ void WebRequest::run() {
             static const char kNoBody[] = "";
             const void* body = requestBody_.empty() ? static_cast<const void*>(kNoBody) : requestBody_.data();
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(requestBody_.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
             // No "Expect: 100-continue" round trip unless asked for.
             append("Expect:");
         }

@@ -108,8 +108,7 @@ private:
     };
     void run();
     void requireUnsent() const;
-    static int onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal,
-                          long long ulNow);
+    static int onProgress(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
     static std::size_t onBody(char* data, std::size_t size, std::size_t n, void* self) noexcept;
     static std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* self) noexcept;
     std::size_t header(std::string_view line);

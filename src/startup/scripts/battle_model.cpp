@@ -1,5 +1,3 @@
-#include "startup/scripts/scripts.h"
-
 #include <memory>
 
 #include "battle/model/card.h"
@@ -18,6 +16,7 @@
 #include "platform/lua/class.h"
 #include "resources/tables/board.pb.h"
 #include "resources/tables/chess.pb.h"
+#include "startup/scripts/scripts.h"
 
 namespace Startup::scripts {
 

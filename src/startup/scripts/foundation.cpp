@@ -1,5 +1,3 @@
-#include "startup/scripts/scripts.h"
-
 #include <optional>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "resources/game_scene_loader.h"
 #include "resources/resource_manager.h"
 #include "startup/game.h"
+#include "startup/scripts/scripts.h"
 #include "ui/ui_manager.h"
 
 namespace Startup::scripts {

@@ -1,5 +1,3 @@
-#include "startup/scripts/scripts.h"
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -23,6 +21,7 @@
 #include "net/stream/bytes_stream.h"
 #include "platform/engine/component.h"
 #include "platform/lua/class.h"
+#include "startup/scripts/scripts.h"
 
 namespace Startup::scripts {
 
@@ -266,8 +265,7 @@ void registerSpace(const lua::Module& m) {
         .method("getMainRoleID", &Space::getMainRoleID)
         .method("getSpaceID", &Space::getSpaceID)
         .method("GetMapID", &Space::GetMapID)
-        .method("getRoundboardManager",
-                [](Space& s) { return RoundboardManager::of(&s); })
+        .method("getRoundboardManager", [](Space& s) { return RoundboardManager::of(&s); })
         .event("onMainEntityCreated", &Space::onMainEntityCreated)
         .event("onEntityEnterAOI", &Space::onEntityEnterAOI)
         .event("onEntityLeaveAOI", &Space::onEntityLeaveAOI);

@@ -1,5 +1,3 @@
-#include "startup/scripts/scripts.h"
-
 #include <functional>
 #include <string>
 
@@ -19,6 +17,7 @@
 #include "resources/scene_resource.h"
 #include "resources/shader_resource.h"
 #include "resources/ui_resource.h"
+#include "startup/scripts/scripts.h"
 
 namespace Startup::scripts {
 

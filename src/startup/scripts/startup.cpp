@@ -1,5 +1,3 @@
-#include "startup/scripts/scripts.h"
-
 #include <memory>
 
 #include "foundation/vantor_singleton.h"
@@ -9,6 +7,7 @@
 #include "startup/game.h"
 #include "startup/lua_layer_mask.h"
 #include "startup/lua_physics.h"
+#include "startup/scripts/scripts.h"
 
 namespace Startup::scripts {
 

@@ -1,9 +1,9 @@
 #include "battle/model/card_bag.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model_fixtures.h"
 
@@ -18,8 +18,12 @@ protected:
 
 TEST_F(CardBagTest, AddRemoveAndLookups) {
     std::vector<std::string> seen;
-    bag.OnCardAdded += [&](std::int32_t slot, CardPtr c) { seen.push_back("add " + std::to_string(slot) + ":" + std::to_string(c->id())); };
-    bag.OnCardRemoved += [&](std::int32_t slot, CardPtr c) { seen.push_back("remove " + std::to_string(slot) + ":" + std::to_string(c->id())); };
+    bag.OnCardAdded += [&](std::int32_t slot, CardPtr c) {
+        seen.push_back("add " + std::to_string(slot) + ":" + std::to_string(c->id()));
+    };
+    bag.OnCardRemoved += [&](std::int32_t slot, CardPtr c) {
+        seen.push_back("remove " + std::to_string(slot) + ":" + std::to_string(c->id()));
+    };
     auto first = card(1);
     bag.AddCard(first, 2);
     bag.AddCard(card(2), 2);

@@ -1,9 +1,9 @@
 #include "battle/model/card.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model_fixtures.h"
 
@@ -118,9 +118,9 @@ TEST_F(CardTest, NullRecordsLogChangeNothingAndRaiseNothing) {
     EXPECT_EQ(events, 0);
     EXPECT_TRUE(c.buffs().empty());
     EXPECT_TRUE(c.props().empty());
-    for (const char* line : {"Move data is null", "CastSkill data is null", "AddBuff data is null",
-                             "RemoveBuff data is null", "ChangeProp data is null", "DropItem data is null",
-                             "BeHit data is null"})
+    for (const char* line :
+         {"Move data is null", "CastSkill data is null", "AddBuff data is null", "RemoveBuff data is null",
+          "ChangeProp data is null", "DropItem data is null", "BeHit data is null"})
         EXPECT_TRUE(log.contains(line)) << line;
 }
 

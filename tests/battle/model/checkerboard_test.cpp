@@ -1,9 +1,9 @@
 #include "battle/model/checkerboard.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model_fixtures.h"
 #include "platform/runtime/errors.h"
@@ -16,9 +16,15 @@ namespace {
 struct BoardEvents {
     std::vector<std::string> seen;
     explicit BoardEvents(Checkerboard& b) {
-        b.OnCardAdded += [this](CardPtr c, std::uint8_t cell, float) { seen.push_back("add " + std::to_string(c->id()) + "@" + std::to_string(cell)); };
-        b.cardRemoved() += [this](CardPtr c, std::uint8_t cell) { seen.push_back("remove " + std::to_string(c->id()) + "@" + std::to_string(cell)); };
-        b.OnCardComposed += [this](std::uint32_t cfg, CardPtr c) { seen.push_back("compose " + std::to_string(cfg) + ">" + std::to_string(c->id())); };
+        b.OnCardAdded += [this](CardPtr c, std::uint8_t cell, float) {
+            seen.push_back("add " + std::to_string(c->id()) + "@" + std::to_string(cell));
+        };
+        b.cardRemoved() += [this](CardPtr c, std::uint8_t cell) {
+            seen.push_back("remove " + std::to_string(c->id()) + "@" + std::to_string(cell));
+        };
+        b.OnCardComposed += [this](std::uint32_t cfg, CardPtr c) {
+            seen.push_back("compose " + std::to_string(cfg) + ">" + std::to_string(c->id()));
+        };
     }
 };
 
@@ -110,7 +116,8 @@ TEST_F(CheckerboardTest, ResetAndForceResetRaiseNoBoardEvent) {
     board.AddCard(a, 3, 0);
     BoardEvents ev(board);
     std::vector<std::string> resets;
-    a->OnReset += [&](std::uint8_t cell, float angle) { resets.push_back(std::to_string(cell) + (a->dead() ? "d" : "a")); };
+    a->OnReset +=
+        [&](std::uint8_t cell, float angle) { resets.push_back(std::to_string(cell) + (a->dead() ? "d" : "a")); };
     a->Dead();
     board.ResetCard(3, 6, 45, false);
     EXPECT_EQ(board.cards().at(6), a);
@@ -119,7 +126,8 @@ TEST_F(CheckerboardTest, ResetAndForceResetRaiseNoBoardEvent) {
 
     auto dead = card(2);
     dead->Dead();
-    dead->OnReset += [&](std::uint8_t cell, float) { resets.push_back(std::to_string(cell) + (dead->dead() ? "d" : "a")); };
+    dead->OnReset +=
+        [&](std::uint8_t cell, float) { resets.push_back(std::to_string(cell) + (dead->dead() ? "d" : "a")); };
     board.ForceResetCard(dead, 10);
     EXPECT_THROW(board.ForceResetCard(card(3), 10), engine::InvalidOperationError);
     EXPECT_EQ(board.cards().at(10), dead);

@@ -1,10 +1,10 @@
 #include "battle/model/main_player.h"
 
-#include <gtest/gtest.h>
-
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model_fixtures.h"
 
@@ -17,8 +17,14 @@ namespace {
 class CountingBoard : public Checkerboard {
 public:
     int lookups = 0;
-    CardPtr GetCardByID(std::uint32_t id) override { ++lookups; return Checkerboard::GetCardByID(id); }
-    std::int32_t GetCardPosition(std::uint32_t id) override { ++lookups; return Checkerboard::GetCardPosition(id); }
+    CardPtr GetCardByID(std::uint32_t id) override {
+        ++lookups;
+        return Checkerboard::GetCardByID(id);
+    }
+    std::int32_t GetCardPosition(std::uint32_t id) override {
+        ++lookups;
+        return Checkerboard::GetCardPosition(id);
+    }
 };
 
 class MainPlayerTest : public ModelTest {
@@ -30,11 +36,19 @@ protected:
         board = std::make_shared<CountingBoard>();
         main->setCheckboard(board);
         board->AddCard(card(21), 37, 0);
-        main->OnPlaceChessFromSlotToGridFailed += [this](std::uint32_t id) { seen.push_back("slot>grid " + std::to_string(id)); };
-        main->OnPlaceChessFromGridToSlotFailed += [this](CardPtr c, std::uint8_t cell) { seen.push_back("grid>slot " + name(c) + "@" + std::to_string(cell)); };
-        main->OnMoveChessInGridFailed += [this](std::uint32_t id, std::uint8_t cell) { seen.push_back("move " + std::to_string(id) + "@" + std::to_string(cell)); };
-        main->OnRemoveChessFromGridFailed += [this](CardPtr c, std::uint8_t cell) { seen.push_back("remove " + name(c) + "@" + std::to_string(cell)); };
-        main->OnPickItemFailed += [this](std::uint32_t item, std::uint8_t cell) { seen.push_back("pick " + std::to_string(item) + "@" + std::to_string(cell)); };
+        main->OnPlaceChessFromSlotToGridFailed +=
+            [this](std::uint32_t id) { seen.push_back("slot>grid " + std::to_string(id)); };
+        main->OnPlaceChessFromGridToSlotFailed += [this](CardPtr c, std::uint8_t cell) {
+            seen.push_back("grid>slot " + name(c) + "@" + std::to_string(cell));
+        };
+        main->OnMoveChessInGridFailed += [this](std::uint32_t id, std::uint8_t cell) {
+            seen.push_back("move " + std::to_string(id) + "@" + std::to_string(cell));
+        };
+        main->OnRemoveChessFromGridFailed +=
+            [this](CardPtr c, std::uint8_t cell) { seen.push_back("remove " + name(c) + "@" + std::to_string(cell)); };
+        main->OnPickItemFailed += [this](std::uint32_t item, std::uint8_t cell) {
+            seen.push_back("pick " + std::to_string(item) + "@" + std::to_string(cell));
+        };
     }
     static std::string name(const CardPtr& c) { return c ? std::to_string(c->id()) : "none"; }
     std::shared_ptr<MainPlayer> main;
@@ -95,7 +109,13 @@ TEST_F(MainPlayerTest, RefusedSuccessAcknowledgementsRaiseTheFailureEvents) {
 
 TEST_F(MainPlayerTest, SuccessAcknowledgementsApplyAsForAnyPlayer) {
     main->callRpc("MoveChessInGridAck", {37, 38});
-    main->callRpc("AddChessToSlotAck", {raw([] { protoMsg::ChessData c; c.set_uid(5); c.set_configid(100); return c; }()), 2});
+    main->callRpc("AddChessToSlotAck", {raw([] {
+                                            protoMsg::ChessData c;
+                                            c.set_uid(5);
+                                            c.set_configid(100);
+                                            return c;
+                                        }()),
+                                        2});
     EXPECT_EQ(layout(board->cards()), "38:21");
     EXPECT_EQ(layout(main->cardBag()->GetCards()), "2:5");
     EXPECT_TRUE(seen.empty());

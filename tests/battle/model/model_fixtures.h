@@ -1,24 +1,23 @@
 // Helpers shared by the board model tests: records, table rows and an open log.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "battle/model/card.h"
-#include "net/messages/battle_messages.pb.h"
-#include "resources/tables/board.pb.h"
-#include "resources/tables/chess.pb.h"
 #include "foundation/tdebug.h"
+#include "net/messages/battle_messages.pb.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "resources/tables/board.pb.h"
+#include "resources/tables/chess.pb.h"
 
 namespace model_test {
 
 inline RecordPtr<protoMsg::ChessData> chess(std::uint32_t uid, std::uint32_t configID,
-                                            std::initializer_list<std::uint32_t> items = {},
-                                            bool container = true) {
+                                            std::initializer_list<std::uint32_t> items = {}, bool container = true) {
     auto d = std::make_shared<protoMsg::ChessData>();
     d->set_uid(uid);
     d->set_configid(configID);
@@ -34,7 +33,9 @@ inline CardPtr card(std::uint32_t uid, std::uint32_t configID = 100, std::uint8_
 }
 
 template <class T>
-std::shared_ptr<T> rec() { return std::make_shared<T>(); }
+std::shared_ptr<T> rec() {
+    return std::make_shared<T>();
+}
 
 // Rows 100..103 of the piece table and 7 of the board table, in the current world.
 void loadTables();
@@ -100,7 +101,8 @@ std::shared_ptr<P> makePlayer(std::uint64_t id, std::uint8_t boardID, std::uint3
 template <class Map>
 std::string layout(const Map& cards) {
     std::string out;
-    for (const auto& [key, c] : cards) out += (out.empty() ? "" : " ") + std::to_string(key) + ":" + std::to_string(c->id());
+    for (const auto& [key, c] : cards)
+        out += (out.empty() ? "" : " ") + std::to_string(key) + ":" + std::to_string(c->id());
     return out;
 }
 

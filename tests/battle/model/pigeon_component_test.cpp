@@ -30,7 +30,9 @@ TEST(PigeonComponentTest, TemplatesCanNameItOnceTheBattleModelIsSetUp) {
     RoundboardManager manager(&space);
     manager.Init();
     auto* piece = engine::GameObject::create("piece");
-    EXPECT_NE(dynamic_cast<PigeonComponent*>(engine::ComponentRegistry::instance().addTo(*piece, engine::typeName<PigeonComponent>())), nullptr);
+    EXPECT_NE(dynamic_cast<PigeonComponent*>(
+                  engine::ComponentRegistry::instance().addTo(*piece, engine::typeName<PigeonComponent>())),
+              nullptr);
     manager.Destroy();
 }
 

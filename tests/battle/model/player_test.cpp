@@ -1,10 +1,10 @@
 #include "battle/model/player.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
@@ -33,7 +33,8 @@ protected:
         log.clear();
     }
     std::string state() const {
-        return "bench[" + layout(player->cardBag()->GetCards()) + "] board[" + layout(player->checkboard()->cards()) + "]";
+        return "bench[" + layout(player->cardBag()->GetCards()) + "] board[" + layout(player->checkboard()->cards()) +
+               "]";
     }
     void ack(const std::string& name, ValueList args) { player->callRpc(name, args); }
     std::shared_ptr<Player> player;
@@ -67,21 +68,66 @@ struct AckRow {
 
 TEST_F(PlayerTest, AcknowledgementsApplyToBenchAndBoard) {
     const std::vector<AckRow> rows = {
-        {"PlaceChessFromSlotToGridAck", [] { return ValueList{1, 40}; }, "bench[2:12] board[5:21 6:22 7:23 40:11]"},
-        {"PlaceChessFromGridToSlotAck", [] { return ValueList{5, 3}; }, "bench[1:11 2:12 3:21] board[6:22 7:23]"},
-        {"MoveChessInGridAck", [] { return ValueList{5, 9}; }, "bench[1:11 2:12] board[6:22 7:23 9:21]"},
-        {"AddChessToSlotAck", [] { return ValueList{raw(piece(30)), 4}; }, "bench[1:11 2:12 4:30] board[5:21 6:22 7:23]"},
-        {"AddChessToSlotAck", [] { return ValueList{raw(piece(30), "protoMsg.ChessData"), 4}; }, "bench[1:11 2:12 4:30] board[5:21 6:22 7:23]"},
+        {"PlaceChessFromSlotToGridAck",
+         [] {
+             return ValueList{1, 40};
+         },
+         "bench[2:12] board[5:21 6:22 7:23 40:11]"},
+        {"PlaceChessFromGridToSlotAck",
+         [] {
+             return ValueList{5, 3};
+         },
+         "bench[1:11 2:12 3:21] board[6:22 7:23]"},
+        {"MoveChessInGridAck",
+         [] {
+             return ValueList{5, 9};
+         },
+         "bench[1:11 2:12] board[6:22 7:23 9:21]"},
+        {"AddChessToSlotAck",
+         [] {
+             return ValueList{raw(piece(30)), 4};
+         },
+         "bench[1:11 2:12 4:30] board[5:21 6:22 7:23]"},
+        {"AddChessToSlotAck",
+         [] {
+             return ValueList{raw(piece(30), "protoMsg.ChessData"), 4};
+         },
+         "bench[1:11 2:12 4:30] board[5:21 6:22 7:23]"},
         {"RemoveChessFromSlotAck", [] { return ValueList{1}; }, "bench[2:12] board[5:21 6:22 7:23]"},
         {"RemoveChessFromGridAck", [] { return ValueList{7}; }, "bench[1:11 2:12] board[5:21 6:22]"},
-        {"CombineChessInGridAck", [] { return ValueList{5 + 256, 6, 7, raw(piece(40)), 6}; }, "bench[1:11 2:12] board[6:40]"},
-        {"UpdateMyBoard", [] { return ValueList{raw(myBoard())}; }, "bench[1:11 2:12 8:31] board[5:21 6:22 7:23 50:32]"},
+        {"CombineChessInGridAck",
+         [] {
+             return ValueList{5 + 256, 6, 7, raw(piece(40)), 6};
+         },
+         "bench[1:11 2:12] board[6:40]"},
+        {"UpdateMyBoard", [] { return ValueList{raw(myBoard())}; },
+         "bench[1:11 2:12 8:31] board[5:21 6:22 7:23 50:32]"},
         // An empty source changes nothing; a refused target keeps the card at its source.
-        {"PlaceChessFromSlotToGridAck", [] { return ValueList{3, 40}; }, kStart},
-        {"PlaceChessFromSlotToGridAck", [] { return ValueList{1, 5}; }, kStart},
-        {"PlaceChessFromGridToSlotAck", [] { return ValueList{9, 3}; }, kStart},
-        {"PlaceChessFromGridToSlotAck", [] { return ValueList{5, 1}; }, kStart},
-        {"SomethingElse", [] { return ValueList{1, 2}; }, kStart},
+        {"PlaceChessFromSlotToGridAck",
+         [] {
+             return ValueList{3, 40};
+         },
+         kStart},
+        {"PlaceChessFromSlotToGridAck",
+         [] {
+             return ValueList{1, 5};
+         },
+         kStart},
+        {"PlaceChessFromGridToSlotAck",
+         [] {
+             return ValueList{9, 3};
+         },
+         kStart},
+        {"PlaceChessFromGridToSlotAck",
+         [] {
+             return ValueList{5, 1};
+         },
+         kStart},
+        {"SomethingElse",
+         [] {
+             return ValueList{1, 2};
+         },
+         kStart},
     };
     for (const auto& row : rows) {
         fresh();
@@ -125,8 +171,10 @@ TEST_F(PlayerTest, MalformedAcknowledgementsChangeNothing) {
 
 TEST_F(PlayerTest, UpdateMyBoardAddsTheBenchFirstAndSkipsPiecesWithoutChess) {
     std::vector<std::string> order;
-    player->cardBag()->OnCardAdded += [&](std::int32_t, CardPtr c) { order.push_back("bench " + std::to_string(c->id())); };
-    player->checkboard()->OnCardAdded += [&](CardPtr c, std::uint8_t, float) { order.push_back("board " + std::to_string(c->id())); };
+    player->cardBag()->OnCardAdded +=
+        [&](std::int32_t, CardPtr c) { order.push_back("bench " + std::to_string(c->id())); };
+    player->checkboard()->OnCardAdded +=
+        [&](CardPtr c, std::uint8_t, float) { order.push_back("board " + std::to_string(c->id())); };
     protoMsg::MyBoard b;
     auto* g = b.add_boards();
     g->set_pos(50);
@@ -155,7 +203,9 @@ TEST_F(PlayerTest, ResultAndPickEventsCarryThePlayersBoard) {
     std::vector<std::string> seen;
     ack("BattleResult", {std::uint8_t{1}, std::uint8_t{0}});
     ack("PickItemSuccAck", {7u, 300u});
-    player->OnBattleResult += [&](std::uint8_t idx, std::uint8_t r) { seen.push_back("result " + std::to_string(idx) + "/" + std::to_string(r)); };
+    player->OnBattleResult += [&](std::uint8_t idx, std::uint8_t r) {
+        seen.push_back("result " + std::to_string(idx) + "/" + std::to_string(r));
+    };
     player->OnPickItemSuccessed += [&](std::uint8_t b, std::uint32_t item, std::uint8_t cell) {
         seen.push_back("pick " + std::to_string(b) + "/" + std::to_string(item) + "/" + std::to_string(cell));
     };

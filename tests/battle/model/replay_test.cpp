@@ -1,11 +1,11 @@
 #include "battle/model/replay.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "battle/model/roundboard.h"
 #include "model_fixtures.h"
@@ -49,17 +49,22 @@ protected:
         for (auto& [idx, b] : boards) b->AddCard(7, chess(7, 100), 0, 0, 0);
     }
     std::vector<std::uint32_t> applied(std::int32_t idx) { return boards[idx]->GetCardByID(7)->buffs(); }
-    void at(double ms) { now = 10.0 + ms / 1000.0; replay.Update(); }
+    void at(double ms) {
+        now = 10.0 + ms / 1000.0;
+        replay.Update();
+    }
 
     double now = 10.0;
     std::map<std::int32_t, std::shared_ptr<Roundboard>> boards;
-    Replay replay{[this] { return now; }, [this](std::int32_t id) -> std::shared_ptr<Roundboard> {
+    Replay replay{[this] { return now; },
+                  [this](std::int32_t id) -> std::shared_ptr<Roundboard> {
                       auto it = boards.find(id);
                       return it == boards.end() ? nullptr : it->second;
                   }};
 };
 
-std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> framesOf(std::int32_t idx, std::vector<std::uint32_t> seqs) {
+std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> framesOf(std::int32_t idx,
+                                                                                  std::vector<std::uint32_t> seqs) {
     std::vector<std::pair<std::uint32_t, std::vector<protoMsg::ActionData>>> out;
     for (auto s : seqs) out.push_back({s, {buff(7, static_cast<std::uint32_t>(idx) * 100 + s)}});
     return out;
@@ -103,7 +108,8 @@ TEST_F(ReplayTest, ACatchUpAppliesEverythingDueInFrameOrder) {
     replay.MatchDataFinish();
     std::vector<std::string> order;
     for (std::int32_t idx : {0, 1})
-        boards[idx]->GetCardByID(7)->OnAddBuff += [&order](RecordPtr<protoMsg::ActionAddBuff> b) { order.push_back(std::to_string(b->buffid())); };
+        boards[idx]->GetCardByID(7)->OnAddBuff +=
+            [&order](RecordPtr<protoMsg::ActionAddBuff> b) { order.push_back(std::to_string(b->buffid())); };
     at(2000);
     EXPECT_EQ(order, (std::vector<std::string>{"0", "103", "5", "30", "159", "60"}));
     EXPECT_EQ(replay.frames().size(), 2u);  // 61 and 70 are not due
@@ -156,8 +162,10 @@ TEST_F(ReplayTest, CastSkillAndBeHitReachTheCard) {
     boards[0]->AddCard(7, chess(7, 100), 0, 0, 0);
     std::vector<std::string> seen;
     auto card = boards[0]->GetCardByID(7);
-    card->OnCastSkill += [&](RecordPtr<protoMsg::ActionCastSkill> s) { seen.push_back("cast " + std::to_string(s->skillid())); };
-    card->OnBeHit += [&](RecordPtr<protoMsg::ActionBeHit> h) { seen.push_back("hit " + std::to_string(h->attackid())); };
+    card->OnCastSkill +=
+        [&](RecordPtr<protoMsg::ActionCastSkill> s) { seen.push_back("cast " + std::to_string(s->skillid())); };
+    card->OnBeHit +=
+        [&](RecordPtr<protoMsg::ActionBeHit> h) { seen.push_back("hit " + std::to_string(h->attackid())); };
     protoMsg::ActionCastSkill cast;
     cast.set_skillid(41);
     cast.set_targetid(8);
@@ -247,7 +255,10 @@ TEST_F(ReplayTest, ActionArgsDecodeAsTheRecordTheirCodeNames) {
     jump.set_destgrid(12);
     const std::string good = jump.SerializeAsString();
     const std::string broken = "\x0a\x05\x01";  // a length past the end
-    struct Case { std::int32_t opt; std::function<bool(const CardAction&)> holds; };
+    struct Case {
+        std::int32_t opt;
+        std::function<bool(const CardAction&)> holds;
+    };
     const std::vector<Case> cases = {
         {0, [](const CardAction& a) { return a.cardAdd != nullptr; }},
         {1, [](const CardAction& a) { return a.jump && a.jump->destgrid() == 12; }},

@@ -1,24 +1,24 @@
 // One whole round played through the client against the test gateway peer: the room server's
 // entity calls on the main role build the round boards, the battle frames of four boards are
 // played by the frame loop, and every round board ends as its frames say.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "battle/model/main_player.h"
 #include "battle/model/roundboard_manager.h"
 #include "foundation/tdebug.h"
 #include "model_fixtures.h"
-#include "net/space/entity_creator.h"
 #include "net/messages/msg_const.h"
-#include "support/session_test_util.h"
+#include "net/space/entity_creator.h"
 #include "net/space/space.h"
-#include "support/space_test_util.h"
 #include "platform/engine/time.h"
+#include "support/session_test_util.h"
+#include "support/space_test_util.h"
 
 namespace {
 
@@ -52,14 +52,11 @@ protoMsg::ReplayData framesOf(const Fight& f) {
         {3, {jumpAction(front(f.board), 30, 40), jumpAction(front(a), 50, 41)}},
         {7, {hp(back(f.board), 60 - f.board), addBuffAction(front(a), 900u + static_cast<std::uint32_t>(f.board))}},
     };
-    if (f.attackerFalls)
-        frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
-    else
-        frames.push_back({f.lastFrame, {dieAction(back(f.board))}});
+    if (f.attackerFalls) frames.push_back({f.lastFrame, {dieAction(front(a)), dieAction(back(a))}});
+    else frames.push_back({f.lastFrame, {dieAction(back(f.board))}});
     if (f.board == 6) std::reverse(frames.begin(), frames.end());  // the play order comes from the frame numbers
     return replayData(f.board, frames);
 }
-
 
 std::string deadOf(const Checkerboard::CardMap& cards) {
     std::string out;
@@ -81,7 +78,9 @@ protected:
     void call(std::uint64_t id, const std::string& method, const Bytes& args) { s.entityCall(id, method, args); }
     // Steps the frame loop at 30 fps until ms after the playback started.
     void playUntil(double ms) { s.stepAt30FpsUntil(manager->replay()->startTime() + ms / 1000.0); }
-    std::shared_ptr<Player> player(int board) { return std::dynamic_pointer_cast<Player>(space->getEntity(playerOn(board))); }
+    std::shared_ptr<Player> player(int board) {
+        return std::dynamic_pointer_cast<Player>(space->getEntity(playerOn(board)));
+    }
 
     sessiontest::SessionWorld s;
     spacetest::RoundboardFactoryScope factory{&RoundboardManager::create};
@@ -97,7 +96,8 @@ TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
     // The server's identifiers of the two records, then the match start.
     spacetest::sendRoundStart(s.peer);
     space = s.ivrel->getSpace();
-    ASSERT_TRUE(s.stepUntil([&] { return space->getEntity(playerOn(7)) != nullptr; })) << testing::PrintToString(s.log.texts());
+    ASSERT_TRUE(s.stepUntil([&] { return space->getEntity(playerOn(7)) != nullptr; }))
+        << testing::PrintToString(s.log.texts());
     manager = std::dynamic_pointer_cast<RoundboardManager>(space->getRoundboardManager()).get();
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(std::dynamic_pointer_cast<MainPlayer>(space->getMainRole()), nullptr);
@@ -142,13 +142,14 @@ TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
         const int a = f.board + 1;
         auto board = manager->GetRoundBoard(f.board);
         SCOPED_TRACE("board " + std::to_string(f.board));
-        EXPECT_EQ(model_test::layout(board->cards()), "31:" + std::to_string(back(f.board)) + " 40:" +
-                                                          std::to_string(front(f.board)) + " 41:" + std::to_string(front(a)) +
-                                                          " 51:" + std::to_string(back(a)));
+        EXPECT_EQ(model_test::layout(board->cards()),
+                  "31:" + std::to_string(back(f.board)) + " 40:" + std::to_string(front(f.board)) +
+                      " 41:" + std::to_string(front(a)) + " 51:" + std::to_string(back(a)));
         EXPECT_EQ(deadOf(board->cards()), f.attackerFalls ? std::to_string(front(a)) + " " + std::to_string(back(a))
                                                           : std::to_string(back(f.board)));
         EXPECT_EQ(board->GetCardByID(back(f.board))->props().at(static_cast<std::int32_t>(PropType::HP)), 60 - f.board);
-        EXPECT_EQ(board->GetCardByID(front(a))->buffs(), std::vector<std::uint32_t>{900u + static_cast<std::uint32_t>(f.board)});
+        EXPECT_EQ(board->GetCardByID(front(a))->buffs(),
+                  std::vector<std::uint32_t>{900u + static_cast<std::uint32_t>(f.board)});
         EXPECT_EQ(board->GetCardByID(front(a))->camp(), 2);
         // The fight plays on copies: the players' own boards stay as they were.
         for (int owner : {f.board, a}) {
@@ -159,7 +160,8 @@ TEST_F(RoundEndToEnd, AWholeRoundEndsEveryBoardAsItsFramesSay) {
     }
 
     // The results reach the boards through their defenders; the next round takes the boards down.
-    for (const auto& f : fights) call(playerOn(f.board), "BattleResult", resultArgs(static_cast<std::uint8_t>(f.board), f.result));
+    for (const auto& f : fights)
+        call(playerOn(f.board), "BattleResult", resultArgs(static_cast<std::uint8_t>(f.board), f.result));
     ASSERT_TRUE(s.stepUntil([&] { return results.size() == 4u; })) << testing::PrintToString(s.log.texts());
     for (const auto& f : fights) EXPECT_EQ(results[f.board], std::vector<int>{f.result}) << f.board;
     int destroyed = 0;

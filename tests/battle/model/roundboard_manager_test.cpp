@@ -1,15 +1,15 @@
 #include "battle/model/roundboard_manager.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "battle/model/ai_player.h"
 #include "battle/model/main_player.h"
 #include "model_fixtures.h"
-#include "net/stream/events.h"
 #include "net/space/space.h"
+#include "net/stream/events.h"
 #include "support/space_test_util.h"
 
 using namespace model_test;
@@ -45,7 +45,9 @@ protected:
         ModelTest::TearDown();
     }
     void state(std::uint8_t s, std::int32_t round = 0) { Morvek::Events::fire("RPC_UpdateSceneState", s, round); }
-    void pairings(std::uint32_t round, const std::string& text) { Morvek::Events::fire("RPC_RoundMatchList", round, text); }
+    void pairings(std::uint32_t round, const std::string& text) {
+        Morvek::Events::fire("RPC_RoundMatchList", round, text);
+    }
     void reconnect(const protoMsg::CheckerBoardInfo& info) { Morvek::Events::fire("RPC_CheckerBoardInfo", raw(info)); }
 
     Morvek::Space space;
@@ -97,7 +99,9 @@ TEST_F(RoundboardManagerTest, ResultsPicksAndDeadPlayersReachTheirBoards) {
     auto board = manager.GetRoundBoard(0);
     std::vector<std::string> got;
     board->OnBattleResult += [&](std::uint8_t r) { got.push_back("result " + std::to_string(r)); };
-    board->OnPickItemSuccessed += [&](std::uint32_t id, std::uint8_t cell) { got.push_back("pick " + std::to_string(id) + "@" + std::to_string(cell)); };
+    board->OnPickItemSuccessed += [&](std::uint32_t id, std::uint8_t cell) {
+        got.push_back("pick " + std::to_string(id) + "@" + std::to_string(cell));
+    };
     players[0]->callRpc("BattleResult", {std::uint8_t{0}, std::uint8_t{1}});
     players[0]->callRpc("BattleResult", {std::uint8_t{6}, std::uint8_t{1}});
     players[0]->callRpc("PickItemSuccAck", {9u, 33u});
@@ -121,7 +125,9 @@ TEST_F(RoundboardManagerTest, ResultsPicksAndDeadPlayersReachTheirBoards) {
 
 TEST_F(RoundboardManagerTest, EnteringPlayersAreAnnouncedWithTheRoundState) {
     std::vector<std::string> seen;
-    manager.OnInitCheckerboard += [&](std::shared_ptr<Player> p, RoundStatus s) { seen.push_back(std::to_string(p->id) + "/" + std::to_string(int(s))); };
+    manager.OnInitCheckerboard += [&](std::shared_ptr<Player> p, RoundStatus s) {
+        seen.push_back(std::to_string(p->id) + "/" + std::to_string(int(s)));
+    };
     state(4);
     space.onEntityEnterAOI(players[1]);
     space.onEntityEnterAOI(std::make_shared<Morvek::Entity>());  // not a player: ignored
@@ -136,7 +142,7 @@ TEST_F(RoundboardManagerTest, ReconnectionKeepsTheBoardsOnlyInTheSameFight) {
         bool keep;
     };
     const std::vector<Row> rows = {
-        {4, 3, 4, 3, true}, {5, 3, 5, 3, true}, {4, 3, 4, 2, false}, {4, 3, 5, 3, false},
+        {4, 3, 4, 3, true},  {5, 3, 5, 3, true},  {4, 3, 4, 2, false}, {4, 3, 5, 3, false},
         {3, 3, 3, 3, false}, {2, 3, 2, 3, false}, {6, 3, 6, 3, false},
     };
     for (const auto& row : rows) {
@@ -167,7 +173,7 @@ TEST_F(RoundboardManagerTest, ReconnectionRestoresExactlyThePiecesOfTheRecord) {
     bench->set_uid(101);
     *bench->add_chesses() = placed(1, 60);
     *bench->add_chesses() = placed(2, 61);
-    bench->add_chesses()->set_pos(3);  // no chess: skipped
+    bench->add_chesses()->set_pos(3);       // no chess: skipped
     info.add_prepareslots()->set_uid(999);  // names no player: skipped
     auto* grid = info.add_boards();
     grid->set_uid(100);

@@ -1,10 +1,10 @@
 #include "battle/model/roundboard.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model_fixtures.h"
 
@@ -21,8 +21,12 @@ protected:
         defender->AddBoardCard(40, chess(1, 100));
         defender->AddBoardCard(41, chess(2, 100));
         rb = std::make_shared<Roundboard>(defender, attacker, 3);
-        rb->OnCardAdded += [this](CardPtr c, std::uint8_t cell, float) { seen.push_back("add " + std::to_string(c->id()) + "@" + std::to_string(cell)); };
-        rb->cardRemoved() += [this](CardPtr c, std::uint8_t cell) { seen.push_back("remove " + std::to_string(c->id()) + "@" + std::to_string(cell)); };
+        rb->OnCardAdded += [this](CardPtr c, std::uint8_t cell, float) {
+            seen.push_back("add " + std::to_string(c->id()) + "@" + std::to_string(cell));
+        };
+        rb->cardRemoved() += [this](CardPtr c, std::uint8_t cell) {
+            seen.push_back("remove " + std::to_string(c->id()) + "@" + std::to_string(cell));
+        };
         rb->OnDestroyed += [this] { seen.push_back("destroyed"); };
         log.clear();
     }
@@ -45,8 +49,11 @@ protected:
 };
 
 template <class B>
-concept OpenRemovalEvent = requires(B& b) { b.OnCardRemoved; };
-static_assert(!OpenRemovalEvent<Checkerboard> && !OpenRemovalEvent<Roundboard>, "removals are reached through cardRemoved()");
+concept OpenRemovalEvent = requires(B& b) {
+    b.OnCardRemoved;
+};
+static_assert(!OpenRemovalEvent<Checkerboard> && !OpenRemovalEvent<Roundboard>,
+              "removals are reached through cardRemoved()");
 
 // Through a plain board reference, every removal of a round board is heard, by cell or by id.
 TEST_F(RoundboardTest, RemovalsReachSubscribersOfAnyBoardReference) {
@@ -80,7 +87,9 @@ TEST_F(RoundboardTest, CreateRefreshesAKnownCardAndMakesUnknownOnes) {
     CardPtr copy = rb->cards().at(40);
     copy->Dead();
     std::vector<std::string> resets;
-    copy->OnReset += [&](std::uint8_t cell, float) { resets.push_back(std::to_string(cell) + (copy->dead() ? "d" : "a") + std::to_string(copy->camp())); };
+    copy->OnReset += [&](std::uint8_t cell, float) {
+        resets.push_back(std::to_string(cell) + (copy->dead() ? "d" : "a") + std::to_string(copy->camp()));
+    };
     rb->AddCard(1, chess(1, 101), 0, 45, 90);
     EXPECT_EQ(rb->cards().at(45), copy);
     EXPECT_EQ(copy->camp(), 0);
@@ -136,11 +145,21 @@ TEST_F(RoundboardTest, LookupByIdFollowsEveryChangeOfTheMap) {
         const char* want;  // cards 30, 1, 2
     } steps[] = {
         {"jump", [&] { rb->MoveCard(30, jump(20, 21)); }, "21 40 41"},
-        {"jump back and on", [&] { rb->MoveCard(30, jump(21, 20)); rb->MoveCard(1, jump(40, 42)); }, "20 42 41"},
+        {"jump back and on",
+         [&] {
+             rb->MoveCard(30, jump(21, 20));
+             rb->MoveCard(1, jump(40, 42));
+         },
+         "20 42 41"},
         {"create refreshes a known card", [&] { rb->AddCard(2, chess(2, 100), 0, 43, 0); }, "20 42 43"},
         {"removed by id", [&] { rb->RemoveCard(std::uint32_t{1}); }, "20 - 43"},
         {"removed by cell", [&] { rb->RemoveCard(std::int32_t{43}); }, "20 - -"},
-        {"written through cards()", [&] { rb->cards()[44] = rb->cards().at(20); rb->cards().erase(20); }, "44 - -"},
+        {"written through cards()",
+         [&] {
+             rb->cards()[44] = rb->cards().at(20);
+             rb->cards().erase(20);
+         },
+         "44 - -"},
         {"swapped through cards()", [&] { rb->cards()[44] = std::make_shared<Card>(chess(2, 100), 0); }, "- - 44"},
         {"cleared", [&] { rb->ClearAllCards(); }, "- - -"},
     };
@@ -230,7 +249,9 @@ TEST_F(RoundboardTest, DestroyRemovesTheFightAndRestoresTheDefender) {
 TEST_F(RoundboardTest, ResultAndPickOnlyRaise) {
     std::vector<std::string> got;
     rb->OnBattleResult += [&](std::uint8_t r) { got.push_back("r" + std::to_string(r)); };
-    rb->OnPickItemSuccessed += [&](std::uint32_t id, std::uint8_t cell) { got.push_back("p" + std::to_string(id) + "@" + std::to_string(cell)); };
+    rb->OnPickItemSuccessed += [&](std::uint32_t id, std::uint8_t cell) {
+        got.push_back("p" + std::to_string(id) + "@" + std::to_string(cell));
+    };
     rb->BattleResult(1);
     rb->PickItemSuccessed(8, 33);
     EXPECT_EQ(got, (std::vector<std::string>{"r1", "p8@33"}));

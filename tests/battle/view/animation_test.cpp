@@ -1,8 +1,7 @@
-#include "battle/view/animation_component.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battle/view/animation_component.h"
 #include "battle/view/animation_event_listener.h"
 #include "battle/view/view_components.h"
 #include "platform/assets/object_tree.h"
@@ -116,8 +115,10 @@ TEST(AnimationEventListenerTest, ModelTemplateClipEventsArriveOnTheirFrames) {
     auto* l = hero->getComponentInChildren<GameSceneView::AnimationEventListener>();
     ASSERT_TRUE(anim && l && anim->animator);
     std::vector<std::string> got;
-    l->OnPlaySkillEffect.add([&](int id) { got.push_back(std::to_string(engine::Time::frameCount()) + " effect " + std::to_string(id)); });
-    l->OnAttack.add([&](int id) { got.push_back(std::to_string(engine::Time::frameCount()) + " attack " + std::to_string(id)); });
+    l->OnPlaySkillEffect.add(
+        [&](int id) { got.push_back(std::to_string(engine::Time::frameCount()) + " effect " + std::to_string(id)); });
+    l->OnAttack.add(
+        [&](int id) { got.push_back(std::to_string(engine::Time::frameCount()) + " attack " + std::to_string(id)); });
     world.step(0.1);
     anim->SetAttackSpeed(2);
     anim->Play("skill1");

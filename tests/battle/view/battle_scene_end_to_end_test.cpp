@@ -3,15 +3,15 @@
 // say, a cast triggers its animation and takes its effects from the pool, which get them back,
 // the clip's hit reaches the target, the dead fall and hide, the result's camp takes its win pose,
 // and only the focused board makes sounds. Everything is read from the stand-in's records.
-#include <gmock/gmock.h>
-#include <optional>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../model/model_fixtures.h"
 #include "audio/audio_ctrl.h"
 #include "audio/audio_manager.h"
 #include "audio/listener_manager.h"
@@ -21,7 +21,6 @@
 #include "battle/view/player_card.h"
 #include "battle/view/round_scene.h"
 #include "battle/view/view_components.h"
-#include "../model/model_fixtures.h"
 #include "foundation/tdebug.h"
 #include "net/messages/msg_const.h"
 #include "net/space/entity_creator.h"
@@ -41,10 +40,10 @@
 #include "resources/tables/chess.pb.h"
 #include "resources/tables/effect.pb.h"
 #include "resources/tables/skill.pb.h"
-#include "support/temp_dir.h"
 #include "support/session_test_util.h"
 #include "support/space_test_util.h"
 #include "support/table_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -67,7 +66,8 @@ const char* board = R"({"name":"b1","layer":8,"components":[{"type":"engine.BoxC
   "children":[{"name":"Origin","transform":{"position":[10,0,0]}},{"name":"Camera","transform":{"position":[14,10,-12]}}]})";
 
 std::string effect(const char* name, float lifeTime) {
-    return std::string(R"({"name":")") + name + R"(","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":)" +
+    return std::string(R"({"name":")") + name +
+           R"(","components":[{"type":"GameSceneView.EffectRecycler","fields":{"lifeTime":)" +
            std::to_string(lifeTime) + "}}]}";
 }
 
@@ -100,10 +100,11 @@ protoMsg::ActionData beHit(std::uint32_t hero, std::uint32_t attacker) {
 constexpr std::uint32_t kJumpFrame = 3, kCastFrame = 20, kDeathFrame = 40;
 protoMsg::ReplayData framesOf(int b) {
     const int a = b + 1;
-    return replayData(b, {{0, {createAction(front(a), 100, 50, 0)}},
-                          {kJumpFrame, {jump(front(b), 30, 38), jump(front(a), 50, 41)}},
-                          {kCastFrame, {cast(front(b), front(a)), addBuffAction(front(a), kBuff), beHit(front(a), front(b))}},
-                          {kDeathFrame, {dieAction(b == 0 ? front(a) : back(b))}}});
+    return replayData(
+        b, {{0, {createAction(front(a), 100, 50, 0)}},
+            {kJumpFrame, {jump(front(b), 30, 38), jump(front(a), 50, 41)}},
+            {kCastFrame, {cast(front(b), front(a)), addBuffAction(front(a), kBuff), beHit(front(a), front(b))}},
+            {kDeathFrame, {dieAction(b == 0 ? front(a) : back(b))}}});
 }
 
 class BattleSceneEndToEnd : public ::testing::Test {
@@ -261,7 +262,8 @@ TEST_F(BattleSceneEndToEnd, ARoundPlaysOnTheBoardViews) {
     }
     root = sceneRoot->addComponent<GameSceneView::GameSceneView>();
     std::vector<std::string> focus;
-    root->OnFocusRoundScene += [&](std::uint64_t a, std::uint64_t b) { focus.push_back(std::to_string(a) + ">" + std::to_string(b)); };
+    root->OnFocusRoundScene +=
+        [&](std::uint64_t a, std::uint64_t b) { focus.push_back(std::to_string(a) + ">" + std::to_string(b)); };
     s.world.step(1.0 / 30);
     for (int b = 0; b < 8; ++b) {
         ASSERT_NE(root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)), nullptr) << b;

@@ -1,7 +1,6 @@
-#include "battle/view/bind_point_component.h"
-
 #include <gtest/gtest.h>
 
+#include "battle/view/bind_point_component.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -63,8 +62,9 @@ TEST_F(BindPointTest, BadArgumentsAreLogged) {
     EXPECT_EQ(BindPointComponent::GetBindPoint(model, ""), nullptr);
     EXPECT_EQ(BindPointComponent::FindChild(nullptr, "x"), nullptr);
     EXPECT_EQ(BindPointComponent::FindChild(model, ""), nullptr);
-    for (const char* line : {"GetBindPoint bindPointName is null", "GetBindPoint parent is null",
-                             "GetBindPoint childName is null", "FindChild parent is null", "FindChild childName is null"})
+    for (const char* line :
+         {"GetBindPoint bindPointName is null", "GetBindPoint parent is null", "GetBindPoint childName is null",
+          "FindChild parent is null", "FindChild childName is null"})
         EXPECT_TRUE(log.contains(line)) << line;
     EXPECT_EQ(BindPointComponent::GetBindPoint(model, "deep"), deep);
 }

@@ -122,9 +122,20 @@ TEST_F(CameraCtrlTest, LimitsInOrderTheLaterWins) {
         {"none", {}, {}, {}, {}, {99, 7, -99}, {99, 7, -99}},
         {"up only", glm::vec3(0, 0, 5), {}, {}, {}, {-99, 7, 9}, {-99, 7, 5}},
         {"up only, below", glm::vec3(0, 0, 5), {}, {}, {}, {3, 7, -99}, {3, 7, -99}},
-        {"all", glm::vec3(0, 0, 5), glm::vec3(0, 0, -5), glm::vec3(-2, 0, 0), glm::vec3(2, 0, 0), {9, 1, -9}, {2, 1, -5}},
-        {"crossing: down wins over up, right over left", glm::vec3(0, 0, -1), glm::vec3(0, 0, 1), glm::vec3(3, 0, 0),
-         glm::vec3(-3, 0, 0), {0, 0, 0}, {-3, 0, 1}},
+        {"all",
+         glm::vec3(0, 0, 5),
+         glm::vec3(0, 0, -5),
+         glm::vec3(-2, 0, 0),
+         glm::vec3(2, 0, 0),
+         {9, 1, -9},
+         {2, 1, -5}},
+        {"crossing: down wins over up, right over left",
+         glm::vec3(0, 0, -1),
+         glm::vec3(0, 0, 1),
+         glm::vec3(3, 0, 0),
+         glm::vec3(-3, 0, 0),
+         {0, 0, 0},
+         {-3, 0, 1}},
     };
     GameObject* board = GameObject::create("board");
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 // Effect placement on a piece and the launch of flying effects, over the effect pool.
 #include "battle/view/effect_component.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "battle/view/effect_recycler.h"
 #include "platform/engine/component_registry.h"
@@ -26,11 +26,12 @@ protected:
     EffectComponentTest() {
         engine::ComponentRegistry::instance().add<GameSceneView::EffectRecycler>();
         engine::ComponentRegistry::instance().add<FlyEffect>();
-        install.archive("effects.ab", {
-            {"Plain.prefab", R"({"name":"Plain","components":[{"type":"GameSceneView.EffectRecycler",
+        install.archive("effects.ab",
+                        {
+                            {"Plain.prefab", R"({"name":"Plain","components":[{"type":"GameSceneView.EffectRecycler",
                                                               "fields":{"lifeTime":0}}]})"},
-            {"Arrow.prefab", R"({"name":"Arrow","components":[{"type":"GameSceneView.FlyEffect"}]})"},
-        });
+                            {"Arrow.prefab", R"({"name":"Arrow","components":[{"type":"GameSceneView.FlyEffect"}]})"},
+                        });
         cfg::Effect::tb tb;
         auto row = [&](uint32_t id, const char* effect, const char* bindpoint, std::vector<float> offset,
                        std::vector<float> rotation, uint32_t attach = 0) {
@@ -131,9 +132,11 @@ TEST_F(EffectComponentTest, FlyingTargets) {
         const char* line;
     };
     GameObject* plain = GameObject::create("plain");
-    for (Case c : {Case{TT::Self, b, "Error targetType TargetType.Self name:A  fly:"}, {TT::Object, nullptr, "hurtPosition not HasValue A"},
+    for (Case c : {Case{TT::Self, b, "Error targetType TargetType.Self name:A  fly:"},
+                   {TT::Object, nullptr, "hurtPosition not HasValue A"},
                    {TT::SelfPosition, b, "Error targetType TargetType.SelfPosition name:A"},
-                   {TT::Hoster, plain, "没有找到fx_hurt  targetObjectNameplain"}, {TT::Hoster, nullptr, "没有找到fx_hurt  targetObjectName"},
+                   {TT::Hoster, plain, "没有找到fx_hurt  targetObjectNameplain"},
+                   {TT::Hoster, nullptr, "没有找到fx_hurt  targetObjectName"},
                    {static_cast<TT>(7), b, "hurtPosition not HasValue A"}}) {
         log.clear();
         bool called = false;
@@ -144,7 +147,8 @@ TEST_F(EffectComponentTest, FlyingTargets) {
         if (c.type != TT::SelfPosition) {
             EXPECT_FALSE(called) << c.line;
         }
-        if (!effects->cacheEffect.at(5).empty()) effects->FetchEffectGameObject(5, [](GameObject* o) { o->getComponent<FlyEffect>()->Recyle(); });
+        if (!effects->cacheEffect.at(5).empty())
+            effects->FetchEffectGameObject(5, [](GameObject* o) { o->getComponent<FlyEffect>()->Recyle(); });
     }
 }
 

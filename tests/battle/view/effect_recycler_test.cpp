@@ -19,10 +19,11 @@ class EffectRecyclerTest : public ResourceFixture {
 protected:
     EffectRecyclerTest() {
         engine::ComponentRegistry::instance().add<EffectRecycler>();
-        install.archive("effects.ab", {
-            {"Timed.prefab", R"({"name":"Timed","components":[{"type":"GameSceneView.EffectRecycler",
+        install.archive("effects.ab",
+                        {
+                            {"Timed.prefab", R"({"name":"Timed","components":[{"type":"GameSceneView.EffectRecycler",
                                                               "fields":{"lifeTime":0.5}}]})"},
-        });
+                        });
         cfg::Effect::tb tb;
         auto* r = tb.add_effect();
         r->set_id(10);
@@ -120,7 +121,7 @@ TEST_F(EffectRecyclerTest, HolderGivesBackOnlyItsOwnUse) {
     frames(20);  // back by its own lifetime
     ASSERT_FALSE(o->activeSelf());
     EXPECT_FALSE(effects->RecyleEffectGameObject(10, o, first));  // already back
-    ASSERT_EQ(fetch(10), o);                                        // handed to another holder
+    ASSERT_EQ(fetch(10), o);                                      // handed to another holder
     EXPECT_GT(effects->useGeneration(o), first);
     EXPECT_FALSE(effects->RecyleEffectGameObject(10, o, first));
     EXPECT_TRUE(o->activeSelf());

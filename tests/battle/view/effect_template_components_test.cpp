@@ -74,7 +74,7 @@ TEST_F(EffectTemplateTest, DelayPlayHidesChildrenThenPlaysThem) {
     auto* dp = fx->addComponent<DelayPlay>();
     dp->delayTime = 0.5f;
     EXPECT_EQ(order, (std::vector<std::string>{"off c1", "off c0"}));  // last child first
-    world.step(0.25);  // start: hidden again, the play scheduled
+    world.step(0.25);                                                  // start: hidden again, the play scheduled
     EXPECT_TRUE(dp->isCallPending("DelayPlayAllOnce"));
     EXPECT_FALSE(fx->transform()->children()[0]->gameObject()->activeSelf());
     world.step(0.25);
@@ -96,8 +96,10 @@ TEST_F(EffectTemplateTest, InvokePlayFlags) {
         const char* method;
         int wrap;
     };
-    for (Case c : {Case{true, true, "DelayPlayAllLoop", 2}, {false, true, "DelayPlayAllOnce", 1},
-                   {true, false, "DelayPlaySelfLoop", 2}, {false, false, "DelayPlaySelfOnce", 1}}) {
+    for (Case c : {Case{true, true, "DelayPlayAllLoop", 2},
+                   {false, true, "DelayPlayAllOnce", 1},
+                   {true, false, "DelayPlaySelfLoop", 2},
+                   {false, false, "DelayPlaySelfOnce", 1}}) {
         GameObject* fx = GameObject::create("fx");
         auto* ps = fx->addComponent<engine::ParticleSystem>();
         auto* clip = fx->addComponent<engine::LegacyClipPlayer>();

@@ -37,9 +37,8 @@ protected:
     }
     void start(bool withAnchor6 = true) {
         makeRoot(withAnchor6);
-        root->OnFocusRoundScene += [this](std::uint64_t a, std::uint64_t b) {
-            focus.push_back(std::to_string(a) + ">" + std::to_string(b));
-        };
+        root->OnFocusRoundScene +=
+            [this](std::uint64_t a, std::uint64_t b) { focus.push_back(std::to_string(a) + ">" + std::to_string(b)); };
         frames(1);
     }
     // The last request handed to the session manager: server type, method, packed arguments.
@@ -122,9 +121,13 @@ TEST_F(GameSceneViewTest, TheShadowRigFollowsTheFocusWithItsMatrixAtOnce) {
 
 TEST_F(GameSceneViewTest, AReturningPlayerReInitialisesItsViewOutsideTheBattle) {
     start();
-    struct Case { int state; bool reinit; };
-    for (const Case& k : {Case{0, false}, Case{4, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{5, true},
-                          Case{6, true}, Case{7, true}, Case{8, true}, Case{9, false}, Case{33, false}, Case{255, false}}) {
+    struct Case {
+        int state;
+        bool reinit;
+    };
+    for (const Case& k :
+         {Case{0, false}, Case{4, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{5, true}, Case{6, true},
+          Case{7, true}, Case{8, true}, Case{9, false}, Case{33, false}, Case{255, false}}) {
         SCOPED_TRACE(k.state);
         other->checkboard()->RemoveCard(20);
         other->checkboard()->AddCard(card(21), 20, 0);

@@ -1,9 +1,9 @@
 #include "battle/view/grid_geometry.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "battle/view/test_dot.h"
 #include "platform/engine/debug_draw.h"
@@ -22,11 +22,11 @@ TEST(GridGeometryTest, Offset2Grid) {
         glm::vec3 offset;
         int want;
     } cases[] = {
-        {1, {-0.1f, 0, -0.5f}, 255}, {1, {0.5f, 0, 0.1f}, 254},  {1, {7.9f, 0, -7.9f}, 63},
-        {1, {0.5f, 5, -0.5f}, 0},    {1, {-1, 0, 1}, 255},       {1, {8, 0, -0.5f}, 255},
-        {1, {0.5f, 0, -8}, 254},     {1, {nan, 0, -0.5f}, 255},  {1, {0.5f, 0, inf}, 254},
-        {1, {0.5f, 0, -inf}, 254},   {1, {1e30f, 0, 0}, 255},    {1, {0.5f, 0, -1e30f}, 254},
-        {0, {0.5f, 0, -0.5f}, 255},  {0, {0, 0, 0}, 255},        {1.7f, {1.8f, 0, -3.5f}, 17},
+        {1, {-0.1f, 0, -0.5f}, 255}, {1, {0.5f, 0, 0.1f}, 254}, {1, {7.9f, 0, -7.9f}, 63},
+        {1, {0.5f, 5, -0.5f}, 0},    {1, {-1, 0, 1}, 255},      {1, {8, 0, -0.5f}, 255},
+        {1, {0.5f, 0, -8}, 254},     {1, {nan, 0, -0.5f}, 255}, {1, {0.5f, 0, inf}, 254},
+        {1, {0.5f, 0, -inf}, 254},   {1, {1e30f, 0, 0}, 255},   {1, {0.5f, 0, -1e30f}, 254},
+        {0, {0.5f, 0, -0.5f}, 255},  {0, {0, 0, 0}, 255},       {1.7f, {1.8f, 0, -3.5f}, 17},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridGeometry::Offset2Grid(c.size, c.offset), c.want)
@@ -58,9 +58,8 @@ TEST(FacingAngleTest, ClockwiseFromPlusZ) {
         glm::vec3 dir;
         float want;
     } cases[] = {
-        {{1, 0, 0}, 90},  {{-1, 0, 0}, 270}, {{0, 0, -1}, 180}, {{0, 0, 1}, 0},
-        {{1, 0, 1}, 45},  {{-1, 0, 1}, 315}, {{0, 0, 0}, 90},   {{0, 0, 3.0000002f}, 0},
-        {{1e-30f, 0, -1}, 180},
+        {{1, 0, 0}, 90},   {{-1, 0, 0}, 270}, {{0, 0, -1}, 180},       {{0, 0, 1}, 0},         {{1, 0, 1}, 45},
+        {{-1, 0, 1}, 315}, {{0, 0, 0}, 90},   {{0, 0, 3.0000002f}, 0}, {{1e-30f, 0, -1}, 180},
     };
     for (const auto& c : cases) {
         float a = GridGeometry::FacingAngle(c.dir);

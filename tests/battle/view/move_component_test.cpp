@@ -1,9 +1,9 @@
 // Jumps, turns and the pointer follower of a piece.
 #include "battle/view/move_component.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "audio/audio_ctrl.h"
 #include "audio/audio_manager.h"
@@ -106,8 +106,12 @@ TEST_F(MoveTest, ImmediateCompletions) {
         glm::vec3 target;
         float speed, elapse;
     };
-    for (Case c : {Case{{2, 0, 0}, 2, 1.5f}, {{2, 0, 0}, 2, 1.f}, {{2, 0, 0}, 0, 0}, {{2, 0, 0}, -1, 0},
-                   {{2, 0, 0}, NAN, 0}, {{2, 0, 0}, INFINITY, 0}}) {
+    for (Case c : {Case{{2, 0, 0}, 2, 1.5f},
+                   {{2, 0, 0}, 2, 1.f},
+                   {{2, 0, 0}, 0, 0},
+                   {{2, 0, 0}, -1, 0},
+                   {{2, 0, 0}, NAN, 0},
+                   {{2, 0, 0}, INFINITY, 0}}) {
         root->transform()->setPosition({0, 0, 0});
         anim->moves.clear();
         size_t before = sound.playing().size();

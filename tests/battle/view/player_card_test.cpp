@@ -60,8 +60,8 @@ TEST_F(PlayerCardTest, PropertiesStartFromThePieceRow) {
     PlayerCard* p = place(11, 40);
     ASSERT_TRUE(p);
     std::vector<std::pair<int, float>> got(p->props.begin(), p->props.end());
-    std::vector<std::pair<int, float>> want = {{0, 500}, {1, 500}, {2, 0},   {3, 60},    {4, 20},   {5, 0},
-                                               {6, 5},   {7, 0},   {8, 0},   {9, 0},     {10, 10},  {11, 8},
+    std::vector<std::pair<int, float>> want = {{0, 500}, {1, 500}, {2, 0},     {3, 60},   {4, 20},   {5, 0},
+                                               {6, 5},   {7, 0},   {8, 0},     {9, 0},    {10, 10},  {11, 8},
                                                {12, 3},  {13, 0},  {14, 1500}, {15, 800}, {16, 125}, {17, 0}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(p->GetProp(18), 0);
@@ -76,9 +76,15 @@ TEST_F(PlayerCardTest, PropertiesStartFromThePieceRow) {
 TEST_F(PlayerCardTest, PropertyChangesReachTheEventsAsTheirLowBits) {
     PlayerCard* p = place(11, 40);
     std::vector<std::string> events;
-    p->OnHPChanged += [&](std::uint32_t o, std::uint32_t n) { events.push_back("hp " + std::to_string(o) + ">" + std::to_string(n)); };
-    p->OnMaxHPChanged += [&](std::uint32_t o, std::uint32_t n) { events.push_back("max " + std::to_string(o) + ">" + std::to_string(n)); };
-    p->OnMPChanged += [&](std::uint32_t o, std::uint32_t n) { events.push_back("mp " + std::to_string(o) + ">" + std::to_string(n)); };
+    p->OnHPChanged += [&](std::uint32_t o, std::uint32_t n) {
+        events.push_back("hp " + std::to_string(o) + ">" + std::to_string(n));
+    };
+    p->OnMaxHPChanged += [&](std::uint32_t o, std::uint32_t n) {
+        events.push_back("max " + std::to_string(o) + ">" + std::to_string(n));
+    };
+    p->OnMPChanged += [&](std::uint32_t o, std::uint32_t n) {
+        events.push_back("mp " + std::to_string(o) + ">" + std::to_string(n));
+    };
     p->OnPropChanged += [&](std::int32_t k, float o, float n, std::int32_t r) {
         events.push_back("prop " + std::to_string(k) + " " + f(o) + ">" + f(n) + " " + std::to_string(r));
     };
@@ -87,8 +93,8 @@ TEST_F(PlayerCardTest, PropertyChangesReachTheEventsAsTheirLowBits) {
     c->ChangeProp(change(18, 0, 7));
     c->ChangeProp(change(0, 500, 600));
     c->ChangeProp(change(2, 0, -1));
-    EXPECT_THAT(events, ElementsAre("prop 1 500>4.29497e+09 3", "hp 500>0", "prop 18 0>7 3", "prop 0 500>600 3", "max 500>600",
-                                    "prop 2 0>-1 3", "mp 0>4294967295"));
+    EXPECT_THAT(events, ElementsAre("prop 1 500>4.29497e+09 3", "hp 500>0", "prop 18 0>7 3", "prop 0 500>600 3",
+                                    "max 500>600", "prop 2 0>-1 3", "mp 0>4294967295"));
     EXPECT_EQ(p->GetProp(1), 4294967296.0f);  // kept whole
     EXPECT_EQ(p->GetHP(), 0u);
     EXPECT_EQ(p->GetProp(18), 0);
@@ -97,7 +103,11 @@ TEST_F(PlayerCardTest, PropertyChangesReachTheEventsAsTheirLowBits) {
 
 TEST_F(PlayerCardTest, ServerFloatsNarrowSaturatingThenToTheirLowBits) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { float v; std::uint32_t low32; std::uint8_t low8; };
+    struct Case {
+        float v;
+        std::uint32_t low32;
+        std::uint8_t low8;
+    };
     for (const Case& k : {Case{nan, 0, 0}, Case{3.9f, 3, 3}, Case{300.5f, 300, 44}, Case{-1, 4294967295u, 255},
                           Case{4294967296.0f, 0, 0}, Case{1e30f, 4294967295u, 255}, Case{-1e30f, 0, 0}}) {
         SCOPED_TRACE(k.v);
@@ -180,7 +190,10 @@ TEST_F(PlayerCardTest, JumpsMoveFromTheCellAndTurn) {
 }
 
 TEST_F(PlayerCardTest, FirstPlacementFacesByBoardHalf) {
-    struct Case { std::int32_t cell; float angle; };
+    struct Case {
+        std::int32_t cell;
+        float angle;
+    };
     std::uint32_t id = 20;
     for (const Case& k : {Case{5, 180}, Case{31, 180}, Case{32, 0}, Case{63, 0}}) {
         SCOPED_TRACE(k.cell);
@@ -194,7 +207,11 @@ TEST_F(PlayerCardTest, FirstPlacementFacesByBoardHalf) {
 
 TEST_F(PlayerCardTest, DeathHidesAfterTheRowsDelayUnlessResetFirst) {
     // clientdisappeartime 1500; frames of 1/30 s after the death.
-    struct Case { int resetFrame; bool everHidden; bool shownAtEnd; };
+    struct Case {
+        int resetFrame;
+        bool everHidden;
+        bool shownAtEnd;
+    };
     for (const Case& k : {Case{0, true, false}, Case{30, false, true}, Case{60, true, true}}) {
         SCOPED_TRACE(k.resetFrame);
         PlayerCard* p = place(11, 40);
@@ -228,10 +245,11 @@ TEST_F(PlayerCardTest, SoundsOfPlacementAndCombine) {
     auto theirs = place(12, 40, kKnight, true, other);
     ASSERT_TRUE(theirs);
     audio.sounds.clear();
-    theirs->ChangeGrid(41);  // board 5 has no focus: the landing still sounds
+    theirs->ChangeGrid(41);               // board 5 has no focus: the landing still sounds
     theirs->PlayComposeEffect(kCompose);  // not the main role: no combine sound
     mine->PlayComposeEffect(kCompose);
-    EXPECT_THAT(audio.sounds, ElementsAre("Play_UI_landing@PlayerUID200_CardID12_CardConfigID1101", "Play_UI_compose_ST"));
+    EXPECT_THAT(audio.sounds,
+                ElementsAre("Play_UI_landing@PlayerUID200_CardID12_CardConfigID1101", "Play_UI_compose_ST"));
     EXPECT_EQ(count("Effect 9100"), 2u);
 }
 

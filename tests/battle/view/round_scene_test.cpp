@@ -101,11 +101,13 @@ TEST_F(RoundSceneTest, RetargetMissesAreReported) {
     rs->AddPlayerCard(root->CreatePlayerCard(100, card(99)), 50, 0);  // a piece the model does not hold
     auto rb = fight();
     rs->Setup(rb);
-    EXPECT_TRUE(log.contains("Setup card is null   checkerboardIdx:0   checkerboard CardCount:1  roundboardIdx:0"
-                             "roundboard CardCount:1 cardID:99"));
+    EXPECT_TRUE(
+        log.contains("Setup card is null   checkerboardIdx:0   checkerboard CardCount:1  roundboardIdx:0"
+                     "roundboard CardCount:1 cardID:99"));
     rb->Destroy();
-    EXPECT_TRUE(log.contains("OnRoundboradDestroyed card is null   roundboardIdx:0   roundboard CardCount:1"
-                             "  checkerboardIdx:0   checkerboard CardCount:1 cardID:99"));
+    EXPECT_TRUE(
+        log.contains("OnRoundboradDestroyed card is null   roundboardIdx:0   roundboard CardCount:1"
+                     "  checkerboardIdx:0   checkerboard CardCount:1 cardID:99"));
 }
 
 TEST_F(RoundSceneTest, TheResultAnimatesOneCampOnceAndEndsTheDrops) {
@@ -119,20 +121,44 @@ TEST_F(RoundSceneTest, TheResultAnimatesOneCampOnceAndEndsTheDrops) {
     frames(5);
     calls.clear();
     rb->BattleResult(1);
-    rb->BattleResult(1);  // one result per battle
+    rb->BattleResult(1);              // one result per battle
     EXPECT_EQ(count("own win"), 2u);  // camp 0 alive (31 and 34); 32 of camp 1 is alive too
     EXPECT_TRUE(rs->battleResult);
 }
 
 TEST_F(RoundSceneTest, DropsAreKeptUntilTheResultAndAgainAfterTheNextSetup) {
-    struct Step { const char* what; std::function<void()> act; size_t kept; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        size_t kept;
+    };
     auto rb = fight();
     std::vector<Step> steps = {
-        {"during the battle", [&] { rs->Setup(rb); rs->AddEquipment(kSword, 10); }, 1},
-        {"after the result", [&] { rb->BattleResult(2); rs->AddEquipment(kSword, 11); }, 1},
-        {"after the round board is gone", [&] { rb->Destroy(); rs->AddEquipment(kSword, 12); }, 1},
+        {"during the battle",
+         [&] {
+             rs->Setup(rb);
+             rs->AddEquipment(kSword, 10);
+         },
+         1},
+        {"after the result",
+         [&] {
+             rb->BattleResult(2);
+             rs->AddEquipment(kSword, 11);
+         },
+         1},
+        {"after the round board is gone",
+         [&] {
+             rb->Destroy();
+             rs->AddEquipment(kSword, 12);
+         },
+         1},
         {"a failed pick in that window", [&] { rs->OnPickItemFailed(kSword, 13); }, 1},
-        {"after the next setup", [&] { rs->Setup(fight()); rs->AddEquipment(kSword, 14); }, 2},
+        {"after the next setup",
+         [&] {
+             rs->Setup(fight());
+             rs->AddEquipment(kSword, 14);
+         },
+         2},
     };
     for (auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -219,7 +245,7 @@ TEST_F(RoundSceneFocusTest, TheCameraFocusWaitsForTheBoardModel) {
     scene(0)->Focus();  // before the model
     scene(3)->Focus();
     scene(3)->UnFocus();  // cancelled before the model came
-    scene(2)->Focus();  // its model never comes
+    scene(2)->Focus();    // its model never comes
     EXPECT_EQ(camParent(), nullptr);
     frames(5);
     EXPECT_EQ(camParent(), scene(0)->GetBindPoint("Camera"));

@@ -41,7 +41,9 @@ TEST_F(SceneScriptsTest, ScriptsWalkFromTheRootToAPieceAndOperate) {
         root:UnBattlePlayerCard(piece)
         return root.GridCount .. " " .. board:GetRoundIdx() .. " " .. moved .. " " .. hp .. " " .. seen[1] ..
                " " .. tostring(root:IsSelfRoundScene(board))
-    )").toString(), "64 0 45 500 11 true");
+    )")
+                  .toString(),
+              "64 0 45 500 11 true");
     EXPECT_EQ(ivrel->rpcMsg->methodName, "PlaceChessFromGridToSlotReq");
 }
 
@@ -53,7 +55,9 @@ TEST_F(SceneScriptsTest, TheBoardShapeIsReadOnlyForScripts) {
         local h = pcall(function() root.Height = 4 end)
         return tostring(w) .. " " .. tostring(h) .. " " .. root.Width .. " " .. root.Height .. " " .. root.GridCount ..
                " " .. root:XY2Grid(1, 2) .. " " .. root:Offset2Grid(root:Grid2Offset(17))
-    )").toString(), "false false 8 8 64 17 17");
+    )")
+                  .toString(),
+              "false false 8 8 64 17 17");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // stand-ins for the effect and animation players and the real effect pool for buff effects.
 #include "battle/view/skill_component.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "battle/view/animation_event_listener.h"
 #include "battle/view/effect_recycler.h"

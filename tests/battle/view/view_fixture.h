@@ -16,13 +16,13 @@
 #include "battle/model/main_player.h"
 #include "battle/model/player.h"
 #include "battle/model/roundboard_manager.h"
-#include "battle/view/game_scene_view.h"
 #include "battle/view/animation_component.h"
+#include "battle/view/game_scene_view.h"
 #include "battle/view/i_animation.h"
 #include "battle/view/i_effect.h"
 #include "battle/view/i_equipment.h"
-#include "battle/view/move_component.h"
 #include "battle/view/i_skill.h"
+#include "battle/view/move_component.h"
 #include "battle/view/player_card.h"
 #include "battle/view/round_scene.h"
 #include "battle/view/view_audio.h"
@@ -105,14 +105,14 @@ public:
 };
 
 constexpr int kMap = 8, kPlayer = 9, kEquipment = 10;
-constexpr std::uint32_t kKnight = 1101;   // full row
-constexpr std::uint32_t kBare = 1102;     // hp and mp 0, own animation driver
-constexpr std::uint32_t kNoRow = 1999;    // no row at all
+constexpr std::uint32_t kKnight = 1101;  // full row
+constexpr std::uint32_t kBare = 1102;    // hp and mp 0, own animation driver
+constexpr std::uint32_t kNoRow = 1999;   // no row at all
 constexpr std::uint32_t kSword = 501;
 constexpr std::uint32_t kCompose = 300;
-constexpr std::uint32_t kBoardModel = 7;  // "boards/b1": Origin at (10, 0, 0)
-constexpr std::uint32_t kBoardEmpty = 8;  // empty path
-constexpr std::uint32_t kBoardMissing = 9;  // a path with no template
+constexpr std::uint32_t kBoardModel = 7;      // "boards/b1": Origin at (10, 0, 0)
+constexpr std::uint32_t kBoardEmpty = 8;      // empty path
+constexpr std::uint32_t kBoardMissing = 9;    // a path with no template
 constexpr std::uint32_t kBoardNoCamera = 10;  // "boards/b2": Origin only
 
 inline const char* knightPrefab = R"({"name":"knight","layer":9,
@@ -126,7 +126,8 @@ inline const char* knightPrefab = R"({"name":"knight","layer":9,
 inline const char* barePrefab = R"({"name":"bare","layer":9,
   "components":[{"type":"test.OwnAnimation"},{"type":"test.RecordingParts"}]})";
 
-inline const char* boardPrefab = R"({"name":"b1","components":[{"type":"engine.BoxCollider","fields":{"size":[8,0.1,8]}}],"layer":8,
+inline const char* boardPrefab =
+    R"({"name":"b1","components":[{"type":"engine.BoxCollider","fields":{"size":[8,0.1,8]}}],"layer":8,
   "children":[{"name":"Origin","transform":{"position":[10,0,0]}},
               {"name":"Camera","transform":{"position":[14,10,-12]}},
               {"name":"UpBorder","transform":{"position":[0,0,2]}},

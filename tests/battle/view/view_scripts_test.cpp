@@ -63,7 +63,9 @@ TEST_F(ViewScriptsTest, ScriptsPickDragAndFocusThroughTheController) {
         c:BeginDrag()
         return near .. " " .. tostring(far) .. " " .. tostring(free) .. " " .. c.dragSpeed ..
                " " .. tostring(c == GameSceneView.CameraCtrl.Instance)
-    )").toString(), "piece nil true 0.5 true");
+    )")
+                  .toString(),
+              "piece nil true 0.5 true");
     EXPECT_FLOAT_EQ(ctrl->maxRayDistance, 5);
     EXPECT_TRUE(ctrl->draging);
     ASSERT_TRUE(ctrl->up);

@@ -1,12 +1,13 @@
 // The gateway's networks and plugin refresh, and the facade's checks, login flow and disposal.
+#include "net/gateway/belun_gateway.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/belun_test_util.h"
 #include "net/gateway/base_auth.h"
-#include "net/gateway/belun_gateway.h"
 #include "net/gateway/belun_heart_beat.h"
 #include "net/gateway/network_service.h"
+#include "support/belun_test_util.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ public:
     using BelunGateway::BelunGateway;
     std::vector<std::shared_ptr<API::Network::IHeartBeat>> heartBeats;
     int auths = 0;
-    std::shared_ptr<API::Network::IAuth> GetNetworkAuth(ChannelTypes type, const std::shared_ptr<ClientToken>& token) override {
+    std::shared_ptr<API::Network::IAuth> GetNetworkAuth(ChannelTypes type,
+                                                        const std::shared_ptr<ClientToken>& token) override {
         ++auths;
         return BelunGateway::GetNetworkAuth(type, token);
     }

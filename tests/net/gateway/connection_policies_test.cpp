@@ -1,25 +1,25 @@
 // Authentication, heartbeat, ping and reconnection plugins: the base policies and the gateway's.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <thread>
 
-#include "support/fake_network.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "net/gateway/base_auth.h"
 #include "net/gateway/base_reconnected.h"
 #include "net/gateway/belun_auth.h"
-#include "net/transport/belun_fragment.h"
 #include "net/gateway/belun_heart_beat.h"
-#include "net/rpc/belun_packer.h"
 #include "net/gateway/belun_ping.h"
 #include "net/gateway/belun_reconnection.h"
-#include "net/transport/channel.h"
-#include "net/transport/connection_exceptions.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/msg_service.h"
+#include "net/rpc/belun_packer.h"
 #include "net/rpc/network.h"
+#include "net/transport/belun_fragment.h"
+#include "net/transport/channel.h"
+#include "net/transport/connection_exceptions.h"
 #include "support/belun_network.h"
+#include "support/fake_network.h"
 #include "support/net_test_util.h"
 #include "support/network_fakes.h"
 
@@ -49,8 +49,12 @@ struct AuthProbe {
     int successes = 0;
     std::vector<std::exception_ptr> failures;
     void start(BaseAuth& auth) {
-        auth.Authorized([this](const engine::Value& p) { sent.push_back(p); return result; }, [this] { ++successes; },
-                        [this](std::exception_ptr e) { failures.push_back(e); });
+        auth.Authorized(
+            [this](const engine::Value& p) {
+                sent.push_back(p);
+                return result;
+            },
+            [this] { ++successes; }, [this](std::exception_ptr e) { failures.push_back(e); });
     }
 };
 
@@ -184,10 +188,10 @@ TEST(BelunAuth, TheHandshakeFrameForUid7AndTokenAb) {
     socket->script = nullptr;
     socket->last().inlineSend = true;
     socket->last().completeConnect();
-    const Bytes golden{0x0F, 0x00, 0x00, 0x00, 0x01, 0x00,                    // length 15, flags, id 1
-                       0x00,                                                  // Source
-                       0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        // UID
-                       0x02, 0x00, 'a', 'b'};                                 // token
+    const Bytes golden{0x0F, 0x00, 0x00, 0x00, 0x01, 0x00,              // length 15, flags, id 1
+                       0x00,                                            // Source
+                       0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // UID
+                       0x02, 0x00, 'a',  'b'};                          // token
     EXPECT_EQ(socket->last().sent(), golden);
     EXPECT_FALSE(net->Sendable());
     EXPECT_EQ(net->Send(engine::Value(Ping::Generate())), SendResults::Ignore);
@@ -301,11 +305,9 @@ TEST(BelunHeartBeat, MissTable) {
         bool disconnects;
     };
     const Case cases[] = {
-        {0, SendResults::Faild, 0, false},   {-1, SendResults::Faild, 0, false},
-        {1, SendResults::Faild, 1, false},   {2, SendResults::Ignore, 1, false},
-        {3, SendResults::Faild, 1, false},   {4, SendResults::Success, 1, false},
-        {4, SendResults::Pending, 1, false}, {4, SendResults::Faild, 1, true},
-        {9, SendResults::Ignore, 1, true},
+        {0, SendResults::Faild, 0, false},   {-1, SendResults::Faild, 0, false}, {1, SendResults::Faild, 1, false},
+        {2, SendResults::Ignore, 1, false},  {3, SendResults::Faild, 1, false},  {4, SendResults::Success, 1, false},
+        {4, SendResults::Pending, 1, false}, {4, SendResults::Faild, 1, true},   {9, SendResults::Ignore, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -392,7 +394,7 @@ TEST(BelunPing, AnswerMatchingAndExpiry) {
     for (int i = 0; i < 6; ++i) ping.Tick(0.f, 0.02f);  // 120 ms
     ping.AcceptPacket(engine::Value(answer));
     const int rtt = ping.Ping();
-    EXPECT_NEAR(rtt, 120, 1);  // the frame clock's millisecond granularity
+    EXPECT_NEAR(rtt, 120, 1);                                 // the frame clock's millisecond granularity
     ping.AcceptPacket(engine::Value(HeartBeat::Generate()));  // not a ping: ignored
     EXPECT_EQ(ping.Ping(), rtt);
     ping.Tick(0.f, 9.9f);
@@ -449,7 +451,8 @@ struct ReconnectingNetwork : testing::Test {
         net->SetPlugins(std::make_shared<nettest::FakePacker>());
         net->SetPlugins(std::make_shared<nettest::FakeAuth>());
         net->SetPlugins(reconnection);
-        net->OnClosed().add([this](API::Network::INetwork&, std::exception_ptr e) { events.push_back("closed " + what(e)); });
+        net->OnClosed().add(
+            [this](API::Network::INetwork&, std::exception_ptr e) { events.push_back("closed " + what(e)); });
         net->OnReconnected().add([this](API::Network::INetwork&) { events.push_back("reconnected"); });
     }
     void tick(float seconds) { net->Tick(seconds, seconds); }

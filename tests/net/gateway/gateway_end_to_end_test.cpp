@@ -1,14 +1,14 @@
 // End to end over loopback: HTTP login, the gateway connection with its handshake, heartbeats
 // and pings against the test gateway peer, reconnection and its limit.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 
-#include "support/belun_test_util.h"
-#include "net/stream/events.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "net/messages/handshake_messages.h"
+#include "net/stream/events.h"
+#include "support/belun_test_util.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ protected:
 
 TEST_F(GatewayEndToEnd, LoginVerifiedThenHeartbeatsAndPingsFlow) {
     int owner = 0;
-    Events::add("ClientVertifySucceedRet", &owner, [&](engine::Value) { w.trace.push_back("event ClientVertifySucceedRet"); });
+    Events::add("ClientVertifySucceedRet", &owner,
+                [&](engine::Value) { w.trace.push_back("event ClientVertifySucceedRet"); });
     w.belun->OnPacket().add([&](ChannelTypes, const engine::Value& p) {
         if (p.object<ClientVertifySucceedRet>()) w.trace.push_back("packet ClientVertifySucceedRet");
         if (auto ping = p.object<Ping>(); ping && ping->Id == 4242) w.trace.push_back("packet Ping 4242");
@@ -74,7 +75,8 @@ TEST_F(GatewayEndToEnd, ThePeerClosesAndTheClientReconnectsWithoutLosingBytes) {
     std::uint32_t x = 12345;
     for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);  // does not compress
     const auto frame = GatewayPeer::encodeFrame(500, noise, false, false);
-    for (int i = 0; i < 5; ++i) EXPECT_NE(w.belun->Send(frame, 0, static_cast<int>(frame.size())), API::Socket::SendResults::Faild);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(w.belun->Send(frame, 0, static_cast<int>(frame.size())), API::Socket::SendResults::Faild);
     // The peer can count the frames before the send completions have reached the counters.
     ASSERT_TRUE(w.stepUntil([&] { return peer.count(500) == 5 && w.belun->TotalSentBytes() >= 5000; }));
     const auto sent = w.belun->TotalSentBytes();
@@ -147,10 +149,21 @@ TEST(GatewayHostilePeer, Table) {
         Outcome outcome;
     };
     const Case cases[] = {
-        {"a length beyond any frame", [](GatewayPeer& p) { p.sendBytes({0xff, 0xff, 0xff, 0, 71, 0}); }, Outcome::Reconnected},
+        {"a length beyond any frame",
+         [](GatewayPeer& p) {
+             p.sendBytes({0xff, 0xff, 0xff, 0, 71, 0});
+         },
+         Outcome::Reconnected},
         {"a compressed frame that is no snappy block",
-         [](GatewayPeer& p) { p.sendBytes({5, 0, 0, 0x01, 71, 0, 0xff, 0xff, 0xff}); }, Outcome::Stays},
-        {"an unknown message id", [](GatewayPeer& p) { p.sendFrame(60000, {1, 2, 3}); }, Outcome::Stays},
+         [](GatewayPeer& p) {
+             p.sendBytes({5, 0, 0, 0x01, 71, 0, 0xff, 0xff, 0xff});
+         },
+         Outcome::Stays},
+        {"an unknown message id",
+         [](GatewayPeer& p) {
+             p.sendFrame(60000, {1, 2, 3});
+         },
+         Outcome::Stays},
         {"a reset", [](GatewayPeer& p) { p.resetConnection(); }, Outcome::Reconnected},
         {"an orderly close", [](GatewayPeer& p) { p.closeConnection(); }, Outcome::LoggedOut},
     };
@@ -164,19 +177,20 @@ TEST(GatewayHostilePeer, Table) {
         c.act(hostile);
         switch (c.outcome) {
             case Outcome::Reconnected:
-                EXPECT_TRUE(world.stepUntil([&] { return world.has("reconnected Gateway"); })) << testing::PrintToString(world.trace);
+                EXPECT_TRUE(world.stepUntil([&] { return world.has("reconnected Gateway"); }))
+                    << testing::PrintToString(world.trace);
                 EXPECT_EQ(hostile.accepted(), 2);
                 break;
-            case Outcome::Stays:
-                {
-                    int frames = 0;
-                    world.stepUntil([&] { return ++frames > 25; });  // 25 frames for whatever would follow
-                }
+            case Outcome::Stays: {
+                int frames = 0;
+                world.stepUntil([&] { return ++frames > 25; });  // 25 frames for whatever would follow
+            }
                 EXPECT_FALSE(world.has("reconnecting Gateway")) << testing::PrintToString(world.trace);
                 EXPECT_EQ(hostile.accepted(), 1);
                 break;
             case Outcome::LoggedOut:
-                EXPECT_TRUE(world.stepUntil([&] { return world.has("logout null"); })) << testing::PrintToString(world.trace);
+                EXPECT_TRUE(world.stepUntil([&] { return world.has("logout null"); }))
+                    << testing::PrintToString(world.trace);
                 EXPECT_FALSE(world.has("reconnecting Gateway"));
                 break;
         }
@@ -209,14 +223,17 @@ TEST(GatewayStress, RealHandshakesAgainstSendsFromTheMainThreadAndFromListeners)
         ASSERT_TRUE(w.stepUntil([&] {
             w.belun->Send(frame, 0, static_cast<int>(frame.size()));  // refused until verified
             return w.belun->IsLoggedIn();
-        })) << "round " << round << testing::PrintToString(w.trace);
+        })) << "round "
+            << round << testing::PrintToString(w.trace);
         peer.sendFrame(GatewayPeer::PingId, {0x92, 0x10, 0, 0, 1, 0, 0, 0});  // Id 4242
-        ASSERT_TRUE(w.stepUntil([&] { return pings == round + 1; })) << "round " << round << testing::PrintToString(w.trace);
+        ASSERT_TRUE(w.stepUntil([&] { return pings == round + 1; }))
+            << "round " << round << testing::PrintToString(w.trace);
         w.belun->Logout(nullptr);
         // The close waits for the queued frames to leave: the next login begins once it is done.
         ASSERT_TRUE(w.stepUntil([&] {
             return std::count(w.trace.begin(), w.trace.end(), "closed Gateway null") == round + 1;
-        })) << "round " << round << testing::PrintToString(w.trace);
+        })) << "round "
+            << round << testing::PrintToString(w.trace);
     }
     EXPECT_TRUE(peer.waitCount(500, kRounds));
 }

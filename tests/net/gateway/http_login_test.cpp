@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/login_test_util.h"
 #include "net/gateway/belun_login.h"
 #include "net/gateway/client_token.h"
 #include "net/gateway/net_address.h"
-#include "support/net_test_util.h"
 #include "support/login_server.h"
+#include "support/login_test_util.h"
+#include "support/net_test_util.h"
 #include "support/trusted_cert.h"
 
 namespace {
@@ -246,7 +246,8 @@ TEST(HttpRequestExceptionText, StatusTable) {
     using S = HttpStatusCode;
     EXPECT_EQ(HttpRequestException::GetHttpStatusCodeMsg(S::Unused),
               "Unused is a proposed extension to the HTTP/1.1 specification that is not fully specified.");
-    EXPECT_EQ(HttpRequestException::GetHttpStatusCodeMsg(S::PaymentRequired), "PaymentRequired is reserved for future use.");
+    EXPECT_EQ(HttpRequestException::GetHttpStatusCodeMsg(S::PaymentRequired),
+              "PaymentRequired is reserved for future use.");
     EXPECT_EQ(HttpRequestException::GetHttpStatusCodeMsg(S::InternalServerError),
               "InternalServerError indicates that a generic error has occurred on the server.");
     EXPECT_EQ(HttpRequestException::GetHttpStatusCodeMsg(static_cast<S>(499)), "Unknow http status code [499]");
@@ -295,7 +296,8 @@ TEST(ParseAddress, Table) {
         SCOPED_TRACE(c.uri.value_or("<null>"));
         std::optional<engine::IPEndPoint> got;
         std::exception_ptr error;
-        Net::ParseAddress(c.uri, [&](const engine::IPEndPoint& ep) { got = ep; }, [&](std::exception_ptr e) { error = e; });
+        Net::ParseAddress(
+            c.uri, [&](const engine::IPEndPoint& ep) { got = ep; }, [&](std::exception_ptr e) { error = e; });
         EXPECT_EQ(got.has_value(), c.ok);
         EXPECT_EQ(error != nullptr, !c.ok);
         if (c.ok && got) {
@@ -312,15 +314,17 @@ TEST(ParseAddress, Table) {
 
     // An error of the success callback goes to faild as well.
     error = nullptr;
-    Net::ParseAddress("127.0.0.1:1", [](const engine::IPEndPoint&) { throw engine::IOError("boom"); },
-                      [&](std::exception_ptr e) { error = e; });
+    Net::ParseAddress(
+        "127.0.0.1:1", [](const engine::IPEndPoint&) { throw engine::IOError("boom"); },
+        [&](std::exception_ptr e) { error = e; });
     EXPECT_EQ(what(error), "boom");
 }
 
 TEST(ParseAddress, ResolvesAHostName) {
     engine::Log::Capture log;
     std::optional<engine::IPEndPoint> got;
-    Net::ParseAddress("localhost:81", [&](const engine::IPEndPoint& ep) { got = ep; }, nullptr);
+    Net::ParseAddress(
+        "localhost:81", [&](const engine::IPEndPoint& ep) { got = ep; }, nullptr);
     ASSERT_TRUE(got.has_value());
     EXPECT_TRUE(got->Address == "127.0.0.1" || got->Address == "::1") << got->Address;
     EXPECT_EQ(got->Port, 81);
@@ -335,7 +339,8 @@ TEST(ParseAddress, RefusesWhatIsNoHostName) {
     }
     EXPECT_FALSE(Net::IsHostName(std::string(254, 'a')));
     EXPECT_FALSE(Net::IsHostName(std::string(64, 'a') + ".b"));
-    for (const std::string& host : std::vector<std::string>{"localhost", "gw-1.example.com", "a.b.", std::string(63, 'a') + ".b"})
+    for (const std::string& host :
+         std::vector<std::string>{"localhost", "gw-1.example.com", "a.b.", std::string(63, 'a') + ".b"})
         EXPECT_TRUE(Net::IsHostName(host)) << host;
 }
 

@@ -2,12 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_network.h"
-#include "net/stream/events.h"
-#include "net/messages/handshake_messages.h"
-#include "net/messages/msg_service.h"
 #include "net/gateway/network_service.h"
 #include "net/gateway/routing.h"
+#include "net/messages/handshake_messages.h"
+#include "net/messages/msg_service.h"
+#include "net/stream/events.h"
+#include "support/fake_network.h"
 #include "support/net_test_util.h"
 
 namespace {
@@ -54,9 +54,11 @@ TEST(NetworkManager, ErrorTexts) {
     auto maker = [](const std::string& name, const engine::IPEndPoint&) { return std::make_shared<FakeNetwork>(name); };
     m.Extend(" Fake ", maker);
     EXPECT_EQ(errorOf<engine::ArgumentError>([&] { m.Extend("Fake", maker); }), "[Fake] is already exists");
-    EXPECT_EQ(errorOf<engine::ArgumentNullError>([&] { m.Extend("", maker); }), "Param [extend] cannot be null or empty");
+    EXPECT_EQ(errorOf<engine::ArgumentNullError>([&] { m.Extend("", maker); }),
+              "Param [extend] cannot be null or empty");
     EXPECT_EQ(errorOf<engine::ArgumentNullError>([&] { m.Extend("Other", nullptr); }), "Param [maker] cannot be null");
-    EXPECT_EQ(errorOf<engine::ArgumentNullError>([&] { m.Make("Fake", std::nullopt); }), "Param [ipEndPoint] cannot be null");
+    EXPECT_EQ(errorOf<engine::ArgumentNullError>([&] { m.Make("Fake", std::nullopt); }),
+              "Param [ipEndPoint] cannot be null");
     EXPECT_EQ(errorOf<engine::KeyNotFoundError>([&] { m.Make(" Nope ", kAny); }), "[Nope] is not exists");
     EXPECT_EQ(errorOf<engine::KeyNotFoundError>([&] { m.Release("Nope"); }), "Network [Nope] is not exists");
     EXPECT_EQ(errorOf<engine::ArgumentNullError>([&] { m.Make("", kAny); }), "Param [extend] cannot be null or empty");
@@ -64,7 +66,8 @@ TEST(NetworkManager, ErrorTexts) {
 
 TEST(NetworkManager, ReleaseDisconnectsReportsAndStopsRouting) {
     auto manager = std::make_shared<Network::NetworkManager>();
-    manager->Extend("Fake", [](const std::string& name, const engine::IPEndPoint&) { return std::make_shared<FakeNetwork>(name); });
+    manager->Extend(
+        "Fake", [](const std::string& name, const engine::IPEndPoint&) { return std::make_shared<FakeNetwork>(name); });
     auto routing = RoutingService::Create(manager);
     std::vector<std::string> reports;
     manager->OnNetworkCreated().add([&](const Network::NetworkPtr& n) { reports.push_back("created " + n->Name()); });
@@ -97,7 +100,8 @@ TEST(Routing, RaisesTheCatalogueNameBeforeLaterSubscribers) {
     MsgService::Create();
     Events::center().recordMainThread();
     auto manager = std::make_shared<Network::NetworkManager>();
-    manager->Extend("Fake", [](const std::string& name, const engine::IPEndPoint&) { return std::make_shared<FakeNetwork>(name); });
+    manager->Extend(
+        "Fake", [](const std::string& name, const engine::IPEndPoint&) { return std::make_shared<FakeNetwork>(name); });
     auto routing = RoutingService::Create(manager);
     auto net = manager->Make("Fake", kAny);
     std::vector<std::string> order;

@@ -54,9 +54,9 @@ TEST(BattleMessages, NestedRecordsAsGoldenBytes) {
     action->set_heroid(4);
     action->set_opt(2);
     action->set_args(std::string("\x08\x09", 2));
-    EXPECT_EQ(wire(replay), (Bytes{0x08, 0x01, 0x10, 0x02, 0x1A, 0x0C,              // boardID, boardCfgID, frame
-                                   0x08, 0x03, 0x12, 0x08,                          // sequence, action
-                                   0x08, 0x04, 0x10, 0x02, 0x1A, 0x02, 0x08, 0x09})); // heroID, opt, args
+    EXPECT_EQ(wire(replay), (Bytes{0x08, 0x01, 0x10, 0x02, 0x1A, 0x0C,                 // boardID, boardCfgID, frame
+                                   0x08, 0x03, 0x12, 0x08,                             // sequence, action
+                                   0x08, 0x04, 0x10, 0x02, 0x1A, 0x02, 0x08, 0x09}));  // heroID, opt, args
 
     protoMsg::TeamMemberInfo member;
     member.set_uname("ab");

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
 
-#include "net/stream/event_center.h"
-#include "net/stream/events.h"
+#include <gtest/gtest.h>
+
 #include "net/messages/msg_service.h"
 #include "net/messages/space_messages.h"
+#include "net/stream/event_center.h"
+#include "net/stream/events.h"
 
 using namespace Morvek;
 
@@ -36,21 +36,36 @@ struct FixedEntry {
 };
 
 const FixedEntry kFixed[] = {
-    {1, "ClientVertifyReq", MsgTypes::Binary},       {2, "ClientVertifySucceedRet", MsgTypes::Binary},
-    {3, "ClientVertifyFailedRet", MsgTypes::Binary}, {4, "HeartBeat", MsgTypes::Binary},
-    {10, "MsgSyncRet", MsgTypes::Binary},            {24, "UserDuplicateLoginNotify", MsgTypes::Binary},
-    {31, "PropSyncClient", MsgTypes::Binary},        {32, "MainEntityGenerate", MsgTypes::Binary},
-    {42, "EnterAOI", MsgTypes::Binary},              {43, "LeaveAOI", MsgTypes::Binary},
-    {44, "AOIPosChange", MsgTypes::Binary},          {45, "EnterSpace", MsgTypes::Binary},
-    {46, "LeaveSpace", MsgTypes::Binary},            {47, "UserMove", MsgTypes::Raw},
-    {48, "SpaceEntityMsg", MsgTypes::Binary},        {49, "EntityPosSet", MsgTypes::Raw},
-    {58, "RPCMsg", MsgTypes::Binary},                {59, "SyncClock", MsgTypes::Binary},
-    {61, "SpaceUserConnect", MsgTypes::Binary},      {62, "SpaceUserConnectSucceedRet", MsgTypes::Binary},
-    {63, "SyncUserState", MsgTypes::Raw},            {64, "AOISyncUserState", MsgTypes::Raw},
-    {65, "AdjustUserState", MsgTypes::Raw},          {66, "EntityAOIS", MsgTypes::Binary},
-    {67, "EntityBaseProps", MsgTypes::Binary},       {68, "EntityEvent", MsgTypes::Binary},
-    {69, "AdjustStateRsp", MsgTypes::Raw},           {70, "HeartBeatResponse", MsgTypes::Binary},
-    {71, "Ping", MsgTypes::Binary},                  {1000, "RpcRequest", MsgTypes::Binary},
+    {1, "ClientVertifyReq", MsgTypes::Binary},
+    {2, "ClientVertifySucceedRet", MsgTypes::Binary},
+    {3, "ClientVertifyFailedRet", MsgTypes::Binary},
+    {4, "HeartBeat", MsgTypes::Binary},
+    {10, "MsgSyncRet", MsgTypes::Binary},
+    {24, "UserDuplicateLoginNotify", MsgTypes::Binary},
+    {31, "PropSyncClient", MsgTypes::Binary},
+    {32, "MainEntityGenerate", MsgTypes::Binary},
+    {42, "EnterAOI", MsgTypes::Binary},
+    {43, "LeaveAOI", MsgTypes::Binary},
+    {44, "AOIPosChange", MsgTypes::Binary},
+    {45, "EnterSpace", MsgTypes::Binary},
+    {46, "LeaveSpace", MsgTypes::Binary},
+    {47, "UserMove", MsgTypes::Raw},
+    {48, "SpaceEntityMsg", MsgTypes::Binary},
+    {49, "EntityPosSet", MsgTypes::Raw},
+    {58, "RPCMsg", MsgTypes::Binary},
+    {59, "SyncClock", MsgTypes::Binary},
+    {61, "SpaceUserConnect", MsgTypes::Binary},
+    {62, "SpaceUserConnectSucceedRet", MsgTypes::Binary},
+    {63, "SyncUserState", MsgTypes::Raw},
+    {64, "AOISyncUserState", MsgTypes::Raw},
+    {65, "AdjustUserState", MsgTypes::Raw},
+    {66, "EntityAOIS", MsgTypes::Binary},
+    {67, "EntityBaseProps", MsgTypes::Binary},
+    {68, "EntityEvent", MsgTypes::Binary},
+    {69, "AdjustStateRsp", MsgTypes::Raw},
+    {70, "HeartBeatResponse", MsgTypes::Binary},
+    {71, "Ping", MsgTypes::Binary},
+    {1000, "RpcRequest", MsgTypes::Binary},
     {1001, "RpcResponse", MsgTypes::Binary},
 };
 
@@ -168,11 +183,11 @@ TEST_F(Catalogue, SyncFailuresStopWithoutTheEvent) {
     int fired = 0;
     Events::add("MsgSyncRet", this, [&](std::shared_ptr<MsgSyncRet>) { ++fired; });
     const char* bad[] = {
-        R"({"3001":"A1","x":"B"})",       // key is no integer
-        R"({"3002":"A2","7":5})",         // value is no text
-        R"({"3003":"A3","65536":"C"})",   // id above 65,535
-        R"({"3004":"A4",)",               // malformed
-        R"(["3005"])",                    // not an object
+        R"({"3001":"A1","x":"B"})",      // key is no integer
+        R"({"3002":"A2","7":5})",        // value is no text
+        R"({"3003":"A3","65536":"C"})",  // id above 65,535
+        R"({"3004":"A4",)",              // malformed
+        R"(["3005"])",                   // not an object
     };
     for (const char* json : bad) {
         SCOPED_TRACE(json);
@@ -206,7 +221,8 @@ TEST_F(Catalogue, LookupsAreSafeWhileTheMapIsApplied) {
             std::string json = "{";
             for (int i = 0; i < 20; ++i) {
                 if (i) json += ",";
-                json += "\"" + std::to_string(2000 + (round + i) % 50) + "\":\"" + (i % 2 ? "ReplayData" : "Ping") + "\"";
+                json +=
+                    "\"" + std::to_string(2000 + (round + i) % 50) + "\":\"" + (i % 2 ? "ReplayData" : "Ping") + "\"";
             }
             json += "}";
             MsgService::SyncMsg(syncRet(json));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "net/messages/entity_messages.h"
 #include "net/messages/handshake_messages.h"
@@ -141,43 +141,90 @@ DecodeCase decodeCase(const char* name, Bytes body, std::function<void(T&)> chec
 std::vector<DecodeCase> decodeCases() {
     return {
         decodeCase<ClientVertifySucceedRet>("ClientVertifySucceedRet", Bytes{1} + u64(2) + u64(3) + Bytes{4},
-            [](auto& m) { EXPECT_EQ(m.Source, 1); EXPECT_EQ(m.UID, 2u); EXPECT_EQ(m.SourceID, 3u); EXPECT_EQ(m.Type, 4); }),
-        decodeCase<Ping>("Ping", u32(3) + u32(4), [](auto& m) { EXPECT_EQ(m.Id, 3u); EXPECT_EQ(m.Timestamp, 4u); }),
+                                            [](auto& m) {
+                                                EXPECT_EQ(m.Source, 1);
+                                                EXPECT_EQ(m.UID, 2u);
+                                                EXPECT_EQ(m.SourceID, 3u);
+                                                EXPECT_EQ(m.Type, 4);
+                                            }),
+        decodeCase<Ping>("Ping", u32(3) + u32(4),
+                         [](auto& m) {
+                             EXPECT_EQ(m.Id, 3u);
+                             EXPECT_EQ(m.Timestamp, 4u);
+                         }),
         // Its text runs to the end of the body: the shortest layout is the two skipped bytes.
         decodeCase<MsgSyncRet>("MsgSyncRet", Bytes{0xEE, 0xEE}, [](auto& m) { EXPECT_EQ(m.msgSync, ""); }),
-        decodeCase<PropSyncClient>("PropSyncClient", u64(9) + u32(2) + u16(3) + Bytes{1, 2, 3}, [](auto& m) {
-            EXPECT_EQ(m.entityID, 9u); EXPECT_EQ(m.num, 2u); EXPECT_EQ(m.data.usedLength, 3); EXPECT_EQ(m.data[2], 3);
-        }),
-        decodeCase<MainEntityGenerate>("MainEntityGenerate", u64(1) + u32(2) + u16(1) + Bytes{9}, [](auto& m) {
-            EXPECT_EQ(m.entityID, 1u); EXPECT_EQ(m.propNum, 2u); EXPECT_EQ(m.properties, Bytes{9});
-        }),
-        decodeCase<EnterAOI>("EnterAOI", u64(1) + str("Player") + u16(2) + u16(1) + Bytes{9}, [](auto& m) {
-            EXPECT_EQ(m.entityID, 1u); EXPECT_EQ(m.entityType, "Player"); EXPECT_EQ(m.propNum, 2); EXPECT_EQ(m.properties, Bytes{9});
-        }),
+        decodeCase<PropSyncClient>("PropSyncClient", u64(9) + u32(2) + u16(3) + Bytes{1, 2, 3},
+                                   [](auto& m) {
+                                       EXPECT_EQ(m.entityID, 9u);
+                                       EXPECT_EQ(m.num, 2u);
+                                       EXPECT_EQ(m.data.usedLength, 3);
+                                       EXPECT_EQ(m.data[2], 3);
+                                   }),
+        decodeCase<MainEntityGenerate>("MainEntityGenerate", u64(1) + u32(2) + u16(1) + Bytes{9},
+                                       [](auto& m) {
+                                           EXPECT_EQ(m.entityID, 1u);
+                                           EXPECT_EQ(m.propNum, 2u);
+                                           EXPECT_EQ(m.properties, Bytes{9});
+                                       }),
+        decodeCase<EnterAOI>("EnterAOI", u64(1) + str("Player") + u16(2) + u16(1) + Bytes{9},
+                             [](auto& m) {
+                                 EXPECT_EQ(m.entityID, 1u);
+                                 EXPECT_EQ(m.entityType, "Player");
+                                 EXPECT_EQ(m.propNum, 2);
+                                 EXPECT_EQ(m.properties, Bytes{9});
+                             }),
         decodeCase<LeaveAOI>("LeaveAOI", u64(77), [](auto& m) { EXPECT_EQ(m.entityID, 77u); }),
         decodeCase<AOIPosChange>("AOIPosChange", u32(0xFFFFFFFF) + u16(1) + Bytes{5},
-            [](auto& m) { EXPECT_EQ(m.getNum(), -1); EXPECT_EQ(m.data, Bytes{5}); }),
-        decodeCase<EnterSpace>("EnterSpace", u64(5) + u32(6) + u64(7) + str("gw") + u32(8), [](auto& m) {
-            EXPECT_EQ(m.spaceID, 5u); EXPECT_EQ(m.mapID, 6u); EXPECT_EQ(m.entityID, 7u); EXPECT_EQ(m.outAddr, "gw"); EXPECT_EQ(m.timeStamp, 8u);
-        }),
+                                 [](auto& m) {
+                                     EXPECT_EQ(m.getNum(), -1);
+                                     EXPECT_EQ(m.data, Bytes{5});
+                                 }),
+        decodeCase<EnterSpace>("EnterSpace", u64(5) + u32(6) + u64(7) + str("gw") + u32(8),
+                               [](auto& m) {
+                                   EXPECT_EQ(m.spaceID, 5u);
+                                   EXPECT_EQ(m.mapID, 6u);
+                                   EXPECT_EQ(m.entityID, 7u);
+                                   EXPECT_EQ(m.outAddr, "gw");
+                                   EXPECT_EQ(m.timeStamp, 8u);
+                               }),
         decodeCase<SyncClock>("SyncClock", u32(1234), [](auto& m) { EXPECT_EQ(m.timeStamp, 1234u); }),
-        decodeCase<EntityAOIS>("EntityAOIS", u32(2) + u16(2) + Bytes{1, 7} + u16(1) + Bytes{0}, [](auto& m) {
-            EXPECT_EQ(m.num, 2); ASSERT_EQ(m.aoi_data.usedLength, 2);
-            EXPECT_EQ(m.aoi_data[0]->usedLength, 2); EXPECT_EQ((*m.aoi_data[0])[1], 7); EXPECT_EQ(m.aoi_data[1]->usedLength, 1);
-        }),
-        decodeCase<EntityBaseProps>("EntityBaseProps", u64(1) + u64(2) + Bytes{1} + u64(3) + u64(4) + Bytes{0}, [](auto& m) {
-            EXPECT_EQ(m.id, 1u); EXPECT_EQ(m.linkTarget, 2u); EXPECT_EQ(m.linkers.usedLength, 1); EXPECT_EQ(m.linkers[0], 3u);
-            EXPECT_EQ(m.commTarget, 4u); EXPECT_EQ(m.commers.usedLength, 0);
-        }),
-        decodeCase<EntityEvent>("EntityEvent", u64(3) + str("go") + u16(1) + Bytes{1}, [](auto& m) {
-            EXPECT_EQ(m.entityID, 3u); EXPECT_EQ(m.methodName, "go"); EXPECT_EQ(m.args, Bytes{1});
-        }),
-        decodeCase<RPCMsg>("RPCMsg", Bytes{2} + u64(8) + str("hit") + u16(2) + Bytes{13, 1}, [](auto& m) {
-            EXPECT_EQ(m.srvType, 2); EXPECT_EQ(m.entityID, 8u); EXPECT_EQ(m.methodName, "hit"); EXPECT_EQ(m.args, (Bytes{13, 1}));
-        }),
-        decodeCase<RpcResponse>("RpcResponse", u32(4) + u32(200), [](auto& m) {
-            EXPECT_EQ(m.RpcId(), 4); EXPECT_EQ(m.ResponseCode(), 200); EXPECT_TRUE(m.Result().isNil());
-        }),
+        decodeCase<EntityAOIS>("EntityAOIS", u32(2) + u16(2) + Bytes{1, 7} + u16(1) + Bytes{0},
+                               [](auto& m) {
+                                   EXPECT_EQ(m.num, 2);
+                                   ASSERT_EQ(m.aoi_data.usedLength, 2);
+                                   EXPECT_EQ(m.aoi_data[0]->usedLength, 2);
+                                   EXPECT_EQ((*m.aoi_data[0])[1], 7);
+                                   EXPECT_EQ(m.aoi_data[1]->usedLength, 1);
+                               }),
+        decodeCase<EntityBaseProps>("EntityBaseProps", u64(1) + u64(2) + Bytes{1} + u64(3) + u64(4) + Bytes{0},
+                                    [](auto& m) {
+                                        EXPECT_EQ(m.id, 1u);
+                                        EXPECT_EQ(m.linkTarget, 2u);
+                                        EXPECT_EQ(m.linkers.usedLength, 1);
+                                        EXPECT_EQ(m.linkers[0], 3u);
+                                        EXPECT_EQ(m.commTarget, 4u);
+                                        EXPECT_EQ(m.commers.usedLength, 0);
+                                    }),
+        decodeCase<EntityEvent>("EntityEvent", u64(3) + str("go") + u16(1) + Bytes{1},
+                                [](auto& m) {
+                                    EXPECT_EQ(m.entityID, 3u);
+                                    EXPECT_EQ(m.methodName, "go");
+                                    EXPECT_EQ(m.args, Bytes{1});
+                                }),
+        decodeCase<RPCMsg>("RPCMsg", Bytes{2} + u64(8) + str("hit") + u16(2) + Bytes{13, 1},
+                           [](auto& m) {
+                               EXPECT_EQ(m.srvType, 2);
+                               EXPECT_EQ(m.entityID, 8u);
+                               EXPECT_EQ(m.methodName, "hit");
+                               EXPECT_EQ(m.args, (Bytes{13, 1}));
+                           }),
+        decodeCase<RpcResponse>("RpcResponse", u32(4) + u32(200),
+                                [](auto& m) {
+                                    EXPECT_EQ(m.RpcId(), 4);
+                                    EXPECT_EQ(m.ResponseCode(), 200);
+                                    EXPECT_TRUE(m.Result().isNil());
+                                }),
     };
 }
 
@@ -226,7 +273,8 @@ namespace {
 
 Bytes aoiBatch(int num, int chunks) {
     Bytes b = u32(static_cast<std::uint32_t>(num));
-    for (int i = 0; i < chunks; ++i) b = b + u16(2) + Bytes{static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(i)};
+    for (int i = 0; i < chunks; ++i)
+        b = b + u16(2) + Bytes{static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(i)};
     return b;
 }
 

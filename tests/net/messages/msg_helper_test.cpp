@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "net/messages/msg_helper.h"
 
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "net/messages/battle_messages.pb.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/msg_service.h"
-#include "net/messages/msg_helper.h"
 
 using namespace Morvek;
 using engine::Value;
@@ -89,8 +90,13 @@ TEST_F(ArgCodec, UntypedPackingByRunTimeKind) {
 TEST_F(ArgCodec, UntypedPackingFailures) {
     auto unnamed = std::make_shared<protoMsg::ActionDied>();  // a record without an id
     const Value bad[] = {
-        Value(std::int8_t{1}), Value(), Value(glm::vec2(1, 2)), Value(std::make_shared<Ping>()),
-        Value(engine::ProtoPtr(unnamed)), Value(raw("ActionAddBuff", {})), Value(Bytes(70000)),
+        Value(std::int8_t{1}),
+        Value(),
+        Value(glm::vec2(1, 2)),
+        Value(std::make_shared<Ping>()),
+        Value(engine::ProtoPtr(unnamed)),
+        Value(raw("ActionAddBuff", {})),
+        Value(Bytes(70000)),
     };
     for (const Value& v : bad) {
         SCOPED_TRACE(v.kindName());
@@ -109,13 +115,13 @@ TEST_F(ArgCodec, TypedPackingConvertsToTheDeclaredTag) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {T::typeUint8, Value(2.5), Bytes{1, 2}},      // halves to even
+        {T::typeUint8, Value(2.5), Bytes{1, 2}},  // halves to even
         {T::typeUint8, Value(3.5), Bytes{1, 4}},
         {T::typeUint8, Value(2.5f), Bytes{1, 2}},
         {T::typeUint8, Value(2.51), Bytes{1, 3}},
-        {T::typeUint8, Value(300), kFailed},          // out of range
+        {T::typeUint8, Value(300), kFailed},  // out of range
         {T::typeUint8, Value(-1), kFailed},
-        {T::typeUint8, Value(255.5), kFailed},        // rounds to 256
+        {T::typeUint8, Value(255.5), kFailed},  // rounds to 256
         {T::typeUint8, Value(nan), kFailed},
         {T::typeUint8, Value(" 12 "), Bytes{1, 12}},  // text is parsed
         {T::typeUint8, Value("2.5"), kFailed},
@@ -177,20 +183,32 @@ TEST_F(ArgCodec, TypedPackingChecksTheDeclaredList) {
 }
 
 TEST_F(ArgCodec, UnpacksEveryTag) {
-    Bytes wire{1, 7, 5, 0xFF, 2, 1, 2, 3, 1, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 0, 6, 0xFE, 0xFF,
-               7, 1, 0, 0, 0, 8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9, 0, 0, 0x80, 0x3F,
-               10, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 11, 2, 0, 'a', 'b', 12, 1, 0, 9, 13, 2,
-               15, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 16, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40,
-               17, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0,
-               18, 2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-               0, 19, 0xFF};  // skipped tags
+    Bytes wire{1,    7,    5,    0xFF, 2,   1,    2,    3,    1,    0,  0,  0,   4,    1,    0,    0,    0,
+               0,    0,    0,    0,    6,   0xFE, 0xFF, 7,    1,    0,  0,  0,   8,    0xFF, 0xFF, 0xFF, 0xFF,
+               0xFF, 0xFF, 0xFF, 0xFF, 9,   0,    0,    0x80, 0x3F, 10, 0,  0,   0,    0,    0,    0,    0xF0,
+               0x3F, 11,   2,    0,    'a', 'b',  12,   1,    0,    9,  13, 2,   15,   0,    0,    0x80, 0x3F,
+               0,    0,    0,    0x40, 16,  0,    0,    0x80, 0x3F, 0,  0,  0,   0x40, 0,    0,    0x40, 0x40,
+               17,   1,    0,    0,    0,   5,    0,    0,    0,    0,  0,  0,   0,    18,   2,    0,    0,
+               0,    1,    0,    0,    0,   0xFF, 0xFF, 0xFF, 0xFF, 0,  19, 0xFF};  // skipped tags
     engine::ValueList args;
     ASSERT_TRUE(MsgHelper::ArgsUnpack(wire, args, false));
     const engine::ValueList expected{
-        Value(std::uint8_t{7}), Value(std::uint8_t{255}),  // tag 5 reads unsigned
-        Value(std::uint16_t{513}), Value(std::uint32_t{1}), Value(std::uint64_t{1}), Value(std::int16_t{-2}),
-        Value(std::int32_t{1}), Value(std::int64_t{-1}), Value(1.0f), Value(1.0), Value("ab"), Value(Bytes{9}),
-        Value(true), Value(glm::vec2(1, 2)), Value(glm::vec3(1, 2, 3)), Value(std::vector<std::uint64_t>{5}),
+        Value(std::uint8_t{7}),
+        Value(std::uint8_t{255}),  // tag 5 reads unsigned
+        Value(std::uint16_t{513}),
+        Value(std::uint32_t{1}),
+        Value(std::uint64_t{1}),
+        Value(std::int16_t{-2}),
+        Value(std::int32_t{1}),
+        Value(std::int64_t{-1}),
+        Value(1.0f),
+        Value(1.0),
+        Value("ab"),
+        Value(Bytes{9}),
+        Value(true),
+        Value(glm::vec2(1, 2)),
+        Value(glm::vec3(1, 2, 3)),
+        Value(std::vector<std::uint64_t>{5}),
         Value(std::vector<std::uint64_t>{1, 4294967295u}),
     };
     EXPECT_EQ(args, expected);
@@ -205,12 +223,14 @@ TEST_F(ArgCodec, UnpacksEveryTag) {
 
 TEST_F(ArgCodec, UnpackingBadInput) {
     engine::ValueList args;
-    for (const Bytes& cut : {Bytes{7, 1, 0, 0}, Bytes{11, 5, 0, 'a'}, Bytes{14, 0xD0, 0x07, 3, 0, 8}, Bytes{16, 0, 0, 0x80, 0x3F}}) {
+    for (const Bytes& cut :
+         {Bytes{7, 1, 0, 0}, Bytes{11, 5, 0, 'a'}, Bytes{14, 0xD0, 0x07, 3, 0, 8}, Bytes{16, 0, 0, 0x80, 0x3F}}) {
         EXPECT_THROW(MsgHelper::ArgsUnpack(cut, args, true), engine::EndOfStreamError);
     }
     // A slice count from the peer that the bytes cannot hold fails before anything is allocated.
     EXPECT_THROW(MsgHelper::ArgsUnpack(Bytes{17, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, args, true), engine::EndOfStreamError);
-    EXPECT_THROW(MsgHelper::ArgsUnpack(Bytes{18, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, args, true), engine::EndOfStreamError);
+    EXPECT_THROW(MsgHelper::ArgsUnpack(Bytes{18, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, args, true),
+                 engine::EndOfStreamError);
 }
 
 TEST_F(ArgCodec, RecordArgumentsKeptOrDecoded) {
@@ -264,8 +284,8 @@ TEST(Arr, CutDropsFromEitherEnd) {
         std::vector<int> out;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4}, 1, {2, 3, 4}}, {{1, 2, 3, 4}, -1, {1, 2, 3}}, {{1, 2, 3, 4}, 0, {1, 2, 3, 4}},
-        {{1, 2, 3, 4}, 4, {}},        {{1, 2, 3, 4}, -9, {}},         {{}, 2, {}},
+        {{1, 2, 3, 4}, 1, {2, 3, 4}},  {{1, 2, 3, 4}, -1, {1, 2, 3}}, {{1, 2, 3, 4}, 0, {1, 2, 3, 4}},
+        {{1, 2, 3, 4}, 4, {}},         {{1, 2, 3, 4}, -9, {}},        {{}, 2, {}},
         {{1, 2}, -2147483647 - 1, {}},
     };
     for (const Case& c : cases) {

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "net/rpc/belun_packer.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/msg_service.h"
+#include "net/rpc/belun_packer.h"
 #include "net/rpc/network.h"
 #include "support/belun_network.h"
 #include "support/net_test_util.h"

@@ -6,13 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net/rpc/network.h"
 #include "net/transport/belun_fragment.h"
 #include "net/transport/channel.h"
-#include "net/rpc/network.h"
 #include "net/transport/socket_connector.h"
+#include "support/loopback_peer.h"
 #include "support/net_test_util.h"
 #include "support/network_fakes.h"
-#include "support/loopback_peer.h"
 
 namespace {
 
@@ -78,8 +78,9 @@ TEST(NetworkLoopback, EverythingIsDeliveredOnTheTickingThread) {
 
     std::vector<std::string> rpc;
     g.net->Rpc("sum", {engine::Value(1)})
-        .Send<std::int32_t>(std::function<void(std::int32_t)>([&](std::int32_t r) { rpc.push_back(std::to_string(r)); }),
-                            std::function<void(RpcStatesCode)>());
+        .Send<std::int32_t>(
+            std::function<void(std::int32_t)>([&](std::int32_t r) { rpc.push_back(std::to_string(r)); }),
+            std::function<void(RpcStatesCode)>());
     peer.send(responseFrame(1, 200, 3));
     // The peer closes in the middle of a frame.
     Bytes half = textFrame("never");
@@ -99,7 +100,8 @@ TEST(NetworkLoopback, HandshakesOnIoThreadsAgainstSendsFromTheMainThread) {
     struct EchoAuth : FakeAuth {
         bool Acceptable(const engine::Value& packet) override {
             auto t = packet.object<TextMsg>();
-            if (t && t->text == "hello") return FakeAuth::Acceptable(engine::Value(std::make_shared<TextMsg>("welcome")));
+            if (t && t->text == "hello")
+                return FakeAuth::Acceptable(engine::Value(std::make_shared<TextMsg>("welcome")));
             return true;
         }
     };

@@ -1,3 +1,5 @@
+#include "net/rpc/network.h"
+
 #include <future>
 #include <thread>
 
@@ -6,7 +8,6 @@
 
 #include "net/transport/belun_fragment.h"
 #include "net/transport/channel.h"
-#include "net/rpc/network.h"
 #include "support/net_test_util.h"
 #include "support/network_fakes.h"
 
@@ -202,7 +203,7 @@ TEST_F(NetworkTest, MissedHeartbeatsCountAcrossSilenceOnly) {
     usePlugins();
     auto heartBeat = std::make_shared<FakeHeartBeat>();
     net->SetPlugins(heartBeat);
-    connectAndHandshake();  // 0.5 s of silence already counted by the channel
+    connectAndHandshake();                // 0.5 s of silence already counted by the channel
     for (int i = 0; i < 17; ++i) tick();  // 9 s in all: misses at 3, 6, 9
     EXPECT_THAT(heartBeat->counts, ElementsAre(1, 2, 3));
     serverSends(textFrame("news"));
@@ -252,8 +253,8 @@ TEST_F(NetworkTest, ByteAndObjectSends) {
     junk.insert(junk.end(), frame.begin(), frame.end());
     ASSERT_EQ(junk.size(), 12u);
     EXPECT_EQ(net->Send(nullptr, 0, 0, 0), SendResults::Ignore);  // the null array, connected or not
-    EXPECT_EQ(net->Send(Bytes{}), SendResults::Faild);             // not connected
-    connectAndHandshake();  // no plugins: connected at once
+    EXPECT_EQ(net->Send(Bytes{}), SendResults::Faild);            // not connected
+    connectAndHandshake();                                        // no plugins: connected at once
     EXPECT_TRUE(net->Connected());
     EXPECT_EQ(net->Send(nullptr, 0, 0, 0), SendResults::Ignore);
     EXPECT_EQ(net->Send(Bytes{}), SendResults::Success);
@@ -351,7 +352,8 @@ TEST_F(NetworkTest, DeliveriesRunWithNoNetworkLockHeld) {
     std::future_status other = std::future_status::deferred;
     SendResults fromHandler = SendResults::Faild;
     net->OnPacket().add([&](INetwork&, const engine::Value&) {
-        auto send = std::async(std::launch::async, [&] { return net->Send(engine::Value(std::make_shared<TextMsg>("other"))); });
+        auto send = std::async(std::launch::async,
+                               [&] { return net->Send(engine::Value(std::make_shared<TextMsg>("other"))); });
         other = send.wait_for(std::chrono::seconds(5));
         fromHandler = net->Send(engine::Value(std::make_shared<TextMsg>("reply")));
     });

@@ -1,22 +1,22 @@
-#include <gtest/gtest.h>
-
 #include <set>
 #include <thread>
 
-#include "net/transport/belun_fragment.h"
-#include "net/rpc/belun_packer.h"
-#include "net/messages/binary_packer.h"
-#include "net/stream/event_center.h"
-#include "net/stream/events.h"
-#include "net/messages/filter_chain.h"
-#include "net/transport/header.h"
+#include <gtest/gtest.h>
+
 #include "net/messages/battle_messages.pb.h"
+#include "net/messages/binary_packer.h"
+#include "net/messages/filter_chain.h"
 #include "net/messages/handshake_messages.h"
 #include "net/messages/msg_service.h"
+#include "net/messages/raw_proto.h"
 #include "net/messages/rpc_request.h"
 #include "net/messages/rpc_response.h"
 #include "net/messages/space_messages.h"
-#include "net/messages/raw_proto.h"
+#include "net/rpc/belun_packer.h"
+#include "net/stream/event_center.h"
+#include "net/stream/events.h"
+#include "net/transport/belun_fragment.h"
+#include "net/transport/header.h"
 
 using namespace Morvek;
 using Bytes = std::vector<std::uint8_t>;
@@ -82,10 +82,11 @@ TEST(FilterChainTest, RunsFiltersInOrderUntilOneStops) {
 
 TEST(FilterChainTest, CallingNextTwiceSkipsAFilter) {
     Chain chain;
-    chain.Add([](int v, const Chain::NextFn& next) {
-             std::string first = next(v);
-             return first + "|" + next(v);
-         })
+    chain
+        .Add([](int v, const Chain::NextFn& next) {
+            std::string first = next(v);
+            return first + "|" + next(v);
+        })
         .Add([](int, const Chain::NextFn&) { return std::string("B"); })
         .Add([](int, const Chain::NextFn&) { return std::string("C"); });
     EXPECT_EQ(chain.Do(0), "B|C");
@@ -93,16 +94,16 @@ TEST(FilterChainTest, CallingNextTwiceSkipsAFilter) {
 
 TEST(FilterChainTest, NestedRunsKeepTheirOwnPlaceAndFinalStep) {
     Chain chain;
-    chain.Add([&chain](int v, const Chain::NextFn& next) {
-             if (v == 0) {
-                 std::string inner = chain.Do(1, [](int) { return std::string("inner-final"); });
-                 return "outer(" + inner + ")+" + next(v);
-             }
-             return next(v);
-         })
+    chain
+        .Add([&chain](int v, const Chain::NextFn& next) {
+            if (v == 0) {
+                std::string inner = chain.Do(1, [](int) { return std::string("inner-final"); });
+                return "outer(" + inner + ")+" + next(v);
+            }
+            return next(v);
+        })
         .Add([](int v, const Chain::NextFn& next) { return "f1[" + std::to_string(v) + "]" + next(v); });
-    EXPECT_EQ(chain.Do(0, [](int) { return std::string("outer-final"); }),
-              "outer(f1[1]inner-final)+f1[0]outer-final");
+    EXPECT_EQ(chain.Do(0, [](int) { return std::string("outer-final"); }), "outer(f1[1]inner-final)+f1[0]outer-final");
     // A filter that throws leaves the chain usable.
     Chain failing;
     failing.Add([](int, const Chain::NextFn&) -> std::string { throw engine::Error("boom"); });
@@ -173,8 +174,9 @@ TEST_F(Packers, ReportsWhatItCannotPackOrUnpack) {
     EXPECT_THROW(binaryOnly.Packed(window, pingInfo, engine::Value(1)), engine::InvalidCastError);
     EXPECT_EQ(errorOf([&] { binaryOnly.Packed(window, nullptr, engine::Value(1)); }),
               "No suitable protocol processor , sent model or unknow msgId");
-    EXPECT_EQ(errorOf([&] { binaryOnly.Packed(window, MsgService::Instance()->GetMsgByName("UserMove"), engine::Value(1)); }),
-              "No suitable protocol processor for [UserMove]");
+    EXPECT_EQ(
+        errorOf([&] { binaryOnly.Packed(window, MsgService::Instance()->GetMsgByName("UserMove"), engine::Value(1)); }),
+        "No suitable protocol processor for [UserMove]");
     ByteSegment tiny(buf, 0, 4);
     EXPECT_THROW(binaryOnly.Packed(tiny, pingInfo, engine::Value(std::make_shared<Ping>())), engine::EndOfStreamError);
 }
@@ -200,8 +202,18 @@ TEST_F(Packers, DeeplyNestedResponsesAreRefusedNotRecursedInto) {
     // Each response's result is another response, far deeper than any real reply.
     Bytes body;
     for (int i = 0; i < 2000; ++i) {
-        Bytes outer{1, 0, 0, 0, 200, 0, 0, 0, 0xE9, 0x03,
-                    static_cast<std::uint8_t>(body.size()), static_cast<std::uint8_t>(body.size() >> 8)};
+        Bytes outer{1,
+                    0,
+                    0,
+                    0,
+                    200,
+                    0,
+                    0,
+                    0,
+                    0xE9,
+                    0x03,
+                    static_cast<std::uint8_t>(body.size()),
+                    static_cast<std::uint8_t>(body.size() >> 8)};
         outer.insert(outer.end(), body.begin(), body.end());
         if (outer.size() > 60000) break;
         body = std::move(outer);

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net/rpc/network.h"
 #include "net/transport/belun_fragment.h"
 #include "net/transport/channel.h"
-#include "net/rpc/network.h"
 #include "support/net_test_util.h"
 #include "support/network_fakes.h"
 
@@ -42,7 +42,9 @@ struct RpcTest : testing::Test {
         if (timeout != 0) launch.SetTimeout(timeout);
         const int id = packer->nextId + 1;
         return launch.Send<engine::Value>(
-            [this, id](engine::Value r, const engine::Value&) { log.push_back("ok " + std::to_string(id) + " " + r.toString()); },
+            [this, id](engine::Value r, const engine::Value&) {
+                log.push_back("ok " + std::to_string(id) + " " + r.toString());
+            },
             [this, id](Code c, const engine::Value&) {
                 log.push_back("fail " + std::to_string(id) + " " + std::to_string(static_cast<int>(c)));
             });
@@ -52,8 +54,8 @@ struct RpcTest : testing::Test {
 
 TEST_F(RpcTest, DeadlinesAreStrictAndTimeoutZeroMeansThreeSeconds) {
     tick(1);
-    call();          // id 1, deadline t + 3
-    call("m", 5);    // id 2, deadline t + 5
+    call();                              // id 1, deadline t + 3
+    call("m", 5);                        // id 2, deadline t + 5
     for (int i = 0; i < 6; ++i) tick();  // clock exactly t + 3
     EXPECT_TRUE(log.empty());
     tick();
@@ -167,12 +169,14 @@ TEST_F(RpcTest, CallbacksMayStartCallsWhileTheTableIsWalked) {
 TEST_F(RpcTest, ALaunchGoesOutOncePerRpcAndRpcResetsIt) {
     auto& launch = net->Rpc("m", {}).SetTimeout(5).SetStates(engine::Value("st"));
     std::vector<std::string> states;
-    auto first = launch.Send<engine::Value>(NoSuccess(), [&](Code, const engine::Value& s) { states.push_back(s.toString()); });
+    auto first =
+        launch.Send<engine::Value>(NoSuccess(), [&](Code, const engine::Value& s) { states.push_back(s.toString()); });
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(launch.Send([] {}, [] {}), nullptr);
     EXPECT_EQ(packer->nextId, 1);
     EXPECT_EQ(&net->Rpc("n", {}), &launch);  // the same launcher, re-armed with time-out 0
-    launch.Send<engine::Value>(NoSuccess(), [&](Code, const engine::Value& s) { states.push_back("second " + s.toString()); });
+    launch.Send<engine::Value>(NoSuccess(),
+                               [&](Code, const engine::Value& s) { states.push_back("second " + s.toString()); });
     for (int i = 0; i < 7; ++i) tick();
     EXPECT_THAT(states, ElementsAre("second "));
     for (int i = 0; i < 4; ++i) tick();
@@ -181,16 +185,17 @@ TEST_F(RpcTest, ALaunchGoesOutOncePerRpcAndRpcResetsIt) {
 
 TEST_F(RpcTest, NoRequestFromThePackerFailsWith501AtOnce) {
     std::vector<int> codes;
-    auto handle = net->Rpc("none", {}).Send<int>(std::function<void(int)>(),
-                                                   std::function<void(Code)>([&](Code c) { codes.push_back(static_cast<int>(c)); }));
+    auto handle = net->Rpc("none", {}).Send<int>(std::function<void(int)>(), std::function<void(Code)>([&](Code c) {
+                                                     codes.push_back(static_cast<int>(c));
+                                                 }));
     EXPECT_EQ(handle, nullptr);
     EXPECT_THAT(codes, ElementsAre(501));
 }
 
 TEST_F(RpcTest, TypedResults) {
     std::vector<int> results;
-    net->Rpc("m", {}).Send<std::int32_t>(std::function<void(std::int32_t)>([&](std::int32_t r) { results.push_back(r); }),
-                                         std::function<void(Code)>());
+    net->Rpc("m", {}).Send<std::int32_t>(
+        std::function<void(std::int32_t)>([&](std::int32_t r) { results.push_back(r); }), std::function<void(Code)>());
     net->Rpc("m", {}).Send([] {}, nullptr);  // form 3 with no failure callback
     net->Rpc("m", {}).Send(nullptr, [] {});  // form 3 with no success callback
     net->Rpc("m", {}).Send<std::string>(std::function<void(std::string)>([&](std::string) { results.push_back(-1); }),

@@ -1,14 +1,14 @@
 #include "net/space/entity.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "net/stream/bytes_stream.h"
+#include <gtest/gtest.h>
+
 #include "net/messages/battle_messages.pb.h"
+#include "net/stream/bytes_stream.h"
 #include "platform/runtime/errors.h"
 
 namespace {
@@ -23,13 +23,34 @@ struct Block {
         ++count;
         return *this;
     }
-    Block& byte(std::uint8_t v) { s.WriteByte(v); return *this; }
-    Block& u32(std::uint32_t v) { s.WriteUInt32(v); return *this; }
-    Block& i32(std::int32_t v) { s.WriteInt32(v); return *this; }
-    Block& u64(std::uint64_t v) { s.WriteUInt64(v); return *this; }
-    Block& f32(float v) { s.WriteFloat(v); return *this; }
-    Block& f64(double v) { s.WriteDouble(v); return *this; }
-    Block& str(const std::string& v) { s.WriteString(v); return *this; }
+    Block& byte(std::uint8_t v) {
+        s.WriteByte(v);
+        return *this;
+    }
+    Block& u32(std::uint32_t v) {
+        s.WriteUInt32(v);
+        return *this;
+    }
+    Block& i32(std::int32_t v) {
+        s.WriteInt32(v);
+        return *this;
+    }
+    Block& u64(std::uint64_t v) {
+        s.WriteUInt64(v);
+        return *this;
+    }
+    Block& f32(float v) {
+        s.WriteFloat(v);
+        return *this;
+    }
+    Block& f64(double v) {
+        s.WriteDouble(v);
+        return *this;
+    }
+    Block& str(const std::string& v) {
+        s.WriteString(v);
+        return *this;
+    }
     Block& msg(const google::protobuf::Message& m) {
         const std::string b = m.SerializeAsString();
         s.WriteBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
@@ -42,17 +63,29 @@ TEST(EntityTest, InitDecodesEveryValueKind) {
     protoMsg::ChessData chess;
     chess.set_uid(12);
     Block b;
-    b.rec("flag", "bool").byte(2)
-        .rec("small", "int8").byte(0xFF)
-        .rec("BoardID", "uint8").byte(3)
-        .rec("delta", "int32").i32(-5)
-        .rec("HP", "uint32").u32(100)
-        .rec("big", "uint64").u64(1ull << 40)
-        .rec("speed", "float32").f32(1.5f)
-        .rec("exact", "float64").f64(0.25)
-        .rec("Name", "string").str("")
-        .rec("piece", "ChessData").msg(chess)
-        .rec("pos", "linmath.Vector2").f32(1).f32(2);
+    b.rec("flag", "bool")
+        .byte(2)
+        .rec("small", "int8")
+        .byte(0xFF)
+        .rec("BoardID", "uint8")
+        .byte(3)
+        .rec("delta", "int32")
+        .i32(-5)
+        .rec("HP", "uint32")
+        .u32(100)
+        .rec("big", "uint64")
+        .u64(1ull << 40)
+        .rec("speed", "float32")
+        .f32(1.5f)
+        .rec("exact", "float64")
+        .f64(0.25)
+        .rec("Name", "string")
+        .str("")
+        .rec("piece", "ChessData")
+        .msg(chess)
+        .rec("pos", "linmath.Vector2")
+        .f32(1)
+        .f32(2);
     Morvek::Entity e;
     Morvek::EntityInitData ctx{77, "Player", b.count, b.bytes()};
     e.init(&ctx);
@@ -184,7 +217,8 @@ TEST(EntityCreatorTest, RegistrationRulesAndCreation) {
     EXPECT_THROW(creator.createEntity("Unregistered", 3, 1, std::nullopt), engine::ArgumentNullError);
 
     auto& types = creator.protoTypes;
-    types.erase(std::remove_if(types.begin(), types.end(), [](auto& t) { return t.first == "TrackedType"; }), types.end());
+    types.erase(std::remove_if(types.begin(), types.end(), [](auto& t) { return t.first == "TrackedType"; }),
+                types.end());
 }
 
 }  // namespace

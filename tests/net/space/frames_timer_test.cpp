@@ -1,8 +1,8 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "net/space/frames.h"
 #include "net/space/timer.h"
@@ -124,7 +124,7 @@ TEST_F(TimerTest, CallbacksMayAddAndRemoveCalls) {
             ran.push_back("first");
             timer->removeDelayCall(second);  // due in the same step: does not run
             timer->delayCall([&] { ran.push_back("added"); }, 0);
-            timer->removeDelayCall(1);       // itself
+            timer->removeDelayCall(1);  // itself
         },
         0);
     second = timer->delayCall([&] { ran.push_back("second"); }, 0);

@@ -1,8 +1,5 @@
 #include "net/space/ivrel.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -11,12 +8,15 @@
 #include <thread>
 #include <vector>
 
-#include "net/space/frames.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "net/gateway/http_request_exception.h"
-#include "net/space/ivrel_debug.h"
-#include "net/space/lua_rpc.h"
 #include "net/messages/msg_const.h"
 #include "net/messages/msg_service.h"
+#include "net/space/frames.h"
+#include "net/space/ivrel_debug.h"
+#include "net/space/lua_rpc.h"
 #include "net/space/timer.h"
 #include "platform/engine/time.h"
 #include "support/session_test_util.h"
@@ -25,9 +25,9 @@ namespace {
 
 using namespace Morvek;
 using sessiontest::SessionWorld;
-using testsupport::GatewayPeer;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testsupport::GatewayPeer;
 using Bytes = std::vector<std::uint8_t>;
 
 std::vector<std::string> typeNames(const engine::GameObject* o) {
@@ -199,7 +199,9 @@ TEST(IvrelTest, ScriptRpcDefinitionsAndTheirErrors) {
     LuaRPC::Define(3, "bad", Bytes{200});
     EXPECT_EQ(errorOf([] { LuaRPC::Call(3, "bad", engine::ValueList{1}); }), "rpc serial error");
     LuaRPC::Clear();
-    EXPECT_EQ(errorOf([] { LuaRPC::Call(1, "f", engine::ValueList{5, "x"}); }),
+    EXPECT_EQ(errorOf([] {
+                  LuaRPC::Call(1, "f", engine::ValueList{5, "x"});
+              }),
               "serverType:1 funcName:f 未注册定义,请先在RpcDefine.lua中定义!");
 }
 
@@ -207,8 +209,7 @@ TEST(IvrelTest, OutOfSessionSendsFail) {
     SessionWorld s;
     EXPECT_EQ(s.ivrel->rpc(1, "f", engine::ValueList{1}), 3);
     EXPECT_EQ(s.ivrel->post("HeartBeat", {}), 3);
-    EXPECT_THROW(s.ivrel->rpc(1, "f", engine::ValueList{engine::Value(std::make_shared<HostThing>())}),
-                 engine::Error);
+    EXPECT_THROW(s.ivrel->rpc(1, "f", engine::ValueList{engine::Value(std::make_shared<HostThing>())}), engine::Error);
 }
 
 class IvrelSessionTest : public testing::Test {
@@ -261,10 +262,10 @@ TEST_F(IvrelSessionTest, DefinedScriptCallGoesOutAsTheGoldenRpcFrame) {
     LuaRPC::Define(1, "f", Bytes{7, 11});
     LuaRPC::Call(1, "f", engine::ValueList{5, "x"});
     ASSERT_TRUE(arrived(MsgConst::RPCMsgID, 1));
-    const Bytes frame{0x19, 0x00, 0x00, 0x00, 0x3A, 0x00,               // header: 23 + 2, RPCMsg (58)
-                      0x01,                                             // srvType
-                      0, 0, 0, 0, 0, 0, 0, 0,                           // entity id 0
-                      0x01, 0x00, 'f',                                  // method
+    const Bytes frame{0x19, 0x00, 0x00, 0x00, 0x3A, 0x00,           // header: 23 + 2, RPCMsg (58)
+                      0x01,                                         // srvType
+                      0,    0,    0,    0,    0,    0,    0,    0,  // entity id 0
+                      0x01, 0x00, 'f',                              // method
                       0x09, 0x00, 0x07, 0x05, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x00, 'x'};
     EXPECT_TRUE(contains(s.peer.rawReceived(), frame)) << testing::PrintToString(s.peer.rawReceived());
 
@@ -278,8 +279,8 @@ TEST_F(IvrelSessionTest, DefinedScriptCallGoesOutAsTheGoldenRpcFrame) {
     LuaRPC::Define(3, "u", Bytes{4});
     LuaRPC::Call(3, "u", engine::ValueList{std::int64_t{-2}});
     ASSERT_TRUE(arrived(MsgConst::RPCMsgID, 3));
-    const Bytes high{0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'u', 0x09, 0x00,
-                     0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Bytes high{0x03, 0,    0,    0,    0,    0,    0,    0,    0,    0x01, 0x00, 'u',
+                     0x09, 0x00, 0x04, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(lastBody(MsgConst::RPCMsgID), high);
     LuaRPC::Clear();
 }
@@ -287,10 +288,12 @@ TEST_F(IvrelSessionTest, DefinedScriptCallGoesOutAsTheGoldenRpcFrame) {
 TEST_F(IvrelSessionTest, RpcByRunTimeTypesAndPrePackedBytes) {
     EXPECT_TRUE(sent(s.ivrel->rpc(0x105, "g", engine::ValueList{std::uint8_t{9}})));
     ASSERT_TRUE(arrived(MsgConst::RPCMsgID, 1));
-    EXPECT_EQ(lastBody(MsgConst::RPCMsgID), (Bytes{0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'g', 0x02, 0x00, 0x01, 0x09}));
+    EXPECT_EQ(lastBody(MsgConst::RPCMsgID),
+              (Bytes{0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'g', 0x02, 0x00, 0x01, 0x09}));
     EXPECT_TRUE(sent(s.ivrel->rpc(2, "k", engine::Bytes{0x0D, 0x01})));
     ASSERT_TRUE(arrived(MsgConst::RPCMsgID, 2));
-    EXPECT_EQ(lastBody(MsgConst::RPCMsgID), (Bytes{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'k', 0x02, 0x00, 0x0D, 0x01}));
+    EXPECT_EQ(lastBody(MsgConst::RPCMsgID),
+              (Bytes{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'k', 0x02, 0x00, 0x0D, 0x01}));
 }
 
 class IvrelDebugTest : public testing::Test {
@@ -340,8 +343,9 @@ TEST_F(IvrelDebugTest, ErrorChainsAndTheHiddenToken) {
     lines();
     net.OnClosed(ChannelTypes::Gateway, outer);
     auto closed = lines();
-    closed.erase(std::remove_if(closed.begin(), closed.end(), [](auto& l) { return l.find("Space") != std::string::npos; }),
-                 closed.end());
+    closed.erase(
+        std::remove_if(closed.begin(), closed.end(), [](auto& l) { return l.find("Space") != std::string::npos; }),
+        closed.end());
     EXPECT_THAT(closed, ElementsAre("链接状态(Gateway)：<color=#ff0000>OnClosed</color>",
                                     "    Error(Gateway) : <color=#ff0000>outer</color>", "        StackTrace:",
                                     "    Error(Gateway) : <color=#ff0000>inner</color>", "        StackTrace:"));
@@ -379,7 +383,8 @@ protected:
     }
     bool answerNextPingWith(int ms) {
         const int before = s.peer.count(GatewayPeer::PingId);
-        for (int i = 0; i < 200 && !s.peer.waitCount(GatewayPeer::PingId, before + 1, std::chrono::milliseconds(50)); ++i)
+        for (int i = 0; i < 200 && !s.peer.waitCount(GatewayPeer::PingId, before + 1, std::chrono::milliseconds(50));
+             ++i)
             s.world.step(0.25);
         if (s.peer.count(GatewayPeer::PingId) <= before) return false;
         Bytes body;

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "net/space/frames.h"
 #include "net/messages/msg_const.h"
+#include "net/space/frames.h"
 #include "support/session_test_util.h"
 #include "support/space_test_util.h"
 

@@ -1,17 +1,17 @@
 #include "net/space/space.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "foundation/tdebug.h"
 #include "net/space/entity_creator.h"
+#include "net/space/frames.h"
 #include "net/stream/event_center.h"
 #include "net/stream/events.h"
-#include "net/space/frames.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -49,9 +49,12 @@ protected:
             return std::make_shared<RecordingRoundboard>(&managerCalls);
         });
         space.init();
-        space.onEntityEnterAOI += [this](std::shared_ptr<Entity> e) { trace.push_back("enterCb " + std::to_string(e->id)); };
-        space.onEntityLeaveAOI += [this](std::shared_ptr<Entity> e) { trace.push_back("leaveCb " + std::to_string(e->id)); };
-        Events::add("onEnterSpace", this, [this](std::uint32_t map) { trace.push_back("onEnterSpace " + std::to_string(map)); });
+        space.onEntityEnterAOI +=
+            [this](std::shared_ptr<Entity> e) { trace.push_back("enterCb " + std::to_string(e->id)); };
+        space.onEntityLeaveAOI +=
+            [this](std::shared_ptr<Entity> e) { trace.push_back("leaveCb " + std::to_string(e->id)); };
+        Events::add("onEnterSpace", this,
+                    [this](std::uint32_t map) { trace.push_back("onEnterSpace " + std::to_string(map)); });
         Events::add("onLeaveSpace", this, [this] { trace.push_back("onLeaveSpace"); });
         Events::add("on_RPCLuaEvent", this, [this](std::string name, EventArgs args) {
             lua.push_back(name);
@@ -138,7 +141,8 @@ TEST_F(SpaceTest, EnterAndLeaveOfTheMainRoleKeepIt) {
     generateMain(9);
     auto role = space.getMainRole();
     std::vector<std::string> changes;
-    role->onPropChange += [&](const std::string& n, const engine::Value&, const engine::Value&) { changes.push_back(n); };
+    role->onPropChange +=
+        [&](const std::string& n, const engine::Value&, const engine::Value&) { changes.push_back(n); };
     trace.clear();
     Props p;
     p.rec("HP", "uint32").u32(42);

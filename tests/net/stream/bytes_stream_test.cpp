@@ -1,16 +1,16 @@
 #include "net/stream/bytes_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 
 namespace {
 
-using Morvek::BytesStream;
 using engine::Bytes;
+using Morvek::BytesStream;
 
 Bytes usedOf(const BytesStream& s) { return s.GetUsedBytes(); }
 
@@ -24,10 +24,10 @@ TEST(BytesStream, GoldenBytes) {
     s.WriteBool(true);
     s.WriteFloat(-2.0f);
     s.WriteString("ab");
-    EXPECT_EQ(usedOf(s), (Bytes{0, 0, 0, 0, 0, 0, 0, 1,                   // big-endian 1
+    EXPECT_EQ(usedOf(s), (Bytes{0,    0,    0,    0,    0,    0,    0,    1,     // big-endian 1
                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE,  // big-endian -2
-                                1, 0, 0, 0, 0, 0, 0, 0,                   // UInt64 is little-endian
-                                0xFE, 0xFF, 0xFF, 0xFF, 2, 1, 1, 0, 0, 0, 0xC0, 2, 0, 'a', 'b'}));
+                                1,    0,    0,    0,    0,    0,    0,    0,     // UInt64 is little-endian
+                                0xFE, 0xFF, 0xFF, 0xFF, 2,    1,    1,    0,    0, 0, 0xC0, 2, 0, 'a', 'b'}));
 }
 
 TEST(BytesStream, ReadsAreLittleEndian) {

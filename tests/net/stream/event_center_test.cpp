@@ -1,23 +1,23 @@
 #include "net/stream/event_center.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/log.h"
 #include "platform/runtime/errors.h"
 
 namespace {
 
+using engine::Value;
+using engine::ValueList;
 using Morvek::EventArgs;
 using Morvek::EventCenter;
 using Morvek::Params;
-using engine::Value;
-using engine::ValueList;
 
 struct Msg : engine::Object {
     std::string typeName() const override { return "Test.Msg"; }
@@ -77,7 +77,8 @@ TEST_F(EventCenterTest, RemoveAndAddDuringAFiring) {
 
 TEST_F(EventCenterTest, RemovalsBetweenFiringsReachTheRightHandlers) {
     std::vector<int> handles;
-    for (int i = 0; i < 6; ++i) handles.push_back(center.add("e", &owner, [&, i] { calls.push_back(std::to_string(i)); }));
+    for (int i = 0; i < 6; ++i)
+        handles.push_back(center.add("e", &owner, [&, i] { calls.push_back(std::to_string(i)); }));
     center.add("other", &owner, [] {});
     center.remove(handles[1]);
     center.remove(handles[4]);
@@ -160,8 +161,9 @@ TEST_F(EventCenterTest, WrongArgumentCountIsLoggedAndTheOtherHandlersStillRun) {
     center.add("e", &owner, [&](Value, Value, Value, Value) { ++ran; });
     center.add("e", &owner, [&](Value, Value, Value, Value, Value) { ++ran; });
     center.add("e", &owner, [&](Params) { ++ran; });
-    const std::vector<std::string> all = {"EventMethod_0 参数不对!", "EventMethod_1 参数不对!", "EventMethod_2 参数不对!",
-                                          "EventMethod_3 参数不对!", "EventMethod_4 参数不对!", "EventMethod_5 参数不对!"};
+    const std::vector<std::string> all = {"EventMethod_0 参数不对!", "EventMethod_1 参数不对!",
+                                          "EventMethod_2 参数不对!", "EventMethod_3 参数不对!",
+                                          "EventMethod_4 参数不对!", "EventMethod_5 参数不对!"};
     for (int n = 0; n <= 5; ++n) {
         log.clear();
         ran = 0;
@@ -210,11 +212,13 @@ TEST_F(EventCenterTest, StrictArgumentTypes) {
 
 TEST_F(EventCenterTest, ClientHandlerShapes) {
     std::vector<std::string> seen;
-    center.add("RPC_RoundMatchList", &owner, [&](std::uint32_t r, std::string s) { seen.push_back(s + std::to_string(r)); });
+    center.add("RPC_RoundMatchList", &owner,
+               [&](std::uint32_t r, std::string s) { seen.push_back(s + std::to_string(r)); });
     center.add("on_RPCLuaEvent", &owner, [&](std::string name, EventArgs list) {
         seen.push_back(name + ":" + std::to_string(list ? list->size() : 99));
     });
-    center.add("updateMainRoleProp", &owner, [&](std::string k, Value a, Value b) { seen.push_back(k + a.toString() + b.toString()); });
+    center.add("updateMainRoleProp", &owner,
+               [&](std::string k, Value a, Value b) { seen.push_back(k + a.toString() + b.toString()); });
     center.add("RPC_PlayerDead", &owner, [&](std::uint64_t id) { seen.push_back(std::to_string(id)); });
     center.fire("RPC_RoundMatchList", ValueList{Value(std::uint32_t{3}), Value("r")});
     center.fire("on_RPCLuaEvent", ValueList{Value("RPC_x"), Value(ValueList{Value(1), Value(2)})});

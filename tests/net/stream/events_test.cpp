@@ -1,17 +1,17 @@
 #include "net/stream/events.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace {
 
+using engine::Value;
+using engine::ValueList;
 using Morvek::EventArgs;
 using Morvek::EventCenter;
 using Morvek::Events;
-using engine::Value;
-using engine::ValueList;
 
 class EventsTest : public ::testing::Test {
 public:
@@ -25,12 +25,13 @@ public:
 
 TEST_F(EventsTest, FacadeForwardsToTheOneCenter) {
     Events::add("events_test.pair", this, &EventsTest::onPair);
-    Events::add("events_test.count", this, [this](std::int32_t a, std::int32_t b) { seen.push_back(std::to_string(a + b)); });
+    Events::add("events_test.count", this,
+                [this](std::int32_t a, std::int32_t b) { seen.push_back(std::to_string(a + b)); });
     EXPECT_TRUE(Events::isReg("events_test.pair"));
     EXPECT_TRUE(Events::center().isReg("events_test.count"));
 
     Events::fire("events_test.pair", "RPC_x", Value(ValueList{Value(1)}));  // an array as one argument
-    Events::fire("events_test.count", ValueList{Value(2), Value(3)});      // a single array is the list
+    Events::fire("events_test.count", ValueList{Value(2), Value(3)});       // a single array is the list
     Events::fire("events_test.count", std::make_shared<ValueList>(ValueList{Value(4), Value(5)}));
     EXPECT_EQ(seen, (std::vector<std::string>{"RPC_x1", "5", "9"}));
 

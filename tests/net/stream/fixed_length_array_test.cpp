@@ -1,10 +1,10 @@
 #include "net/stream/fixed_length_array.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "net/stream/message_queue.h"
 #include "platform/runtime/errors.h"

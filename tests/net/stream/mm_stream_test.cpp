@@ -1,16 +1,16 @@
 #include "net/stream/mm_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 
 namespace {
 
+using engine::Bytes;
 using Morvek::FixedLengthArray;
 using Morvek::MMStream;
-using engine::Bytes;
 
 class MMStreamTest : public ::testing::Test {
 protected:
@@ -26,8 +26,8 @@ TEST_F(MMStreamTest, GoldenLittleEndianBytes) {
     s.WriteBool(false);
     s.WriteInt64(-2);
     s.WriteFloat(1.0f);
-    EXPECT_EQ(written(), (Bytes{0x02, 0x01, 0x00, 0x00, 0xFE, 0xFF, 0x01, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF,
-                                0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(written(), (Bytes{0x02, 0x01, 0x00, 0x00, 0xFE, 0xFF, 0x01, 0x00, 0xFE, 0xFF,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F}));
     s.Reset();
     s.WriteDouble(1.0);
     s.WriteUInt64(0x0102030405060708ull);
@@ -175,7 +175,7 @@ TEST(MMStream, FixedByteArrays) {
     fixed.set(std::vector<std::uint8_t>{1, 1, 1, 1}, -1);
     EXPECT_EQ(s.ReadFixByteArray(fixed), 5);
     EXPECT_EQ(fixed.usedLength, 3);
-    EXPECT_EQ(fixed.getArray(), (Bytes{7, 8, 9, 0}));  // the slot given up is blanked
+    EXPECT_EQ(fixed.getArray(), (Bytes{7, 8, 9, 0}));                   // the slot given up is blanked
     EXPECT_THROW(s.ReadFixByteArray(fixed), engine::EndOfStreamError);  // 5 > capacity 4
     EXPECT_EQ(fixed.usedLength, 3);
 

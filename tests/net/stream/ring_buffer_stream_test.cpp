@@ -1,16 +1,16 @@
 #include "net/stream/ring_buffer_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <numeric>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 
 namespace {
 
-using Morvek::RingBufferStream;
 using engine::Bytes;
+using Morvek::RingBufferStream;
 
 Bytes iota(size_t n, std::uint8_t from = 0) {
     Bytes b(n);
@@ -19,8 +19,8 @@ Bytes iota(size_t n, std::uint8_t from = 0) {
 }
 
 TEST(RingBufferStream, CapacityRounding) {
-    const std::pair<int, int> cases[] = {{-4, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 4}, {1000, 1024},
-                                         {65536, 65536}, {65537, 131072}};
+    const std::pair<int, int> cases[] = {{-4, 2}, {0, 2},       {1, 2},         {2, 2},
+                                         {3, 4},  {1000, 1024}, {65536, 65536}, {65537, 131072}};
     for (auto [req, cap] : cases) EXPECT_EQ(RingBufferStream(req, false).Capacity(), cap) << req;
     EXPECT_THROW(RingBufferStream((1 << 30) + 1, false), engine::ArgumentOutOfRangeError);
 }
@@ -80,7 +80,7 @@ TEST(RingBufferStream, WholeRingFromANonZeroIndex) {
 TEST(RingBufferStream, OffsetsAndShortForms) {
     RingBufferStream r(8, false);
     Bytes src = iota(6, 1);
-    EXPECT_EQ(r.Write(src, 4), 2);        // the rest of the array from 4
+    EXPECT_EQ(r.Write(src, 4), 2);  // the rest of the array from 4
     EXPECT_EQ(r.Write(src, 1, 2), 2);
     Bytes out(6, 0);
     EXPECT_EQ(r.Read(out, 2), 4);

@@ -1,3 +1,5 @@
+#include "net/transport/channel.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -7,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "net/transport/belun_fragment.h"
-#include "net/transport/channel.h"
-#include "support/net_test_util.h"
 #include "support/loopback_peer.h"
+#include "support/net_test_util.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ using Bytes = std::vector<std::uint8_t>;
 // A frame as it travels on the wire: length field = body + 2, flags, message id.
 Bytes wire(int msgId, const Bytes& body, std::uint8_t flags = 0) {
     const std::size_t len = body.size() + 2;
-    Bytes f{static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8), static_cast<std::uint8_t>(len >> 16),
-            flags, static_cast<std::uint8_t>(msgId), static_cast<std::uint8_t>(msgId >> 8)};
+    Bytes f{static_cast<std::uint8_t>(len),       static_cast<std::uint8_t>(len >> 8),
+            static_cast<std::uint8_t>(len >> 16), flags,
+            static_cast<std::uint8_t>(msgId),     static_cast<std::uint8_t>(msgId >> 8)};
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }
@@ -259,9 +261,8 @@ TEST_F(ChannelTest, SilenceIsReportedEveryIntervalUntilAFrameArrives) {
         Morvek::Channel::Channel ch(s, std::make_shared<Morvek::BelunFragment>(), tc.interval);
         std::vector<std::string> got;
         int t = 0;
-        ch.OnMissHeartBeat().add([&](IChannel&, int n) {
-            got.push_back("miss " + std::to_string(n) + " at " + std::to_string(t));
-        });
+        ch.OnMissHeartBeat().add(
+            [&](IChannel&, int n) { got.push_back("miss " + std::to_string(n) + " at " + std::to_string(t)); });
         ch.Tick(0, 5);  // not connected: counts nothing
         ch.Connect(nullptr);
         s->last().completeConnect();

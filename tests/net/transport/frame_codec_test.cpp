@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <random>
+
+#include <gtest/gtest.h>
 #include <snappy.h>
 
 #include "net/transport/belun_fragment.h"
@@ -39,9 +39,9 @@ void serverScramble(Bytes& b, std::size_t from) {
 }
 
 Bytes wireHeader(int length, int flags, int id) {
-    return {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+    return {static_cast<std::uint8_t>(length),       static_cast<std::uint8_t>(length >> 8),
             static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(flags),
-            static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8)};
+            static_cast<std::uint8_t>(id),           static_cast<std::uint8_t>(id >> 8)};
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
+#include "net/transport/socket_connector.h"
+
 #include <future>
 #include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "net/transport/socket_connector.h"
-#include "support/net_test_util.h"
 #include "support/loopback_peer.h"
+#include "support/net_test_util.h"
 
 namespace {
 
@@ -89,9 +90,7 @@ TEST_F(ConnectorTest, ConnectRaisesConnectingThenCallbackThenConnectedAndStartsR
 
 TEST_F(ConnectorTest, SendResultDependsOnState) {
     const Bytes msg = pattern(10);
-    auto sendAll = [&] {
-        return std::vector<SendResults>{c->Send(msg), c->Send(Bytes{}), c->Send(nullptr, 0, 0, 5)};
-    };
+    auto sendAll = [&] { return std::vector<SendResults>{c->Send(msg), c->Send(Bytes{}), c->Send(nullptr, 0, 0, 5)}; };
     using R = SendResults;
     EXPECT_THAT(sendAll(), ElementsAre(R::Faild, R::Success, R::Success));  // Initial
     c->Connect(nullptr);

@@ -25,8 +25,7 @@ TEST(AssetBundleManifest, KeepsOrderAndDirectDependencies) {
               (std::vector<std::string>{"common/shared.ab", "fx/tree.ab"}));
     EXPECT_TRUE(m->GetDirectDependencies("common/shared.ab").empty());
     EXPECT_TRUE(m->GetDirectDependencies("unknown.ab").empty());
-    EXPECT_EQ(m->GetAllDependencies("ui/panel/login.ab"),
-              (std::vector<std::string>{"common/shared.ab", "fx/tree.ab"}));
+    EXPECT_EQ(m->GetAllDependencies("ui/panel/login.ab"), (std::vector<std::string>{"common/shared.ab", "fx/tree.ab"}));
 }
 
 TEST(AssetBundleManifest, AllDependenciesEndOnCycles) {
@@ -45,8 +44,14 @@ TEST(AssetBundleManifest, RoundTripsThroughJson) {
 
 TEST(AssetBundleManifest, RefusesOtherShapes) {
     for (const char* bad : {
-             "", "not json", "[]", "{}", R"({"AssetBundles": {}})", R"({"AssetBundles": [1]})",
-             R"({"AssetBundles": [{}]})", R"({"AssetBundles": [{"name": ""}]})",
+             "",
+             "not json",
+             "[]",
+             "{}",
+             R"({"AssetBundles": {}})",
+             R"({"AssetBundles": [1]})",
+             R"({"AssetBundles": [{}]})",
+             R"({"AssetBundles": [{"name": ""}]})",
              R"({"AssetBundles": [{"name": 3}]})",
              R"({"AssetBundles": [{"name": "a", "dependencies": "b"}]})",
              R"({"AssetBundles": [{"name": "a", "dependencies": [null]}]})",
@@ -55,7 +60,7 @@ TEST(AssetBundleManifest, RefusesOtherShapes) {
          }) {
         EXPECT_THROW(parse(bad), engine::FormatError) << bad;
     }
-    std::string deep = R"({"AssetBundles": [{"name": "a", "x": )" + std::string(5000, '[') +
-                       std::string(5000, ']') + "}]}";
+    std::string deep =
+        R"({"AssetBundles": [{"name": "a", "x": )" + std::string(5000, '[') + std::string(5000, ']') + "}]}";
     EXPECT_THROW(parse(deep), engine::FormatError);
 }

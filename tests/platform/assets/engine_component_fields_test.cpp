@@ -1,7 +1,7 @@
 // The engine's own components take their fields from templates.
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "platform/assets/object_tree.h"
 #include "platform/engine/animator.h"
@@ -67,10 +67,10 @@ TEST(EngineComponentFieldsTest, BadAndUnknownFieldsWarnOnceEachAndTheRestApplies
     std::vector<std::string> warnings;
     for (auto& l : log.lines())
         if (l.text.find("fields of") != std::string::npos) warnings.push_back(l.text);
-    EXPECT_EQ(warnings, (std::vector<std::string>{
-                            "fields of engine.ParticleSystem in fx.prefab: field looping must be a bool",
-                            "fields of engine.ParticleSystem in fx.prefab: unknown field colour",
-                            "fields of engine.RigidBody in fx.prefab: unknown field mass"}));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"fields of engine.ParticleSystem in fx.prefab: field looping must be a bool",
+                                        "fields of engine.ParticleSystem in fx.prefab: unknown field colour",
+                                        "fields of engine.RigidBody in fx.prefab: unknown field mass"}));
     for (auto& l : log.lines())
         if (l.text.find("fields of") != std::string::npos) {
             EXPECT_EQ(l.level, engine::LogLevel::Warning) << l.text;

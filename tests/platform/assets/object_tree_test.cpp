@@ -77,8 +77,8 @@ TEST_F(ObjectTreeTest, InstantiatesTheTreeWithFieldsBeforeAwake) {
 }
 
 TEST_F(ObjectTreeTest, InstantiateNodeKeepsTheNameAndAnInactiveRootStaysAsleep) {
-    auto node = ObjectNode::fromJson(nlohmann::json::parse(
-        R"({"name": "n", "active": false, "components": [{"type": "Test.Labelled"}]})"));
+    auto node = ObjectNode::fromJson(
+        nlohmann::json::parse(R"({"name": "n", "active": false, "components": [{"type": "Test.Labelled"}]})"));
     GameObject* o = engine::assets::instantiateNode(node, nullptr);
     EXPECT_EQ(o->name(), "n");
     EXPECT_FALSE(o->activeSelf());
@@ -103,8 +103,8 @@ TEST_F(ObjectTreeTest, SceneDocumentsNameTheProjectsLayers) {
     engine::GameObject* board = world.find("board");
     ASSERT_TRUE(board);
     EXPECT_EQ(engine::LayerMask::LayerToName(board->layer()), "Map");
-    for (const char* layers : {R"([])", R"({"0": "Default"})", R"({"32": "X"})", R"({"8x": "X"})", R"({"8": ""})",
-                               R"({"8": 1})"})
+    for (const char* layers :
+         {R"([])", R"({"0": "Default"})", R"({"32": "X"})", R"({"8x": "X"})", R"({"8": ""})", R"({"8": 1})"})
         EXPECT_THROW(SceneAsset::parse("s", bytes(std::string(R"({"name": "S", "layers": )") + layers + "}")),
                      engine::FormatError)
             << layers;
@@ -118,14 +118,21 @@ TEST(ObjectTree, RoundTripsThroughJson) {
 
 TEST(ObjectTree, RefusesMalformedDocuments) {
     for (const char* bad : {
-             "", "{", "[]", R"({"active": true})", R"({"name": 1})", R"({"name": "a", "layer": 40})",
-             R"({"name": "a", "layer": 1.5})", R"({"name": "a", "active": 1})",
+             "",
+             "{",
+             "[]",
+             R"({"active": true})",
+             R"({"name": 1})",
+             R"({"name": "a", "layer": 40})",
+             R"({"name": "a", "layer": 1.5})",
+             R"({"name": "a", "active": 1})",
              R"({"name": "a", "transform": {"position": [1, 2]}})",
              R"({"name": "a", "transform": {"scale": [1, 2, "x"]}})",
              R"({"name": "a", "transform": {"position": [1e300, 0, 0]}})",
              R"({"name": "a", "components": [{"fields": {}}]})",
              R"({"name": "a", "components": [{"type": "T", "fields": []}]})",
-             R"({"name": "a", "children": {}})", R"({"name": "a", "children": [3]})",
+             R"({"name": "a", "children": {}})",
+             R"({"name": "a", "children": [3]})",
          }) {
         EXPECT_THROW(Template::parse("x.prefab", bytes(bad)), engine::FormatError) << bad;
     }

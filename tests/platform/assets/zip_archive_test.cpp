@@ -1,8 +1,8 @@
 #include "platform/assets/zip_archive.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "platform/assets/zip_writer.h"
 #include "platform/runtime/errors.h"

@@ -1,11 +1,11 @@
 #include "platform/assets/zip_entry_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "platform/assets/zip_writer.h"
 #include "platform/runtime/errors.h"

@@ -1,10 +1,9 @@
-#include "platform/engine/animator.h"
-
 #include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/animator.h"
 #include "platform/engine/debug_draw.h"
 #include "platform/engine/legacy_clip_player.h"
 #include "platform/engine/log.h"
@@ -249,12 +248,13 @@ TEST_F(TimelineTest, LoopEventsFireOncePerWrapAndHandlersMayChangeTheMachine) {
 
 TEST(AnimatorFieldsTest, BadTimelineValuesAreRefused) {
     World world;
-    for (const char* bad : {R"({"layers": [{"states": [{"name": "a", "length": 0}]}]})",
-                            R"({"layers": [{"states": [{"name": "a", "next": "b"}]}]})",
-                            R"({"layers": [{"states": [{"name": "a", "speedParameter": "nope"}]}]})",
-                            R"({"layers": [{"states": [{"name": "a", "events": [{"time": 1.5, "function": "F"}]}]}]})",
-                            R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a"}]}]}]})",
-                            R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a", "trigger": "t"}]}]}]})"}) {
+    for (const char* bad :
+         {R"({"layers": [{"states": [{"name": "a", "length": 0}]}]})",
+          R"({"layers": [{"states": [{"name": "a", "next": "b"}]}]})",
+          R"({"layers": [{"states": [{"name": "a", "speedParameter": "nope"}]}]})",
+          R"({"layers": [{"states": [{"name": "a", "events": [{"time": 1.5, "function": "F"}]}]}]})",
+          R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a"}]}]}]})",
+          R"({"layers": [{"states": [{"name": "a", "transitions": [{"to": "a", "trigger": "t"}]}]}]})"}) {
         auto* a = GameObject::create("m")->addComponent<Animator>();
         EXPECT_THROW(a->applyFields(nlohmann::json::parse(bad)), FormatError) << bad;
         EXPECT_EQ(a->layerCount(), 0) << bad;

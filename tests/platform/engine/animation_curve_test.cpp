@@ -1,9 +1,8 @@
 #include "platform/engine/animation_curve.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/errors.h"
@@ -18,7 +17,9 @@ TEST(AnimationCurve, HermiteBetweenKeysClampedOutside) {
 
     AnimationCurve ease({{1, 1, 0, 0}, {0, 0, 0, 0}});  // sorted on construction
     EXPECT_EQ(ease.keys().front().time, 0.f);
-    struct Case { float t, flat, linear; };
+    struct Case {
+        float t, flat, linear;
+    };
     AnimationCurve linear({{0, 0, 1, 1}, {1, 1, 1, 1}});
     for (Case c : {Case{-1, 0, 0}, {0, 0, 0}, {0.25f, 0.15625f, 0.25f}, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, {3, 1, 1}}) {
         EXPECT_NEAR(ease.Evaluate(c.t), c.flat, 1e-6f) << c.t;

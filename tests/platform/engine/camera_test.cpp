@@ -1,10 +1,9 @@
 #include "platform/engine/camera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"

@@ -66,7 +66,9 @@ TEST(DelayedCallCancelTest, CancelsAndLifecycle) {
         {"cancel one name", [](Caller* x) { x->cancelCall("Ping"); }, {"x.Pong@1", "y.Ping@1"}},
         {"cancel all of one", [](Caller* x) { x->cancelCalls(); }, {"y.Ping@1"}},
         {"disable keeps", [](Caller* x) { x->setEnabled(false); }, {"x.Ping@1", "x.Pong@1", "y.Ping@1"}},
-        {"deactivate keeps", [](Caller* x) { x->gameObject()->setActive(false); }, {"x.Ping@1", "x.Pong@1", "y.Ping@1"}},
+        {"deactivate keeps",
+         [](Caller* x) { x->gameObject()->setActive(false); },
+         {"x.Ping@1", "x.Pong@1", "y.Ping@1"}},
         {"destroy cancels", [](Caller* x) { destroyNow(x->gameObject()); }, {"y.Ping@1"}},
         {"destroy component cancels", [](Caller* x) { destroyNow(x); }, {"y.Ping@1"}},
     };

@@ -95,7 +95,7 @@ TEST(PhysicsTest, TriggerEnterOncePerPairToTheBodyObject) {
     zone->transform()->setParent(body->transform());
     zone->gameObject()->addComponent<TriggerProbe>();  // not the body: hears nothing
     BoxCollider* rock = box("rock", {5, 0, 0});
-    rock->gameObject()->addComponent<TriggerProbe>();  // not a trigger: hears nothing
+    rock->gameObject()->addComponent<TriggerProbe>();                   // not a trigger: hears nothing
     box("mine", {0, 0, 0})->transform()->setParent(body->transform());  // same body: no contact
 
     world.step(0.02);
@@ -126,7 +126,7 @@ TEST(PhysicsTest, OverlapOfTurnedBoxes) {
     EXPECT_TRUE(Physics::overlaps(*a, *b));
     a->transform()->setEulerAngles({0, 90, 0});  // a now lies along z
     EXPECT_FALSE(Physics::overlaps(*a, *b));
-    a->transform()->setEulerAngles({0, 45, 0});  // along (1, 0, -1)
+    a->transform()->setEulerAngles({0, 45, 0});    // along (1, 0, -1)
     b->transform()->setPosition({1.2f, 0, 1.2f});  // inside a's world bounds, clear of a itself
     EXPECT_FALSE(Physics::overlaps(*a, *b));
     b->transform()->setPosition({1.2f, 0, -1.2f});

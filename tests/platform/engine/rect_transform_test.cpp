@@ -27,7 +27,7 @@ struct Case {
     const char* name;
     std::function<void(RectTransform&)> place;
     Rect rect;
-    glm::vec2 local;      // local position x, y
+    glm::vec2 local;  // local position x, y
     glm::vec2 anchored;
 };
 
@@ -37,33 +37,57 @@ TEST(RectTransformTest, GeometryFollowsAnchorsPivotAndSize) {
     using A = RectTransform::Axis;
     const Case cases[] = {
         {"point anchors, centre pivot",
-         [](RectTransform& t) { t.setSizeDelta({100, 50}); t.setAnchoredPosition({10, 20}); },
-         {-50, -25, 100, 50}, {10, 20}, {10, 20}},
+         [](RectTransform& t) {
+             t.setSizeDelta({100, 50});
+             t.setAnchoredPosition({10, 20});
+         },
+         {-50, -25, 100, 50},
+         {10, 20},
+         {10, 20}},
         {"stretched with offsets",
          [](RectTransform& t) {
-             t.setAnchorMin({0, 0}); t.setAnchorMax({1, 1});
-             t.setOffsetMin({10, 10}); t.setOffsetMax({-10, -10});
+             t.setAnchorMin({0, 0});
+             t.setAnchorMax({1, 1});
+             t.setOffsetMin({10, 10});
+             t.setOffsetMax({-10, -10});
          },
-         {-90, -40, 180, 80}, {0, 0}, {0, 0}},
+         {-90, -40, 180, 80},
+         {0, 0},
+         {0, 0}},
         {"top-left anchor and pivot",
          [](RectTransform& t) {
-             t.setAnchorMin({0, 1}); t.setAnchorMax({0, 1}); t.setPivot({0, 1});
-             t.setSizeDelta({50, 20}); t.setAnchoredPosition({5, -5});
+             t.setAnchorMin({0, 1});
+             t.setAnchorMax({0, 1});
+             t.setPivot({0, 1});
+             t.setSizeDelta({50, 20});
+             t.setAnchoredPosition({5, -5});
          },
-         {0, -20, 50, 20}, {-95, 45}, {5, -5}},
+         {0, -20, 50, 20},
+         {-95, 45},
+         {5, -5}},
         {"size along one stretched axis",
          [](RectTransform& t) {
-             t.setAnchorMin({0, 0.5f}); t.setAnchorMax({1, 0.5f});
+             t.setAnchorMin({0, 0.5f});
+             t.setAnchorMax({1, 0.5f});
              t.setSizeWithCurrentAnchors(A::Horizontal, 150);
              t.setSizeWithCurrentAnchors(A::Vertical, 30);
          },
-         {-75, -15, 150, 30}, {0, 0}, {0, 0}},
+         {-75, -15, 150, 30},
+         {0, 0},
+         {0, 0}},
         {"pivot moved keeps the anchored position",
-         [](RectTransform& t) { t.setAnchoredPosition({7, 0}); t.setPivot({1, 0}); },
-         {-100, 0, 100, 100}, {7, 0}, {7, 0}},
+         [](RectTransform& t) {
+             t.setAnchoredPosition({7, 0});
+             t.setPivot({1, 0});
+         },
+         {-100, 0, 100, 100},
+         {7, 0},
+         {7, 0}},
         {"inset from the right edge",
          [](RectTransform& t) { t.setInsetAndSizeFromParentEdge(RectTransform::Edge::Right, 10, 40); },
-         {-20, -50, 40, 100}, {70, 0}, {-30, 0}},
+         {-20, -50, 40, 100},
+         {70, 0},
+         {-30, 0}},
     };
     for (const auto& c : cases) {
         engine::World world;

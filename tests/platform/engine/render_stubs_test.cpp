@@ -1,8 +1,7 @@
 #include "platform/engine/render_stubs.h"
 
-#include <gtest/gtest.h>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include "support/matrix_rows.h"
 

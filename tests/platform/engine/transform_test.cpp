@@ -1,11 +1,11 @@
 #include "platform/engine/transform.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/world.h"
@@ -30,9 +30,9 @@ TEST(TransformTest, EulerAnglesReadBackInRange) {
     struct Case {
         glm::vec3 set, read;
     } cases[] = {
-        {{0, 135, 0}, {0, 135, 0}},    {{0, -90, 0}, {0, 270, 0}},    {{0, 450, 0}, {0, 90, 0}},
-        {{0, 270, 0}, {0, 270, 0}},    {{100, 0, 0}, {80, 180, 180}}, {{-30, 0, 0}, {330, 0, 0}},
-        {{30, 200, 10}, {30, 200, 10}}, {{90, 30, 20}, {90, 10, 0}},  {{-90, 30, 20}, {270, 50, 0}},
+        {{0, 135, 0}, {0, 135, 0}},     {{0, -90, 0}, {0, 270, 0}},    {{0, 450, 0}, {0, 90, 0}},
+        {{0, 270, 0}, {0, 270, 0}},     {{100, 0, 0}, {80, 180, 180}}, {{-30, 0, 0}, {330, 0, 0}},
+        {{30, 200, 10}, {30, 200, 10}}, {{90, 30, 20}, {90, 10, 0}},   {{-90, 30, 20}, {270, 50, 0}},
         {{0, 180, 0}, {0, 180, 0}},
     };
     for (const auto& c : cases) {
@@ -137,15 +137,39 @@ TEST(TransformTest, WorldPoseFollowsEveryChangeUpTheChain) {
         const char* what;
         std::function<void()> change;
     } steps[] = {
-        {"top moves", [&] { top->setPosition({5, 0, 0}); }},
-        {"mid turns", [&] { mid->setLocalEulerAngles({0, 90, 0}); }},
-        {"top scales", [&] { top->setLocalScale({2, 1, 3}); }},
-        {"leaf's world position set", [&] { leaf->setPosition({0, 1, 0}); }},
-        {"leaf's world rotation set", [&] { leaf->setEulerAngles({10, 20, 30}); }},
-        {"mid turns again", [&] { mid->setRotation(engine::eulerToQuat({0, 0, 45})); }},
+        {"top moves",
+         [&] {
+             top->setPosition({5, 0, 0});
+         }},
+        {"mid turns",
+         [&] {
+             mid->setLocalEulerAngles({0, 90, 0});
+         }},
+        {"top scales",
+         [&] {
+             top->setLocalScale({2, 1, 3});
+         }},
+        {"leaf's world position set",
+         [&] {
+             leaf->setPosition({0, 1, 0});
+         }},
+        {"leaf's world rotation set",
+         [&] {
+             leaf->setEulerAngles({10, 20, 30});
+         }},
+        {"mid turns again",
+         [&] {
+             mid->setRotation(engine::eulerToQuat({0, 0, 45}));
+         }},
         {"mid moves under a rect, pose kept", [&] { mid->setParent(other, true); }},
-        {"the rect moves", [&] { other->setLocalPosition({0, 0, 7}); }},
-        {"the rect's anchored position", [&] { static_cast<engine::RectTransform*>(other)->setAnchoredPosition({3, 4}); }},
+        {"the rect moves",
+         [&] {
+             other->setLocalPosition({0, 0, 7});
+         }},
+        {"the rect's anchored position",
+         [&] {
+             static_cast<engine::RectTransform*>(other)->setAnchoredPosition({3, 4});
+         }},
         {"leaf to the root, local kept", [&] { leaf->setParent(nullptr, false); }},
         {"leaf under top again", [&] { leaf->setParent(top, false); }},
     };

@@ -1,10 +1,10 @@
 #include "platform/engine/world.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
@@ -332,7 +332,6 @@ TEST_F(WorldTest, TransformComposesParentPose) {
     EXPECT_EQ(c->transform()->localScale(), glm::vec3(2, 2, 2));
 }
 
-
 // A recorder whose steps may also act on the world, for the phase-order tests.
 struct Actor : Recorder {
     std::function<void(const char*)> act;
@@ -419,14 +418,13 @@ TEST_F(WorldTest, ComponentsAddedDuringAPhaseStartOnTheirFirstFrame) {
     trace.clear();
     world.step(0.001);
     // (the tag is set after the add, so awake and onEnable read "r")
-    EXPECT_THAT(trace, ElementsAre("a:start", "r:awake", "r:onEnable", "bs:start", "a:update", "r:awake",
-                                   "r:onEnable", "bs:update", "a:lateUpdate", "r:awake", "r:onEnable",
-                                   "bs:lateUpdate"));
+    EXPECT_THAT(trace, ElementsAre("a:start", "r:awake", "r:onEnable", "bs:start", "a:update", "r:awake", "r:onEnable",
+                                   "bs:update", "a:lateUpdate", "r:awake", "r:onEnable", "bs:lateUpdate"));
     a->act = nullptr;
     trace.clear();
     world.step(0.001);
-    EXPECT_THAT(trace, ElementsAre("bu:start", "bl:start", "a:update", "bu:update", "bs:update",
-                                   "bl:update", "a:lateUpdate", "bu:lateUpdate", "bs:lateUpdate", "bl:lateUpdate"));
+    EXPECT_THAT(trace, ElementsAre("bu:start", "bl:start", "a:update", "bu:update", "bs:update", "bl:update",
+                                   "a:lateUpdate", "bu:lateUpdate", "bs:lateUpdate", "bl:lateUpdate"));
 }
 
 TEST_F(WorldTest, ChangesDuringAPhaseReachLaterComponentsOfThatPhase) {
@@ -444,8 +442,8 @@ TEST_F(WorldTest, ChangesDuringAPhaseReachLaterComponentsOfThatPhase) {
     Ref<GameObject> rn(now), rl(later);
     k->act = [&](const char* s) {
         if (std::string(s) != "update") return;
-        destroyNow(now);           // gone at once: no further step
-        destroy(later);            // gone at the end of the frame: its steps of this frame still run
+        destroyNow(now);            // gone at once: no further step
+        destroy(later);             // gone at the end of the frame: its steps of this frame still run
         sleeper->setActive(false);  // skipped from now on
         woken->setEnabled(true);    // not in this update (it was off when the phase began), in the late step
     };
@@ -583,7 +581,7 @@ TEST(WorldServices, FreshWorldStartsWithoutAndReleasesThemLast) {
         first.services().set(Knob{1});
         first.services().put(std::make_shared<Lookout>(&sawKnob));
     }
-    EXPECT_FALSE(sawKnob);  // released without a half-torn map to read
+    EXPECT_FALSE(sawKnob);                    // released without a half-torn map to read
     EXPECT_EQ(findService<Knob>(), nullptr);  // no world
     World second;
     EXPECT_EQ(second.services().find<Knob>(), nullptr);

@@ -1,12 +1,13 @@
 // Host classes seen from scripts: a small component hierarchy registered with the builder.
-#include <gtest/gtest.h>
+#include "platform/lua/class.h"
 
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/lua/class.h"
 #include "platform/lua/vm.h"
 
 namespace {
@@ -61,7 +62,8 @@ struct Fixture : ::testing::Test {
             .method("twice", [](Unit& u, int x) { return 2 * x + u.hp(); })
             .property("hp", &Unit::hp, &Unit::setHp)
             .readonly("camp", &Unit::camp)
-            .staticProperty("created", [] { return Unit::created; }, [](int v) { Unit::created = v; })
+            .staticProperty(
+                "created", [] { return Unit::created; }, [](int v) { Unit::created = v; })
             .staticReadonly("max", [] { return 99; })
             .staticFn("make", [](int v) { return v * 10; })
             .event("OnHit", &Unit::OnHit)
@@ -147,7 +149,9 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     lua::push(vm.state(), hero);
     lua_setglobal(vm.state(), "hero");
     auto error = [&](const std::string& code) {
-        return vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)").at(0).as<std::string>();
+        return vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)")
+            .at(0)
+            .as<std::string>();
     };
     auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
     EXPECT_EQ(eval("hero:kind()"), engine::Value("hero"));
@@ -158,7 +162,8 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     EXPECT_TRUE(eval("type(getmetatable(hero)) == 'table' and getmetatable(Plain.Hero) ~= nil").as<bool>());
 
     unit.property("hp", &Unit::hp, &Unit::setHp)
-        .staticProperty("created", [] { return Unit::created; }, [](int v) { Unit::created = v; });
+        .staticProperty(
+            "created", [] { return Unit::created; }, [](int v) { Unit::created = v; });
     vm.doString("hero.hp = 4");
     EXPECT_EQ(hero->hp(), 4);
     EXPECT_EQ(eval("hero.hp"), engine::Value(std::int64_t{4}));
@@ -203,8 +208,9 @@ TEST_F(Fixture, IdentityAndEquality) {
 
 TEST_F(Fixture, WrongUserdataIsAnArgumentError) {
     set("part", std::make_shared<Part>());
-    EXPECT_NE(error("hero.level(unit)").find("bad argument #1 to 'level' (Game.Units.Hero expected, got Game.Units.Unit)"),
-              std::string::npos);
+    EXPECT_NE(
+        error("hero.level(unit)").find("bad argument #1 to 'level' (Game.Units.Hero expected, got Game.Units.Unit)"),
+        std::string::npos);
     EXPECT_NE(error("unit.kind(part)").find("Game.Units.Unit expected, got Game.Units.Part"), std::string::npos);
     EXPECT_NE(error("unit.kind(io.stdout)").find("Game.Units.Unit expected, got userdata"), std::string::npos);
     EXPECT_NE(error("unit.kind(engine.Vector3.New())").find("got engine.Vector3"), std::string::npos);
@@ -273,9 +279,10 @@ TEST_F(Fixture, DelegatesAndFunctionsBecomeHostCallbacks) {
     EXPECT_EQ(r, (engine::ValueList{std::int64_t{6}, std::int64_t{15}, std::int64_t{2}}));
     // A wrong delegate is told the parameter list it missed.
     lua::delegate<void()>(lua::Module(vm, "System"), "Action");
-    EXPECT_NE(error("apply(System.Action.New(function() end), 1)")
-                  .find("bad argument #1 to 'apply' (function or System.Func_int_int (int) expected, got System.Action)"),
-              std::string::npos);
+    EXPECT_NE(
+        error("apply(System.Action.New(function() end), 1)")
+            .find("bad argument #1 to 'apply' (function or System.Func_int_int (int) expected, got System.Action)"),
+        std::string::npos);
     EXPECT_NE(error("apply(engine.Vector2.New(), 1)").find("(function or System.Func_int_int (int) expected"),
               std::string::npos);
 }

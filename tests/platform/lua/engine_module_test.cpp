@@ -1,9 +1,9 @@
 // The engine's and the tween's modules as scripts see them, on stand-in objects.
 #include "platform/lua/engine_module.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/animator.h"
 #include "platform/engine/application.h"
@@ -45,10 +45,9 @@ TEST_F(EngineModuleTest, EveryClassResolvesInItsModule) {
           "engine.ui.RawImage", "engine.ui.MaskableGraphic", "engine.ui.Graphic", "engine.ui.CanvasScaler",
           "engine.ui.Button", "engine.ui.Text", "engine.ui.Toggle", "engine.ui.ScrollRect", "engine.ui.Slider",
           "engine.ui.Scrollbar", "engine.ui.Image", "engine.ui.InputField", "engine.ui.Dropdown",
-          "engine.ui.ToggleGroup",
-          "engine.ui.GridLayoutGroup", "engine.ui.SpriteState", "engine.ui.Outline", "engine.ui.LayoutElement",
-          "engine.ui.Selectable", "engine.ui.LayoutGroup", "engine.ui.Shadow", "engine.ui.BaseMeshEffect",
-          "engine.ui.ScrollRect.MovementType", "engine.ui.InputField.OnValidateInput",
+          "engine.ui.ToggleGroup", "engine.ui.GridLayoutGroup", "engine.ui.SpriteState", "engine.ui.Outline",
+          "engine.ui.LayoutElement", "engine.ui.Selectable", "engine.ui.LayoutGroup", "engine.ui.Shadow",
+          "engine.ui.BaseMeshEffect", "engine.ui.ScrollRect.MovementType", "engine.ui.InputField.OnValidateInput",
           "engine.RectTransform.Axis", "engine.RectTransform.Edge", "engine.RectTransform.ReapplyDrivenProperties",
           "engine.EventSystems.BaseEventData", "engine.EventSystems.PointerEventData",
           "engine.EventSystems.AxisEventData", "engine.EventSystems.EventSystem",

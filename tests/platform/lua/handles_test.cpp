@@ -1,8 +1,8 @@
 // Handles held by the host, errors in both directions and the sandboxed libraries.
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "platform/lua/class.h"
@@ -115,7 +115,7 @@ TEST(LuaModules, AllLoad) {
                type(pb.decode)
     )");
     EXPECT_EQ(r, (engine::ValueList{std::int64_t{3}, "[1,2]", false, true, std::string("\1\0\0\0\2\0", 6),
-                                     std::int64_t{6}, true, "function"}));
+                                    std::int64_t{6}, true, "function"}));
 }
 
 }  // namespace

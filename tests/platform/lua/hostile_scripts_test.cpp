@@ -1,8 +1,6 @@
 // Hostile scripts against the binding: each row is a script, what the client must do about it
 // (the script's error or result) and the log line it leaves. After every row the VM still
 // answers and the process is alive.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
@@ -35,8 +35,8 @@ struct Card {
 struct Row {
     const char* name;
     const char* script;
-    const char* expect;     // a part of the script's error, or of its first result when it returns
-    const char* logLine;    // a part of exactly one log line, or null for none expected
+    const char* expect;   // a part of the script's error, or of its first result when it returns
+    const char* logLine;  // a part of exactly one log line, or null for none expected
     lua::Limits limits{};
     int frames = 0;         // frames stepped after the script ran
     bool stopSoon = false;  // the application is asked to stop while the script runs
@@ -118,10 +118,8 @@ TEST_P(HostileScripts, TheClientLives) {
     for (int i = 0; i < row.frames; ++i) world.step(0.02);
 
     EXPECT_NE(outcome.find(row.expect), std::string::npos) << outcome;
-    if (row.logLine)
-        EXPECT_EQ(log.count(row.logLine), 1u) << testing::PrintToString(log.texts());
-    else
-        EXPECT_TRUE(log.texts().empty()) << testing::PrintToString(log.texts());
+    if (row.logLine) EXPECT_EQ(log.count(row.logLine), 1u) << testing::PrintToString(log.texts());
+    else EXPECT_TRUE(log.texts().empty()) << testing::PrintToString(log.texts());
     EXPECT_EQ(run("return card.id + 1"), "8");
 }
 
@@ -132,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, HostileScripts,
     ::testing::Values(
         // Memory safety.
-        Row{"CallsTheFinalizer", "getmetatable(card).__gc(card) return card.id", "attempt to call a nil value", nullptr},
+        Row{"CallsTheFinalizer", "getmetatable(card).__gc(card) return card.id", "attempt to call a nil value",
+            nullptr},
         Row{"ReadsTheRealMetatable", "return tostring(getmetatable(card).__index)", "nil", nullptr},
         Row{"ReachesAFinalizedBox",
             "local t = setmetatable({}, {__gc = function(self) keep = self.box end}) "
@@ -175,17 +174,28 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SpinsInItsOwnHook",
             "debug.sethook(function() if not spun then spun = true while true do end end end, 'l')\nlocal x = 1",
             "script ran past its time budget (0.3 s)", nullptr, kShortBudget},
-        Row{"SpinsWhenTheClientStops", "while true do end", "script stopped: the client is asked to stop", nullptr, {},
-            0, true},
+        Row{"SpinsWhenTheClientStops",
+            "while true do end",
+            "script stopped: the client is asked to stop",
+            nullptr,
+            {},
+            0,
+            true},
         // Isolation.
         Row{"FailsInAFrameHandler",
             "n = 0 local l = Looper.instance l.OnUpdate = l.OnUpdate + function() error('boom') end "
             "l.OnUpdate = l.OnUpdate + function() n = n + 1 end return 'added'",
-            "added", "boom", {}, 3},
+            "added",
+            "boom",
+            {},
+            3},
         Row{"FailsInATweenSetter",
             "engine.tween.TweenManager.To(function() return 0 end, function(v) error('bad setter') end, 1, 0.02) "
             "return 'started'",
-            "started", "bad setter", {}, 5},
+            "started",
+            "bad setter",
+            {},
+            5},
         // Files and process.
         Row{"WritesOutsideTheWritableFolder", "return select(2, io.open('/tmp/hostile-out.txt', 'w'))",
             "Access to the path \"/tmp/hostile-out.txt\" is denied.", nullptr},

@@ -1,14 +1,15 @@
 // Script coroutines and frame events on the looper, with exact frame counts.
-#include <gtest/gtest.h>
+#include "platform/lua/looper.h"
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/async_operation.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "platform/lua/class.h"
-#include "platform/lua/looper.h"
 #include "platform/lua/vm.h"
 
 namespace {
@@ -27,9 +28,7 @@ struct LooperTest : ::testing::Test {
     void frames(int n, double dt = 0.02) {
         for (int i = 0; i < n; ++i) world.step(dt);
     }
-    std::string marks() {
-        return vm->doString("return table.concat(log, ' ')").at(0).as<std::string>();
-    }
+    std::string marks() { return vm->doString("return table.concat(log, ' ')").at(0).as<std::string>(); }
 };
 
 TEST_F(LooperTest, EachYieldWaitsAsLong) {
@@ -107,8 +106,10 @@ TEST_F(LooperTest, StoppedWithTheLooperAndNeverResumedOnAClosedVm) {
     engine::destroyNow(looper);
     frames(2);
     EXPECT_EQ(marks(), "tick@1");
-    EXPECT_NE(vm->doString("return select(2, pcall(StartCoroutine, function() end))").at(0).as<std::string>().find(
-                  "object destroyed"),
+    EXPECT_NE(vm->doString("return select(2, pcall(StartCoroutine, function() end))")
+                  .at(0)
+                  .as<std::string>()
+                  .find("object destroyed"),
               std::string::npos);
 
     auto* second = engine::GameObject::create("again")->addComponent<lua::Looper>();

@@ -1,7 +1,7 @@
 // Our "pb" and "struct" modules against C++ protobuf and fixed bytes.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "net/messages/battle_messages.pb.h"
 #include "platform/lua/ref.h"
@@ -59,11 +59,12 @@ TEST_F(PbTest, RecordsRoundTripByteForByte) {
         return t.boardID, #t.frameList, a.heroID, a.args, t.missing
     )");
     EXPECT_EQ(r, (engine::ValueList{std::int64_t{-5}, std::int64_t{2}, std::int64_t{200}, std::string("\0a\0", 3),
-                                     engine::Value()}));
+                                    engine::Value()}));
     // Built by a script, read by C++.
-    std::string built = vm.doString("return pb.encode('protoMsg.ChessData', {UID = 8, itemContainer = {items = {1, 2}}})")
-                            .at(0)
-                            .as<std::string>();
+    std::string built =
+        vm.doString("return pb.encode('protoMsg.ChessData', {UID = 8, itemContainer = {items = {1, 2}}})")
+            .at(0)
+            .as<std::string>();
     protoMsg::ChessData back;
     ASSERT_TRUE(back.ParseFromString(built));
     EXPECT_EQ(back.uid(), 8u);
@@ -73,7 +74,8 @@ TEST_F(PbTest, RecordsRoundTripByteForByte) {
 TEST_F(PbTest, BadInputIsALuaErrorNamingIt) {
     EXPECT_EQ(failure("pb.decode, 'protoMsg.Nope', ''"), "pb.decode: unknown message type 'protoMsg.Nope'");
     EXPECT_EQ(failure("pb.encode, 'protoMsg.Nope', {}"), "pb.encode: unknown message type 'protoMsg.Nope'");
-    EXPECT_EQ(failure("pb.encode, 'protoMsg.ChessData', {nope = 1}"), "pb.encode: protoMsg.ChessData has no field 'nope'");
+    EXPECT_EQ(failure("pb.encode, 'protoMsg.ChessData', {nope = 1}"),
+              "pb.encode: protoMsg.ChessData has no field 'nope'");
     EXPECT_EQ(failure("pb.encode, 'protoMsg.ChessData', {UID = 'x'}"),
               "pb.encode: field 'UID' of protoMsg.ChessData: uint32 expected, got string");
     EXPECT_EQ(failure("pb.encode, 'protoMsg.ChessData', {UID = -1}"),
@@ -97,7 +99,7 @@ TEST(LuaStruct, PacksOverStringPack) {
         return s, a, b, c, next, struct.size('>I2i4<f')
     )");
     EXPECT_EQ(r, (engine::ValueList{std::string("\x01\x02\xff\xff\xff\xfe\x00\x00\xc0\x3f", 10), std::int64_t{258},
-                                     std::int64_t{-2}, 1.5, std::int64_t{11}, std::int64_t{10}}));
+                                    std::int64_t{-2}, 1.5, std::int64_t{11}, std::int64_t{10}}));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Where a script path is looked up, and `require` served only from the registered archives.
+#include "platform/lua/script_file_loader.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/assets/zip_writer.h"
 #include "platform/lua/errors.h"
-#include "platform/lua/script_file_loader.h"
 #include "platform/lua/vm.h"
 
 namespace {

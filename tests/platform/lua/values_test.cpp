@@ -1,10 +1,10 @@
 // Conversions between Lua values and C++ types, through the real VM.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/lua/class.h"
 #include "platform/lua/ref.h"
@@ -44,18 +44,37 @@ void checkTable(lua::Vm& vm, std::initializer_list<Case> cases) {
 
 TEST(LuaValues, IntegerWidthsAreRangeChecked) {
     lua::Vm vm;
-    checkTable<std::uint8_t>(vm, {{"0", true}, {"255", true}, {"256", false}, {"300", false}, {"-1", false},
-                                  {"255.0", true}, {"1.5", false}, {"0/0", false}, {"'7'", false},
-                                  {"nil", false}, {"{}", false}, {"true", false}});
+    checkTable<std::uint8_t>(vm, {{"0", true},
+                                  {"255", true},
+                                  {"256", false},
+                                  {"300", false},
+                                  {"-1", false},
+                                  {"255.0", true},
+                                  {"1.5", false},
+                                  {"0/0", false},
+                                  {"'7'", false},
+                                  {"nil", false},
+                                  {"{}", false},
+                                  {"true", false}});
     checkTable<std::int8_t>(vm, {{"-128", true}, {"127", true}, {"128", false}, {"-129", false}, {"2.5", false}});
     checkTable<std::int16_t>(vm, {{"-32768", true}, {"32767", true}, {"32768", false}, {"-32769", false}});
     checkTable<std::uint16_t>(vm, {{"65535", true}, {"65536", false}, {"-1", false}});
-    checkTable<std::int32_t>(vm, {{"math.mininteger >> 32 | 0", false}, {"-2147483648", true},
-                                  {"2147483647", true}, {"2147483648", false}, {"-2147483649", false},
-                                  {"1e9", true}, {"1/0", false}, {"'12'", false}});
+    checkTable<std::int32_t>(vm, {{"math.mininteger >> 32 | 0", false},
+                                  {"-2147483648", true},
+                                  {"2147483647", true},
+                                  {"2147483648", false},
+                                  {"-2147483649", false},
+                                  {"1e9", true},
+                                  {"1/0", false},
+                                  {"'12'", false}});
     checkTable<std::uint32_t>(vm, {{"4294967295", true}, {"4294967296", false}, {"-1", false}});
-    checkTable<std::int64_t>(vm, {{"math.maxinteger", true}, {"math.mininteger", true}, {"2^63", false},
-                                  {"-2^63", true}, {"0.5", false}, {"0/0", false}, {"nil", false}});
+    checkTable<std::int64_t>(vm, {{"math.maxinteger", true},
+                                  {"math.mininteger", true},
+                                  {"2^63", false},
+                                  {"-2^63", true},
+                                  {"0.5", false},
+                                  {"0/0", false},
+                                  {"nil", false}});
     checkTable<std::uint64_t>(vm, {{"0", true}, {"-1", true}, {"2^63", true}, {"2^64", false}, {"-1.0", false}});
     checkTable<float>(vm, {{"1.5", true}, {"3", true}, {"0/0", true}, {"'1'", false}, {"nil", false}});
     checkTable<bool>(vm, {{"true", true}, {"false", true}, {"nil", false}, {"0", false}});

@@ -1,13 +1,13 @@
 #include "platform/runtime/event.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -65,7 +65,10 @@ TEST(Event, NestedRaiseSeesChangesOuterKeepsSnapshot) {
         if (depth > 0) return;
         ev.remove(b);
         ev.remove(c);
-        for (int i = 0; i < 100; ++i) ev.add([&, i](int d) { if (i == 99) calls.push_back("new" + std::to_string(d)); });
+        for (int i = 0; i < 100; ++i)
+            ev.add([&, i](int d) {
+                if (i == 99) calls.push_back("new" + std::to_string(d));
+            });
         ev(1);
     });
     b = ev.add([&](int depth) { calls.push_back("b" + std::to_string(depth)); });

@@ -2,12 +2,11 @@
 #include <future>
 
 #include <asio/post.hpp>
-
 #include <gtest/gtest.h>
 
-#include "support/loopback_peer.h"
 #include "platform/runtime/io_threads.h"
 #include "platform/runtime/stream_socket.h"
+#include "support/loopback_peer.h"
 
 namespace {
 

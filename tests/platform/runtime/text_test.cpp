@@ -19,7 +19,7 @@ TEST(Text, TrimAndLower) {
     EXPECT_TRUE(equalsIgnoreCase("", ""));
     EXPECT_FALSE(equalsIgnoreCase("post", "posts"));
     EXPECT_FALSE(equalsIgnoreCase("\xC3\xA4", "\xC3\x84"));  // only A to Z fold
-    EXPECT_FALSE(equalsIgnoreCase("[", "{"));                 // 0x5B and 0x7B differ by the case bit
+    EXPECT_FALSE(equalsIgnoreCase("[", "{"));                // 0x5B and 0x7B differ by the case bit
 }
 
 TEST(Text, Utf8Steps) {
@@ -34,9 +34,9 @@ TEST(Text, Utf8Steps) {
         {"\xC3\xA9", 0xE9, 2, true, 1},
         {"\xE4\xB8\xAD", 0x4E2D, 3, true, 1},
         {"\xF0\x9F\x98\x80", 0x1F600, 4, true, 2},
-        {"\x80", 0x80, 1, false, 1},          // a lone continuation byte
-        {"\xE4\xB8", 0xE4, 1, false, 1},      // cut short
-        {"\xC3(", 0xC3, 1, false, 1},         // continuation missing
+        {"\x80", 0x80, 1, false, 1},              // a lone continuation byte
+        {"\xE4\xB8", 0xE4, 1, false, 1},          // cut short
+        {"\xC3(", 0xC3, 1, false, 1},             // continuation missing
         {"\xF8\x88\x80\x80", 0xF8, 1, false, 1},  // no such lead byte
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "platform/sound/sound_engine.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -172,7 +172,8 @@ TEST_F(SoundEngineTest, PostsNameTheLoadedBankThatHoldsTheirEvent) {
     ASSERT_EQ(log.lines().size(), 1u);  // once per event
     EXPECT_EQ(log.lines()[0].text, "Sound engine: event Play_Missing is in no loaded bank");
     // A script posting ever new names warns a bounded number of times.
-    for (std::size_t i = 0; i < SoundEngine::kMaxUnbankedWarnings + 10; ++i) e.postEvent("Play_" + std::to_string(i), o);
+    for (std::size_t i = 0; i < SoundEngine::kMaxUnbankedWarnings + 10; ++i)
+        e.postEvent("Play_" + std::to_string(i), o);
     EXPECT_EQ(log.lines().size(), SoundEngine::kMaxUnbankedWarnings);
 
     e.unloadBank("UI");
@@ -184,8 +185,8 @@ TEST_F(SoundEngineTest, PostRecordKeepsFlagsCookieAndPositionAfterUnregistering)
     o->transform()->setPosition({1, 2, 3});
     e.registerObject(o, "Piece");
     e.setPosition(o, SoundEngine::positionOf(*o));
-    PlayingId id = e.postEvent("Play_Land", o, Marker, [](const Value&, CallbackType, const CallbackInfo&) {},
-                               Value(std::string("c")));
+    PlayingId id = e.postEvent(
+        "Play_Land", o, Marker, [](const Value&, CallbackType, const CallbackInfo&) {}, Value(std::string("c")));
     e.unregisterObject(o);
     o->transform()->setPosition({9, 9, 9});
 
@@ -237,8 +238,8 @@ TEST_F(SoundEngineTest, LogsAreRingsOfTheLastCalls) {
 
     auto calls = e.calls();
     ASSERT_EQ(calls.size(), 8u);
-    EXPECT_EQ(calls.back(), "PostEvent(Play_A, " + std::to_string(e.objectId(o)) + ", flags 0) = " +
-                                std::to_string(last));
+    EXPECT_EQ(calls.back(),
+              "PostEvent(Play_A, " + std::to_string(e.objectId(o)) + ", flags 0) = " + std::to_string(last));
     // What still plays stays; of the ended ones the newest are kept, in order.
     ASSERT_NE(e.findPlaying(music), nullptr);
     EXPECT_FALSE(e.findPlaying(music)->ended);

@@ -1,9 +1,9 @@
 #include "platform/tween/tween.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <numbers>
+
+#include <gtest/gtest.h>
 
 #include "platform/assets/render_assets.h"
 #include "platform/engine/game_object.h"
@@ -31,7 +31,9 @@ double bounceOut(double t) {
 double penner(int id, double t) {
     const double pi = std::numbers::pi, s = 1.70158, s2 = s * 1.525;
     auto inOut = [t](auto in) { return t < 0.5 ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2; };
-    auto elastic = [pi](double u, double p) { return -std::pow(2, 10 * (u - 1)) * std::sin((u - 1 - p / 4) * 2 * pi / p); };
+    auto elastic = [pi](double u, double p) {
+        return -std::pow(2, 10 * (u - 1)) * std::sin((u - 1 - p / 4) * 2 * pi / p);
+    };
     auto back = [](double u, double k) { return u * u * ((k + 1) * u - k); };
     switch (id) {
         case 1: return t;
@@ -240,7 +242,7 @@ TEST_F(TweenTest, SequencePlaysItsStepsInTurn) {
     seq->append(first).appendInterval(0.5f).appendCallback([&] { seen.push_back("call"); }).append(second);
     seq->setDelay(0.25f).onComplete([&] { seen.push_back("done"); });
     EXPECT_EQ(TweenManager::current().count(), 1u);  // the steps play inside the sequence only
-    world.step(0.25);  // the delay
+    world.step(0.25);                                // the delay
     world.step(0.25);
     EXPECT_FLOAT_EQ(value, 0.5f);
     world.step(0.25);

@@ -134,8 +134,8 @@ TEST_F(EventSystemTest, TwoPointersKeepTheirOwnData) {
     EXPECT_NE(events->pointerData(0), events->pointerData(1));
     events->pointerUp(1, {400, 100});
     events->pointerUp(0, {100, 100});
-    EXPECT_EQ(seen, (Seq{"a:enter", "a:down0", "b:enter", "b:down1", "b:up1", "b:click", "b:exit", "a:up0",
-                         "a:click", "a:exit"}));
+    EXPECT_EQ(seen, (Seq{"a:enter", "a:down0", "b:enter", "b:down1", "b:up1", "b:click", "b:exit", "a:up0", "a:click",
+                         "a:exit"}));
 }
 
 TEST_F(EventSystemTest, DeliveryGoesUpTheHierarchyAndSurvivesAFailingHandler) {
@@ -168,8 +168,8 @@ TEST_F(EventSystemTest, SelectionMovesSubmitAndUpdatesEachFrame) {
     events->move(MoveDirection::Down);
     events->pointerDown(0, {700, 700});  // nothing selectable there
     events->pointerUp(0, {700, 700});
-    EXPECT_EQ(seen, (Seq{"a:select", "a:deselect", "b:select", "b:update", "b:submit", "b:cancel", "b:move3",
-                         "b:deselect"}));
+    EXPECT_EQ(seen,
+              (Seq{"a:select", "a:deselect", "b:select", "b:update", "b:submit", "b:cancel", "b:move3", "b:deselect"}));
     EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
 }
 

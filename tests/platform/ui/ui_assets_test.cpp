@@ -1,7 +1,7 @@
 // Pictures, sprites and render assets as the stand-in reads them from packed archives.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/render_assets.h"
@@ -17,9 +17,7 @@ using engine::Bytes;
 using engine::ui::Sprite;
 using engine::ui::Texture2D;
 
-std::string be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string png(uint32_t w, uint32_t h) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
            std::string("\x08\x06\x00\x00\x00", 5) + be32(0);

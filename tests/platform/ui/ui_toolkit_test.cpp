@@ -176,7 +176,9 @@ TEST_F(ToolkitTest, DropdownAndInputFieldReportTheirValues) {
         return c >= U'0' && c <= U'9' ? c : 0;
     };
     field->characterLimit = 3;
-    field->typeText("1a2\xe4\xb8\xad" "34");
+    field->typeText(
+        "1a2\xe4\xb8\xad"
+        "34");
     field->endEdit();
     EXPECT_EQ(values, (std::vector<std::string>{"1", "12", "123"}));
     EXPECT_EQ(ends, (std::vector<std::string>{"123"}));
@@ -239,7 +241,10 @@ TEST_F(ToolkitTest, TextMeshHasAQuadPerUtf16UnitWithBreaksAndWrapping) {
     auto rects = text->unitRects();
     ASSERT_EQ(rects.size(), 9u);
     // rect is (-20, -50, 40, 100): first line top at 50
-    struct Case { size_t unit; float x, y, w; };
+    struct Case {
+        size_t unit;
+        float x, y, w;
+    };
     for (Case c : {Case{0, -20, 30, 10}, Case{1, -10, 30, 10}, Case{2, 0, 30, 0}, Case{3, -20, 10, 10},
                    Case{6, 10, 10, 10}, Case{7, -20, -10, 10}, Case{8, -10, -10, 10}}) {
         EXPECT_FLOAT_EQ(rects[c.unit].x, c.x) << c.unit;

@@ -1,8 +1,8 @@
 #include "platform/web/blocking_request.h"
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 #include "support/raw_http_peer.h"
@@ -121,7 +121,10 @@ TEST(BlockingRequest, RefusesOtherSchemesAndReportsTransportFailures) {
     EXPECT_THROW(BlockingRequest("ftp://127.0.0.1/x"), engine::ArgumentError);
     EXPECT_NO_THROW(BlockingRequest("HTTPS://example.invalid/"));
     int port;
-    { RawHttpPeer gone([](const RawHttpPeer::Request&) { return RawHttpPeer::Reply{}; }); port = gone.port(); }
+    {
+        RawHttpPeer gone([](const RawHttpPeer::Request&) { return RawHttpPeer::Reply{}; });
+        port = gone.port();
+    }
     BlockingRequest req("http://127.0.0.1:" + std::to_string(port) + "/");
     Seen seen;
     EXPECT_THROW(fetch(req, seen), engine::IOError);
@@ -168,8 +171,8 @@ TEST(HttpHead, ContentRange) {
     EXPECT_EQ(r->first, 10);
     EXPECT_EQ(r->last, 19);
     EXPECT_TRUE(parseContentRange("bytes 0-9/*"));
-    for (const char* bad : {"", "bytes", "bytes */*", "items 0-1/2", "bytes 5-4/10", "bytes 0-10/10", "bytes -1-2/3",
-                            "bytes 0-1/x"})
+    for (const char* bad :
+         {"", "bytes", "bytes */*", "items 0-1/2", "bytes 5-4/10", "bytes 0-10/10", "bytes -1-2/3", "bytes 0-1/x"})
         EXPECT_FALSE(parseContentRange(bad)) << bad;
 }
 

@@ -1,9 +1,9 @@
 // The process's CA file reaches both web clients; certificate and host checks stay on with it.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "platform/runtime/errors.h"
 #include "platform/web/blocking_request.h"
@@ -59,14 +59,13 @@ TEST(ProcessCaFile, TrustsItsCertificatesWithTheHostCheckOn) {
         SCOPED_TRACE(c.what);
         testsupport::TrustedCert cert(c.names);
         testsupport::HttpTestServer server(&cert.cert);
-        server.server().Get("/f", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("ok", "text/plain"); });
+        server.server().Get("/f",
+                            [](const httplib::Request&, httplib::Response& rs) { rs.set_content("ok", "text/plain"); });
         server.start();
         if (c.trusted) cert.trustForProcess();
         for (const std::string& error : {viaWebRequest(server.url("/f")), viaBlockingRequest(server.url("/f"))}) {
-            if (*c.error == '\0')
-                EXPECT_EQ(error, "");
-            else
-                EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            if (*c.error == '\0') EXPECT_EQ(error, "");
+            else EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
     EXPECT_EQ(engine::web::processCaFile(), "");
@@ -76,7 +75,8 @@ TEST(ProcessCaFile, TrustsItsCertificatesWithTheHostCheckOn) {
 TEST(ProcessCaFile, ARequestsOwnFileComesFirst) {
     testsupport::TrustedCert served, other;
     testsupport::HttpTestServer server(&served.cert);
-    server.server().Get("/f", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("ok", "text/plain"); });
+    server.server().Get("/f",
+                        [](const httplib::Request&, httplib::Response& rs) { rs.set_content("ok", "text/plain"); });
     server.start();
     other.trustForProcess();
     EXPECT_NE(viaWebRequest(server.url("/f")), "");

@@ -1,10 +1,10 @@
 #include "platform/web/web_request.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <cstdio>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/runtime/errors.h"
 #include "support/http_test_server.h"
@@ -118,15 +118,11 @@ TEST_F(WebRequestTest, ErrorStatusGivesErrorTextAndKeepsBody) {
 }
 
 TEST_F(WebRequestTest, RedirectsAreFollowedWithinHttp) {
-    srv.server().Get("/old", [&](const httplib::Request&, httplib::Response& rs) {
-        rs.set_redirect(srv.url("/new"));
-    });
-    srv.server().Get("/new", [](const httplib::Request&, httplib::Response& rs) {
-        rs.set_content("moved here", "text/plain");
-    });
-    srv.server().Get("/evil", [](const httplib::Request&, httplib::Response& rs) {
-        rs.set_redirect("file:///etc/passwd");
-    });
+    srv.server().Get("/old", [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(srv.url("/new")); });
+    srv.server().Get(
+        "/new", [](const httplib::Request&, httplib::Response& rs) { rs.set_content("moved here", "text/plain"); });
+    srv.server().Get("/evil",
+                     [](const httplib::Request&, httplib::Response& rs) { rs.set_redirect("file:///etc/passwd"); });
     srv.start();
     auto ok = WebRequest::get(srv.url("/old"));
     ok->send();
@@ -191,9 +187,7 @@ TEST_F(WebRequestTest, AbortEndsARunningRequest) {
 }
 
 TEST_F(WebRequestTest, DestroyingARunningRequestIsSafe) {
-    srv.server().Get("/slow", [&](const httplib::Request&, httplib::Response& rs) {
-        srv.park();
-    });
+    srv.server().Get("/slow", [&](const httplib::Request&, httplib::Response& rs) { srv.park(); });
     srv.start();
     auto req = WebRequest::get(srv.url("/slow"));
     req->send();
@@ -298,11 +292,15 @@ TEST(WebRequestTls, RedirectsFromHttpsStayOnHttps) {
     const std::string secure = tls.url("");
     const int statuses[] = {301, 302, 303, 307, 308};
     for (int status : statuses)
-        tls.server().Post("/to-plain-" + std::to_string(status), [&, status](const httplib::Request&, httplib::Response& rs) {
-            rs.set_redirect(plain.url("/login"), status);
-        });
-    tls.server().Post("/to-https", [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(secure + "/final", 307); });
-    tls.server().Post("/final", [](const httplib::Request& rq, httplib::Response& rs) { rs.set_content("got " + rq.body, "text/plain"); });
+        tls.server().Post("/to-plain-" + std::to_string(status),
+                          [&, status](const httplib::Request&, httplib::Response& rs) {
+                              rs.set_redirect(plain.url("/login"), status);
+                          });
+    tls.server().Post("/to-https",
+                      [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(secure + "/final", 307); });
+    tls.server().Post("/final", [](const httplib::Request& rq, httplib::Response& rs) {
+        rs.set_content("got " + rq.body, "text/plain");
+    });
     tls.start();
 
     struct Case {
