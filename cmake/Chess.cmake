@@ -40,7 +40,8 @@ set_property(GLOBAL PROPERTY CHESS_AREAS "")
 # Called from src/<dir>/CMakeLists.txt: builds the folder's *.cpp into NAME and the tests under
 # tests/<dir>/ into NAME_tests (label NAME). DEPS names every library whose headers the folder's
 # code includes, all of them lower layers (README, Layout); TEST_DEPS adds what only the tests
-# include. The tests link NAME, TEST_DEPS and tests/support.
+# include. The tests may include what the folder's code does: they link NAME, DEPS, TEST_DEPS and
+# tests/support.
 function(chess_area NAME)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -77,7 +78,7 @@ function(chess_area NAME)
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${rel}/*.cpp)
   if(tests AND NOT CHESS_FUZZ)
     add_executable(${NAME}_tests ${tests})
-    target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} chess_test_support
+    target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_DEPS} ${A_TEST_DEPS} chess_test_support
                           GTest::gmock_main chess_options)
     gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
