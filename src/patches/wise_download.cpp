@@ -71,23 +71,23 @@ std::string validatorOf(const ResponseHead& h) {
 
 std::string statusName(int code) {
     switch (code) {
+// clang-format off
 #define NAME(n, c) \
     case c: return #n;
-        NAME(Continue, 100)
-        NAME(SwitchingProtocols, 101) NAME(OK, 200) NAME(Created, 201) NAME(Accepted, 202) NAME(
-            NonAuthoritativeInformation, 203) NAME(NoContent, 204) NAME(ResetContent, 205) NAME(PartialContent, 206)
-            NAME(Ambiguous, 300) NAME(Moved, 301) NAME(Found, 302) NAME(RedirectMethod, 303) NAME(NotModified, 304)
-                NAME(UseProxy, 305) NAME(Unused, 306) NAME(RedirectKeepVerb, 307) NAME(BadRequest, 400)
-                    NAME(Unauthorized, 401) NAME(PaymentRequired, 402) NAME(Forbidden, 403) NAME(NotFound, 404)
-                        NAME(MethodNotAllowed, 405) NAME(NotAcceptable, 406) NAME(ProxyAuthenticationRequired, 407)
-                            NAME(RequestTimeout, 408) NAME(Conflict, 409) NAME(Gone, 410) NAME(LengthRequired, 411)
-                                NAME(PreconditionFailed, 412) NAME(RequestEntityTooLarge, 413)
-                                    NAME(RequestUriTooLong, 414) NAME(UnsupportedMediaType, 415)
-                                        NAME(RequestedRangeNotSatisfiable, 416) NAME(ExpectationFailed, 417)
-                                            NAME(InternalServerError, 500) NAME(NotImplemented, 501)
-                                                NAME(BadGateway, 502) NAME(ServiceUnavailable, 503)
-                                                    NAME(GatewayTimeout, 504) NAME(HttpVersionNotSupported, 505)
+        NAME(Continue, 100) NAME(SwitchingProtocols, 101) NAME(OK, 200) NAME(Created, 201) NAME(Accepted, 202)
+        NAME(NonAuthoritativeInformation, 203) NAME(NoContent, 204) NAME(ResetContent, 205)
+        NAME(PartialContent, 206) NAME(Ambiguous, 300) NAME(Moved, 301) NAME(Found, 302)
+        NAME(RedirectMethod, 303) NAME(NotModified, 304) NAME(UseProxy, 305) NAME(Unused, 306)
+        NAME(RedirectKeepVerb, 307) NAME(BadRequest, 400) NAME(Unauthorized, 401) NAME(PaymentRequired, 402)
+        NAME(Forbidden, 403) NAME(NotFound, 404) NAME(MethodNotAllowed, 405) NAME(NotAcceptable, 406)
+        NAME(ProxyAuthenticationRequired, 407) NAME(RequestTimeout, 408) NAME(Conflict, 409) NAME(Gone, 410)
+        NAME(LengthRequired, 411) NAME(PreconditionFailed, 412) NAME(RequestEntityTooLarge, 413)
+        NAME(RequestUriTooLong, 414) NAME(UnsupportedMediaType, 415) NAME(RequestedRangeNotSatisfiable, 416)
+        NAME(ExpectationFailed, 417) NAME(InternalServerError, 500) NAME(NotImplemented, 501)
+        NAME(BadGateway, 502) NAME(ServiceUnavailable, 503) NAME(GatewayTimeout, 504)
+        NAME(HttpVersionNotSupported, 505)
 #undef NAME
+        // clang-format on
     }
     return std::to_string(code);
 }

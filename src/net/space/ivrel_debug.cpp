@@ -15,20 +15,21 @@ namespace {
 
 std::string statusName(HttpStatusCode code) {
     switch (code) {
+// clang-format off
 #define NAME(n) \
     case HttpStatusCode::n: return #n;
-        NAME(Continue)
-        NAME(SwitchingProtocols) NAME(OK) NAME(Created) NAME(Accepted) NAME(NonAuthoritativeInformation) NAME(NoContent)
-            NAME(ResetContent) NAME(PartialContent) NAME(Ambiguous) NAME(Moved) NAME(Found) NAME(RedirectMethod)
-                NAME(NotModified) NAME(UseProxy) NAME(Unused) NAME(RedirectKeepVerb) NAME(BadRequest) NAME(Unauthorized)
-                    NAME(PaymentRequired) NAME(Forbidden) NAME(NotFound) NAME(MethodNotAllowed) NAME(NotAcceptable)
-                        NAME(ProxyAuthenticationRequired) NAME(RequestTimeout) NAME(Conflict) NAME(Gone)
-                            NAME(LengthRequired) NAME(PreconditionFailed) NAME(RequestEntityTooLarge)
-                                NAME(RequestUriTooLong) NAME(UnsupportedMediaType) NAME(RequestedRangeNotSatisfiable)
-                                    NAME(ExpectationFailed) NAME(InternalServerError) NAME(NotImplemented)
-                                        NAME(BadGateway) NAME(ServiceUnavailable) NAME(GatewayTimeout)
-                                            NAME(HttpVersionNotSupported)
+        NAME(Continue) NAME(SwitchingProtocols) NAME(OK) NAME(Created) NAME(Accepted)
+        NAME(NonAuthoritativeInformation) NAME(NoContent) NAME(ResetContent) NAME(PartialContent)
+        NAME(Ambiguous) NAME(Moved) NAME(Found) NAME(RedirectMethod) NAME(NotModified) NAME(UseProxy)
+        NAME(Unused) NAME(RedirectKeepVerb) NAME(BadRequest) NAME(Unauthorized) NAME(PaymentRequired)
+        NAME(Forbidden) NAME(NotFound) NAME(MethodNotAllowed) NAME(NotAcceptable)
+        NAME(ProxyAuthenticationRequired) NAME(RequestTimeout) NAME(Conflict) NAME(Gone) NAME(LengthRequired)
+        NAME(PreconditionFailed) NAME(RequestEntityTooLarge) NAME(RequestUriTooLong)
+        NAME(UnsupportedMediaType) NAME(RequestedRangeNotSatisfiable) NAME(ExpectationFailed)
+        NAME(InternalServerError) NAME(NotImplemented) NAME(BadGateway) NAME(ServiceUnavailable)
+        NAME(GatewayTimeout) NAME(HttpVersionNotSupported)
 #undef NAME
+        // clang-format on
     }
     return std::to_string(static_cast<std::int32_t>(code));
 }
