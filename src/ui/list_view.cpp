@@ -63,13 +63,18 @@ void ListViewBase::destroyElement(ListElement* element) {
 }
 
 void ListViewBase::setPositionByIndex(engine::Transform* t, int slot) const {
-    glm::vec3 p = t->localPosition();
-    p.x = elementWidth * static_cast<float>(slot);
-    t->setLocalPosition(p);
+    const glm::vec3 p = t->localPosition();
+    t->setLocalPosition({elementWidth * static_cast<float>(slot), p.y, p.z});
 }
 
 void ListViewBase::prune() {
-    std::erase_if(elements, [](const engine::Ref<ListElement>& e) { return !e; });
+    // Elements are seldom destroyed under the list: look before rewriting the deque.
+    for (const auto& e : elements) {
+        if (!e) {
+            std::erase_if(elements, [](const engine::Ref<ListElement>& r) { return !r; });
+            return;
+        }
+    }
 }
 
 void ListViewBase::updateIndex(int m) {
@@ -79,21 +84,22 @@ void ListViewBase::updateIndex(int m) {
     const int n = static_cast<int>(std::min<int64_t>(std::llabs(int64_t(m) - firstIndex), count));
     if (m > firstIndex) {
         for (int i = 0; i < n; ++i) {
-            ListElement* e = elements.front();
+            // Moved, not copied: no reference-count traffic on the handle's token.
+            engine::Ref<ListElement> e = std::move(elements.front());
             elements.pop_front();
             int slot = m + count + i - n;
-            refreshElement(e, slot);
+            refreshElement(e.get(), slot);
             setPositionByIndex(e->transform(), slot);
-            elements.push_back(e);
+            elements.push_back(std::move(e));
         }
     } else {
         for (int i = 0; i < n; ++i) {
-            ListElement* e = elements.back();
+            engine::Ref<ListElement> e = std::move(elements.back());
             elements.pop_back();
             int slot = m + n - i - 1;
-            refreshElement(e, slot);
+            refreshElement(e.get(), slot);
             setPositionByIndex(e->transform(), slot);
-            elements.push_front(e);
+            elements.push_front(std::move(e));
         }
     }
     firstIndex = m;
@@ -123,13 +129,12 @@ bool ListViewBase::glide() {
     return std::fabs(strip->localPosition().x - targetPosition.x) < 0.001f;
 }
 
-float ListViewBase::follow(const engine::ui::PointerEventPtr& e) {
+inline float ListViewBase::follow(engine::Transform& s, const engine::ui::PointerEventPtr& e) {
     glm::vec3 world = UICoordinateConvertor::toUIWorldDelta(e ? e->delta : glm::vec2(0));
     glm::vec3 local = world;
-    if (engine::Transform* parent = strip->parent())
-        local = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(world, 0));
-    glm::vec3 p = strip->localPosition();
-    strip->setLocalPosition({p.x + local.x, p.y, 0});
+    if (engine::Transform* parent = s.parent()) local = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(world, 0));
+    glm::vec3 p = s.localPosition();
+    s.setLocalPosition({p.x + local.x, p.y, 0});
     return local.x;
 }
 
@@ -220,7 +225,7 @@ void ListView::OnDrag(const engine::ui::PointerEventPtr& e) {
         return;
     }
     if (!strip) return;
-    checkIndex(follow(e) > 0);
+    checkIndex(follow(*strip, e) > 0);
 }
 
 void ListView::OnEndDrag(const engine::ui::PointerEventPtr&) { endDrag(); }
@@ -265,7 +270,8 @@ void CycleListView::init() {
 
 int CycleListView::getIndex(int slot) const {
     if (dataCount <= 0) return 0;
-    return static_cast<int>(std::llabs(int64_t(slot)) % dataCount);
+    // |slot| fits 32 unsigned bits, and a 32-bit division is the cheaper one.
+    return static_cast<int>(static_cast<uint32_t>(std::llabs(int64_t(slot))) % static_cast<uint32_t>(dataCount));
 }
 
 void CycleListView::refresh(int count) {
@@ -297,13 +303,21 @@ void CycleListView::refresh(int count) {
     }
 }
 
-void CycleListView::checkIndex(bool willPre) {
-    if (!strip || !leftEdgePoint || elementWidth == 0) return;
-    float d = leftEdgePoint->localPosition().x - strip->localPosition().x;
+inline void CycleListView::checkIndex(const engine::Transform& s, bool willPre) {
+    const engine::Transform* edge = leftEdgePoint.get();
+    if (!edge || elementWidth == 0) return;
+    float d = edge->localPosition().x - s.localPosition().x;
     float x = d / elementWidth;
     float f = std::floor(x);
     if (d < 0 && willPre && x - f < 0.01f) f -= 1;
-    updateIndex(static_cast<int>(std::clamp(f, -2e9f, 2e9f)));
+    // Most frames stay on the same slot; elements destroyed meanwhile are dropped when it changes,
+    // before any is recycled, and nothing reads them until then.
+    const int m = static_cast<int>(std::clamp(f, -2e9f, 2e9f));
+    if (m != firstIndex) updateIndex(m);
+}
+
+void CycleListView::checkIndex(bool willPre) {
+    if (strip) checkIndex(*strip, willPre);
 }
 
 void CycleListView::retarget() {
@@ -351,8 +365,10 @@ void CycleListView::OnDrag(const engine::ui::PointerEventPtr& e) {
         retarget();
         return;
     }
-    if (!strip) return;
-    checkIndex(follow(e) > 0);
+    // Read once: the handle checks its target on every access.
+    engine::RectTransform* s = strip.get();
+    if (!s) return;
+    checkIndex(*s, follow(*s, e) > 0);
 }
 
 void CycleListView::OnEndDrag(const engine::ui::PointerEventPtr&) { endDrag(); }

@@ -79,7 +79,7 @@ protected:
     // Moves the strip towards the target; true when it came within reach.
     bool glide();
     // Adds the pointer's delta to the strip; the x moved.
-    float follow(const engine::ui::PointerEventPtr& e);
+    float follow(engine::Transform& strip, const engine::ui::PointerEventPtr& e);
     // Keeps `count` elements: surplus from the end to the pool, new ones appended.
     void keepElements(int count);
     void prune();
@@ -145,6 +145,9 @@ public:
 protected:
     void update() override;
     void endDrag() override;
+
+private:
+    void checkIndex(const engine::Transform& strip, bool willPre);
 };
 
 }  // namespace UI::Component::ListView

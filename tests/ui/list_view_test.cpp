@@ -272,6 +272,20 @@ TEST_F(ListFixture, AnElementDestroyedInUseRunsItsCallback) {
     EXPECT_EQ(c->elements.size(), 3u);
 }
 
+TEST_F(ListFixture, ADragDropsADestroyedElementBeforeItRecycles) {
+    auto* c = build<CycleListView>();
+    c->init();
+    c->refresh(5);
+    engine::destroyNow(c->elements[3]->gameObject());  // the spare at slot 3
+    c->OnBeginDrag(drag(0));
+    c->OnDrag(drag(-30));  // still on slot 0
+    c->OnDrag(drag(-80));  // slot 1 comes first: the front element goes to slot 3
+    c->OnEndDrag(drag(0));
+    ASSERT_EQ(c->elements.size(), 3u);
+    EXPECT_EQ(showing(c), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(xs(c), (std::vector<float>{100, 200, 300}));
+}
+
 TEST(MirrorCheckerTest, FlipsWhileOnTheOtherSideOfZero) {
     engine::World world;
     engine::GameObject* o = engine::GameObject::create("piece");
