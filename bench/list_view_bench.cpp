@@ -3,10 +3,10 @@
 // callbacks) against a plain loop that gives the same output: it converts the same delta to its
 // strip's space the same way (screen to interface world, then into the strip parent's space),
 // moves a strip of the same shape by it and, as the strip passes each element width, moves the
-// front element to the back slot and calls its refresh callback. Both keep their elements in the same deque of handles
-// and refresh through the same callbacks, so per frame they move the same transforms, make the
-// same refresh calls and the same allocations; the run checks these counts and reports them, and
-// "ratio" (list over loop, timed in the same iteration) is the list's cost of its bookkeeping.
+// front element to the back slot and calls its refresh callback. Both keep their elements in the same deque of handles,
+// move a handle (not copy it) from front to back, and refresh through the same callbacks, so per frame they move the
+// same transforms, make the same refresh calls and the same allocations; the run checks these counts and reports them,
+// and "ratio" (list over loop, timed in the same iteration) is the list's cost of its bookkeeping.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -59,13 +60,13 @@ struct PlainStrip {
         const int count = static_cast<int>(elements.size());
         const int m = static_cast<int>(std::floor(-strip->localPosition().x / kWidth));
         while (first < m) {
-            ListElement* e = elements.front();
+            engine::Ref<ListElement> e = std::move(elements.front());
             elements.pop_front();
             const int slot = first + count;
             e->refreshIndex(std::abs(slot) % kItems);
             glm::vec3 q = e->transform()->localPosition();
             e->transform()->setLocalPosition({kWidth * float(slot), q.y, q.z});
-            elements.push_back(e);
+            elements.push_back(std::move(e));
             ++first;
             ++moves;
             ++refreshes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/assets/object_tree.h"
 #include "platform/engine/log.h"
@@ -16,6 +17,11 @@ namespace UI::Component::ListView {
 namespace {
 
 int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+// Apart, so that the scan in prune needs no stack frame.
+[[gnu::noinline]] void dropDestroyed(std::deque<engine::Ref<ListElement>>& elements) {
+    std::erase_if(elements, [](const engine::Ref<ListElement>& e) { return !e; });
+}
 
 }  // namespace
 
@@ -71,7 +77,7 @@ void ListViewBase::prune() {
     // Elements are seldom destroyed under the list: look before rewriting the deque.
     for (const auto& e : elements) {
         if (!e) {
-            std::erase_if(elements, [](const engine::Ref<ListElement>& r) { return !r; });
+            dropDestroyed(elements);
             return;
         }
     }
