@@ -73,20 +73,22 @@ void ListViewBase::setPositionByIndex(engine::Transform* t, int slot) const {
     t->setLocalPosition({elementWidth * static_cast<float>(slot), p.y, p.z});
 }
 
-void ListViewBase::prune() {
+int ListViewBase::prune() {
     // Elements are seldom destroyed under the list: look before rewriting the deque.
+    int live = 0;
     for (const auto& e : elements) {
         if (!e) {
             dropDestroyed(elements);
-            return;
+            return static_cast<int>(elements.size());
         }
+        ++live;
     }
+    return live;
 }
 
 void ListViewBase::updateIndex(int m) {
-    prune();
+    const int count = prune();
     if (m == firstIndex) return;
-    const int count = static_cast<int>(elements.size());
     const int n = static_cast<int>(std::min<int64_t>(std::llabs(int64_t(m) - firstIndex), count));
     if (m > firstIndex) {
         for (int i = 0; i < n; ++i) {

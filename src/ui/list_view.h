@@ -82,7 +82,8 @@ protected:
     float follow(engine::Transform& strip, const engine::ui::PointerEventPtr& e);
     // Keeps `count` elements: surplus from the end to the pool, new ones appended.
     void keepElements(int count);
-    void prune();
+    // Drops destroyed elements; the number left.
+    int prune();
     static float widthOf(const engine::GameObject* o);
     void showArrows(bool pre, bool next);
 
