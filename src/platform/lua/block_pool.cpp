@@ -38,14 +38,16 @@ bool BlockPool::addChunk() noexcept {
     if (!begin) return false;
     // The rest of the old chunk is smaller than the largest block: each piece goes to its list.
     while (end_ - next_ >= static_cast<std::ptrdiff_t>(kStep)) {
-        const std::size_t piece = std::min<std::size_t>(static_cast<std::size_t>(end_ - next_) / kStep * kStep, kLargest);
+        const std::size_t piece =
+            std::min<std::size_t>(static_cast<std::size_t>(end_ - next_) / kStep * kStep, kLargest);
         give(next_, piece);
         next_ += piece;
     }
     Chunk c{begin, begin + bytes};
-    chunks_.insert(std::upper_bound(chunks_.begin(), chunks_.end(), c,
-                                    [](const Chunk& a, const Chunk& b) { return std::less<char*>()(a.begin, b.begin); }),
-                   c);
+    chunks_.insert(
+        std::upper_bound(chunks_.begin(), chunks_.end(), c,
+                         [](const Chunk& a, const Chunk& b) { return std::less<char*>()(a.begin, b.begin); }),
+        c);
     next_ = begin;
     end_ = begin + bytes;
     chunkBytes_ = bytes;

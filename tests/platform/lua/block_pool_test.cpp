@@ -1,5 +1,7 @@
 // The Lua state's block pool: contents survive every move, freed blocks serve again, and blocks
 // that malloc owns are told apart from the pool's.
+#include "platform/lua/block_pool.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/lua/block_pool.h"
 #include "platform/lua/vm.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(BlockPool, ResizingKeepsTheContentsAcrossClassesAndMalloc) {
         bool pooled;
     };
     // Within a class, up a class, out to malloc, back under the limit, and shrinking in place.
-    const Step steps[] = {{20, true}, {32, true}, {33, true}, {512, true}, {513, false},
+    const Step steps[] = {{20, true},    {32, true},   {33, true},   {512, true}, {513, false},
                           {4000, false}, {100, false}, {600, false}, {1, false}};
     void* p = pool.resize(nullptr, 0, 10);
     ASSERT_TRUE(p);
