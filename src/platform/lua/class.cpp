@@ -224,11 +224,11 @@ int& tableRef(ClassInfo* c, Members t) {
     return c->staticSetters;
 }
 
-int makeTable(lua_State* L, ClassInfo* c, Members t) {
+int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = 0) {
     int& ref = tableRef(c, t);
     if (ref != LUA_NOREF) return ref;
     Height height(L, 0);
-    ref = newTable(L);
+    ref = newTable(L, fields);
     switch (t) {
         case Members::Getters:  // indexThroughGetters installs the reader
             break;
@@ -429,14 +429,15 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
     for (Members t : {Members::Getters, Members::Setters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
         if (from == LUA_NOREF) continue;
-        copyAll(L, from, makeTable(L, c, t));
+        const std::vector<std::string> names = keys(L, from);
+        copyAll(L, from, makeTable(L, c, t, static_cast<int>(names.size())));
         // An inherited method gives way to a property of the same name.
-        for (const auto& n : keys(L, from)) dropMethod(L, c, n);
+        for (const auto& n : names) dropMethod(L, c, n);
     }
     if (base->hasGetters) indexThroughGetters(L, c);
     for (Members t : {Members::StaticGetters, Members::StaticSetters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
-        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t));
+        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t, static_cast<int>(keys(L, from).size())));
     }
 
     pushRef(L, base->metatable);  // basemt
@@ -565,7 +566,9 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             // Constructors are not inherited.
             if (name == "New") break;
             auto& names = slot == Slot::Method ? c->methods : c->statics;
-            if (first) addName(names, name);
+            // Without a base the list holds only the class's own names, and this one is new.
+            if (first && !c->base) names.push_back(name);
+            else if (first) addName(names, name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, slot == Slot::Method ? Kind::Method : Kind::Static, name);
             break;
         }
