@@ -36,12 +36,12 @@ bool BlockPool::addChunk() noexcept {
     }
     char* begin = static_cast<char*>(std::malloc(bytes));
     if (!begin) return false;
-    // The rest of the old chunk is smaller than the largest block: each piece goes to its list.
+    // The rest of the old chunk is smaller than the largest block: it goes to the free lists.
     while (end_ - next_ >= static_cast<std::ptrdiff_t>(kStep)) {
-        const std::size_t piece =
+        const std::size_t part =
             std::min<std::size_t>(static_cast<std::size_t>(end_ - next_) / kStep * kStep, kLargest);
-        give(next_, piece);
-        next_ += piece;
+        give(next_, part);
+        next_ += part;
     }
     Chunk c{begin, begin + bytes};
     chunks_.insert(
