@@ -110,9 +110,9 @@ void BM_FirstFrame(benchmark::State& state) {
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_RegisterScriptClasses(benchmark::State& state) {
+    engine::World world;  // the registrations live in the current world
     LuaBinder::setRegistrations(Startup::scriptRegistrations());
     engine::Log::Capture quiet;
-    engine::World world;
     for (auto _ : state) {
         lua::Vm vm;
         LuaBinder::Bind(vm);

@@ -59,9 +59,9 @@ ByteSegment ProtobufPacker::Packed(SentPackage packet, const PackerPolicy::Packe
 engine::Value ProtobufPacker::Unpacked(ReceivePackage packet, const PackerPolicy::UnpackedChain::NextFn& next) {
     if (!isType(packet.MsgInfo, MsgTypes::Protobuf)) return next(std::move(packet));
     const MsgTypeInfo* type = packet.MsgInfo->ProtocolType();
-    if (!type || !type->Prototype)
-        throw engine::NotSupportedError("Can not generate protocol [" + packet.MsgInfo->Name() + "]");
-    engine::ProtoPtr msg(type->Prototype->New());
+    const google::protobuf::Message* prototype = type ? type->Prototype() : nullptr;
+    if (!prototype) throw engine::NotSupportedError("Can not generate protocol [" + packet.MsgInfo->Name() + "]");
+    engine::ProtoPtr msg(prototype->New());
     if (!msg->ParseFromArray(packet.Body.data(), packet.Body.Count))
         throw engine::FormatError("Protocol record [" + packet.MsgInfo->Name() + "] could not be parsed");
     return engine::Value(std::move(msg));

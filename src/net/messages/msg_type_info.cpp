@@ -1,6 +1,7 @@
 #include "net/messages/msg_type_info.h"
 
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/message.h>
 
 #include "net/messages/battle_messages.pb.h"
@@ -9,6 +10,7 @@
 #include "net/messages/rpc_request.h"
 #include "net/messages/rpc_response.h"
 #include "net/messages/space_messages.h"
+#include "platform/runtime/errors.h"
 
 namespace Morvek {
 namespace {
@@ -68,21 +70,43 @@ std::vector<MsgTypeInfo> build() {
         binary<RpcRequest>(),
         binary<RpcResponse>(),
     };
-    // The records of the battle schema, and no other protobuf type.
-    const google::protobuf::FileDescriptor* file = protoMsg::ActionData::descriptor()->file();
-    auto* factory = google::protobuf::MessageFactory::generated_factory();
-    for (int i = 0; i < file->message_type_count(); ++i) {
-        const google::protobuf::Descriptor* d = file->message_type(i);
+    // The records of the battle schema, and no other protobuf type. Their names come from the
+    // schema's serialized form: building descriptors waits for the first record decoded.
+    const auto& table = descriptor_table_battle_5fmessages_2eproto;
+    google::protobuf::FileDescriptorProto file;
+    if (!file.ParseFromArray(table.descriptor, table.size))
+        throw engine::InvalidOperationError("the battle schema does not decode");
+    for (const auto& record : file.message_type()) {
         MsgTypeInfo t;
-        t.Name = d->name();
-        t.FullName = d->full_name();
-        t.Prototype = factory->GetPrototype(d);
+        t.Name = record.name();
+        t.FullName = file.package() + "." + record.name();
         all.push_back(std::move(t));
     }
     return all;
 }
 
 }  // namespace
+
+MsgTypeInfo::MsgTypeInfo(const MsgTypeInfo& other) { *this = other; }
+
+MsgTypeInfo& MsgTypeInfo::operator=(const MsgTypeInfo& other) {
+    Name = other.Name;
+    FullName = other.FullName;
+    ImplementsIMsg = other.ImplementsIMsg;
+    Construct = other.Construct;
+    Generate = other.Generate;
+    prototype_.store(other.prototype_.load(std::memory_order_acquire), std::memory_order_release);
+    return *this;
+}
+
+const google::protobuf::Message* MsgTypeInfo::Prototype() const {
+    if (ImplementsIMsg) return nullptr;
+    if (const auto* known = prototype_.load(std::memory_order_acquire)) return known;
+    const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(FullName);
+    const auto* found = type ? google::protobuf::MessageFactory::generated_factory()->GetPrototype(type) : nullptr;
+    prototype_.store(found, std::memory_order_release);  // a race stores the same instance
+    return found;
+}
 
 const std::vector<MsgTypeInfo>& MsgTypeInfo::All() {
     static const std::vector<MsgTypeInfo> all = build();

@@ -152,10 +152,62 @@ void setRaw(lua_State* L, int ref, const std::string& name) {
     lua_pop(L, 2);                                 //
 }
 
+// table[key] = value, both given by their (absolute) stack positions.
+void setKey(lua_State* L, int ref, int key, int value) {
+    Height height(L, 0);
+    assert(ref != LUA_NOREF);
+    pushRef(L, ref);          // t
+    lua_pushvalue(L, key);    // t k
+    lua_pushvalue(L, value);  // t k v
+    lua_rawset(L, -3);        // t
+    lua_pop(L, 1);            //
+}
+
+void clearKey(lua_State* L, int ref, int key) {
+    if (ref == LUA_NOREF) return;
+    Height height(L, 0);
+    pushRef(L, ref);        // t
+    lua_pushvalue(L, key);  // t k
+    lua_pushnil(L);         // t k nil
+    lua_rawset(L, -3);      // t
+    lua_pop(L, 1);          //
+}
+
 void clearRaw(lua_State* L, int ref, const std::string& name) {
     if (ref == LUA_NOREF) return;  // a table not made yet holds nothing
     lua_pushnil(L);                // nil
     setRaw(L, ref, name);
+}
+
+const char kStandInKey = 0;
+const char kClassMetatableKey = 0;
+
+// Pushes the registry's value under key, made by make (which pushes it) on first use.
+template <class Make>
+void pushOnce(lua_State* L, const char* key, Make make) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, key) != LUA_TNIL) return;
+    lua_pop(L, 1);
+    make(L);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+}
+
+// Scripts reading the metatable get a stand-in, never the table itself: one empty table for all.
+void protectMetatable(lua_State* L) {
+    pushOnce(L, &kStandInKey, [](lua_State* s) { lua_newtable(s); });  // mt stand-in
+    lua_setfield(L, -2, "__metatable");                                // mt
+}
+
+// The class table's metatable: statics read through __index, new fields land in the table.
+void pushClassMetatable(lua_State* L) {
+    lua_createtable(L, 0, 3);                // mt
+    lua_pushnil(L);                          // mt nil: no static properties yet
+    lua_pushcclosure(L, indexStatic, 1);     // mt index
+    lua_setfield(L, -2, "__index");          // mt
+    lua_pushnil(L);                          // mt nil
+    lua_pushcclosure(L, newindexStatic, 1);  // mt newindex
+    lua_setfield(L, -2, "__newindex");       // mt
+    protectMetatable(L);                     // mt
 }
 
 // Most classes have no properties: their getter and setter tables are made when the first one
@@ -172,11 +224,11 @@ int& tableRef(ClassInfo* c, Members t) {
     return c->staticSetters;
 }
 
-int makeTable(lua_State* L, ClassInfo* c, Members t) {
+int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = 0) {
     int& ref = tableRef(c, t);
     if (ref != LUA_NOREF) return ref;
     Height height(L, 0);
-    ref = newTable(L);
+    ref = newTable(L, fields);
     switch (t) {
         case Members::Getters:  // indexThroughGetters installs the reader
             break;
@@ -189,7 +241,12 @@ int makeTable(lua_State* L, ClassInfo* c, Members t) {
             break;
         case Members::StaticGetters:
         case Members::StaticSetters:
-            pushRef(L, c->table);                                                                // cls
+            pushRef(L, c->table);  // cls
+            // Classes share one metatable until their first static property.
+            if ((t == Members::StaticGetters ? c->staticSetters : c->staticGetters) == LUA_NOREF) {
+                pushClassMetatable(L);    // cls mt
+                lua_setmetatable(L, -2);  // cls
+            }
             lua_getmetatable(L, -1);                                                             // cls mt
             pushRef(L, ref);                                                                     // cls mt t
             lua_pushcclosure(L, t == Members::StaticGetters ? indexStatic : newindexStatic, 1);  // cls mt f
@@ -222,12 +279,6 @@ void indexThroughGetters(lua_State* L, ClassInfo* c) {
     lua_pushcclosure(L, indexBox, 2);  // mt index
     lua_setfield(L, -2, "__index");    // mt
     lua_pop(L, 1);                     //
-}
-
-// Scripts reading the metatable get a stand-in, never the table itself.
-void protectMetatable(lua_State* L) {
-    lua_newtable(L);                     // mt stand-in
-    lua_setfield(L, -2, "__metatable");  // mt
 }
 
 }  // namespace
@@ -378,14 +429,15 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
     for (Members t : {Members::Getters, Members::Setters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
         if (from == LUA_NOREF) continue;
-        copyAll(L, from, makeTable(L, c, t));
+        const std::vector<std::string> names = keys(L, from);
+        copyAll(L, from, makeTable(L, c, t, static_cast<int>(names.size())));
         // An inherited method gives way to a property of the same name.
-        for (const auto& n : keys(L, from)) dropMethod(L, c, n);
+        for (const auto& n : names) dropMethod(L, c, n);
     }
     if (base->hasGetters) indexThroughGetters(L, c);
     for (Members t : {Members::StaticGetters, Members::StaticSetters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
-        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t));
+        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t, static_cast<int>(keys(L, from).size())));
     }
 
     pushRef(L, base->metatable);  // basemt
@@ -472,18 +524,10 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     protectMetatable(L);                            // mt
     c->metatable = luaL_ref(L, LUA_REGISTRYINDEX);  //
 
-    // Class table: statics through its own metatable.
-    pushRef(L, c->table);                    // cls
-    lua_createtable(L, 0, 3);                // cls mt
-    lua_pushnil(L);                          // cls mt nil: no static properties yet
-    lua_pushcclosure(L, indexStatic, 1);     // cls mt index
-    lua_setfield(L, -2, "__index");          // cls mt
-    lua_pushnil(L);                          // cls mt nil
-    lua_pushcclosure(L, newindexStatic, 1);  // cls mt newindex
-    lua_setfield(L, -2, "__newindex");       // cls mt
-    protectMetatable(L);                     // cls mt
-    lua_setmetatable(L, -2);                 // cls
-    lua_pop(L, 1);                           //
+    pushRef(L, c->table);                                  // cls
+    pushOnce(L, &kClassMetatableKey, pushClassMetatable);  // cls mt
+    lua_setmetatable(L, -2);                               // cls
+    lua_pop(L, 1);                                         //
 
     if (base) link(L, base, c, toBase);
     if (!name.empty()) publish(L, m, name, c);
@@ -493,6 +537,10 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
 void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, int arity, bool (*matches)(lua_State*)) {
     assert(lua_gettop(L) >= 1);
     Height height(L, -1);  // takes the closure
+    // The name is made a Lua string once, for every table it goes into.
+    int fn = lua_gettop(L);
+    lua_pushlstring(L, name.data(), name.size());  // f name
+    const int key = fn + 1;
     switch (slot) {
         case Slot::Method:
         case Slot::Static: {
@@ -502,55 +550,58 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
                 o = std::make_unique<Overloads>();
                 o->name = name;
             }
-            lua_pushvalue(L, -1);                                                    // f f
-            o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});  // f
+            lua_pushvalue(L, fn);                                                    // f name f
+            o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});  // f name
             if (!first) {
-                lua_pop(L, 1);                      //
-                lua_pushlightuserdata(L, o.get());  // o
-                lua_pushcclosure(L, dispatch, 1);   // dispatch
+                lua_pushlightuserdata(L, o.get());  // f name o
+                lua_pushcclosure(L, dispatch, 1);   // f name dispatch
+                fn = lua_gettop(L);
             }
-            setRaw(L, c->table, name);  //
+            setKey(L, c->table, key, fn);
             const bool inherited = c->own.insert(name).second;
             if (inherited) {
-                clearRaw(L, c->getters, name);
-                clearRaw(L, c->setters, name);
+                clearKey(L, c->getters, key);
+                clearKey(L, c->setters, key);
             }
             // Constructors are not inherited.
             if (name == "New") break;
             auto& names = slot == Slot::Method ? c->methods : c->statics;
-            if (first) addName(names, name);
+            // Without a base the list holds only the class's own names, and this one is new.
+            if (first && !c->base) names.push_back(name);
+            else if (first) addName(names, name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, slot == Slot::Method ? Kind::Method : Kind::Static, name);
             break;
         }
         case Slot::Getter:
         case Slot::Setter: {
             if (slot == Slot::Getter) indexThroughGetters(L, c);
-            setRaw(L, makeTable(L, c, slot == Slot::Getter ? Members::Getters : Members::Setters), name);  //
+            setKey(L, makeTable(L, c, slot == Slot::Getter ? Members::Getters : Members::Setters), key, fn);
             if (c->own.insert(name).second) {
                 dropMethod(L, c, name);
-                if (slot == Slot::Getter) clearRaw(L, c->setters, name);
+                if (slot == Slot::Getter) clearKey(L, c->setters, key);
             }
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Property, name);
             break;
         }
         case Slot::StaticGetter:
         case Slot::StaticSetter:
-            setRaw(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters),
-                   name);  //
+            setKey(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters),
+                   key, fn);
             c->ownStatic.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name);
             break;
         case Slot::Meta: {
-            pushRef(L, c->metatable);           // f mt
-            lua_insert(L, -2);                  // mt f
-            lua_setfield(L, -2, name.c_str());  // mt
-            lua_pop(L, 1);                      //
+            pushRef(L, c->metatable);  // f name mt
+            lua_pushvalue(L, key);     // f name mt name
+            lua_pushvalue(L, fn);      // f name mt name f
+            lua_rawset(L, -3);         // f name mt
             addName(c->metas, name);
             c->ownMeta.insert(name);
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name);
             break;
         }
     }
+    lua_settop(L, key - 2);  //
 }
 
 }  // namespace detail

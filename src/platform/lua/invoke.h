@@ -3,8 +3,10 @@
 // unwinding passes through) and raises it as a Lua error with its text (guard.h).
 #pragma once
 
+#include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -119,11 +121,12 @@ Self& self(lua_State* L, const char* name) {
     }
 }
 
-// The callable and its script name, as the closure's first upvalue.
+// The callable as the closure's first upvalue, its script name right behind it in the same
+// userdata.
 template <class F>
 struct Holder {
     F fn;
-    std::string name;
+    const char* name() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
 // Self: the receiver class for methods (taken from argument 1), void for plain functions.
@@ -131,7 +134,7 @@ template <class F, class Self>
 int callBound(lua_State* L, Holder<F>& h) {
     using S = Sig<F>;
     using R = typename S::Ret;
-    const char* name = h.name.c_str();
+    const char* name = h.name();
     if constexpr (std::is_void_v<Self>) {
         return [&]<class... A>(std::tuple<A...>*) {
             return callWith<R, A...>(L, 1, name, h.fn, std::index_sequence_for<A...>{});
@@ -173,15 +176,27 @@ int destroyHolder(lua_State* L) {
     return 0;
 }
 
-// Pushes the bound closure of f.
+template <class F>
+inline const char holderMetatableKey = 0;
+
+// Pushes the bound closure of f. Only callables that own something get a finalizer, through one
+// metatable per callable type.
 template <class F, class Self>
-void pushBound(lua_State* L, F f, std::string name) {
-    void* mem = lua_newuserdatauv(L, sizeof(Holder<F>), 0);
-    new (mem) Holder<F>{std::move(f), std::move(name)};
-    if constexpr (!std::is_trivially_destructible_v<Holder<F>>) {
-        lua_createtable(L, 0, 1);
-        lua_pushcfunction(L, &destroyHolder<F>);
-        lua_setfield(L, -2, "__gc");
+void pushBound(lua_State* L, F f, std::string_view name) {
+    void* mem = lua_newuserdatauv(L, sizeof(Holder<F>) + name.size() + 1, 0);
+    auto* h = new (mem) Holder<F>{std::move(f)};
+    char* text = reinterpret_cast<char*>(h + 1);
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = '\0';
+    if constexpr (!std::is_trivially_destructible_v<F>) {
+        if (lua_rawgetp(L, LUA_REGISTRYINDEX, &holderMetatableKey<F>) == LUA_TNIL) {
+            lua_pop(L, 1);
+            lua_createtable(L, 0, 1);
+            lua_pushcfunction(L, &destroyHolder<F>);
+            lua_setfield(L, -2, "__gc");
+            lua_pushvalue(L, -1);
+            lua_rawsetp(L, LUA_REGISTRYINDEX, &holderMetatableKey<F>);
+        }
         lua_setmetatable(L, -2);
     }
     lua_pushcclosure(L, &bound<F, Self>, 1);

@@ -78,7 +78,7 @@ void* Vm::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     auto* vm = static_cast<Vm*>(ud);
     std::size_t old = ptr ? osize : 0;
     if (nsize == 0) {
-        std::free(ptr);
+        vm->release(ptr, old);
         vm->used_ -= old;
         return nullptr;
     }
@@ -94,10 +94,37 @@ void* Vm::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
             return nullptr;
         }
     }
-    void* p = std::realloc(ptr, nsize);
+    void* p = vm->resize(ptr, old, nsize);
     if (!p) return nsize > old ? nullptr : ptr;  // Lua counts on shrinking never failing
     vm->used_ = vm->used_ - old + nsize;
     return p;
+}
+
+// Under AddressSanitizer every block is malloc's, so that misuse of script memory is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define CHESS_LUA_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CHESS_LUA_MALLOC 1
+#endif
+#endif
+
+void* Vm::resize(void* ptr, std::size_t size, std::size_t nsize) {
+#ifdef CHESS_LUA_MALLOC
+    (void)size;
+    return std::realloc(ptr, nsize);
+#else
+    return blocks_.resize(ptr, size, nsize);
+#endif
+}
+
+void Vm::release(void* ptr, std::size_t size) {
+#ifdef CHESS_LUA_MALLOC
+    (void)size;
+    std::free(ptr);
+#else
+    blocks_.release(ptr, size);
+#endif
 }
 
 void Vm::checkBudget(lua_State* L) {

@@ -25,6 +25,7 @@
 
 #include <lua.hpp>
 
+#include "platform/lua/block_pool.h"
 #include "platform/lua/box.h"
 #include "platform/lua/life.h"
 #include "platform/runtime/value.h"
@@ -77,6 +78,8 @@ public:
 
 private:
     static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
+    void* resize(void* ptr, std::size_t size, std::size_t nsize);
+    void release(void* ptr, std::size_t size);
 
     using Clock = std::chrono::steady_clock;
     struct Budget {
@@ -87,6 +90,7 @@ private:
         std::uint64_t warned = 0;  // the call whose memory warning was logged, plus one
     };
 
+    BlockPool blocks_;  // outlives the state: closing it frees into the pool
     Limits limits_;
     std::size_t used_ = 0;
     Budget budget_;

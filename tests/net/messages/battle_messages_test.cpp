@@ -98,7 +98,7 @@ TEST(BattleMessages, EveryRecordBecomesAProtobufEntryOnceNamed) {
         auto entry = cat->GetMsgByFullName("protoMsg." + name);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->MsgType(), Morvek::MsgTypes::Protobuf);
-        EXPECT_EQ(entry->ProtocolType()->Prototype->GetDescriptor(), file->message_type(i));
+        EXPECT_EQ(entry->ProtocolType()->Prototype()->GetDescriptor(), file->message_type(i));
     }
 }
 

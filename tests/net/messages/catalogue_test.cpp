@@ -140,7 +140,7 @@ TEST_F(Catalogue, TypeRegistryHoldsExactlyTheMessageClassesAndRecords) {
         } else {
             ++records;
             EXPECT_TRUE(t.FullName.starts_with("protoMsg.")) << t.FullName;
-            EXPECT_TRUE(t.Prototype);
+            EXPECT_TRUE(t.Prototype());
         }
         EXPECT_EQ(MsgService::manager()->FindMsgType(t.Name), &t);
     }

@@ -146,6 +146,7 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     lua::Class<Unit> unit(m, "Unit");
     unit.method("kind", &Unit::kind);
     lua::Class<Hero, Unit>(m, "Hero");
+    lua::Class<Part>(m, "Part");  // never gains a static property
     lua::push(vm.state(), hero);
     lua_setglobal(vm.state(), "hero");
     auto error = [&](const std::string& code) {
@@ -172,6 +173,10 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     EXPECT_EQ(eval("Plain.Unit.created"), engine::Value(std::int64_t{12}));
     EXPECT_EQ(eval("Plain.Hero.extra"), engine::Value(std::int64_t{5}));
     EXPECT_NE(error("hero.nothing = 1").find("has no property 'nothing'"), std::string::npos);
+    vm.doString("Plain.Part.created = 3");
+    EXPECT_EQ(Unit::created, 12);
+    EXPECT_EQ(eval("Plain.Part.created"), engine::Value(std::int64_t{3}));
+    EXPECT_TRUE(eval("Plain.Part.extra == nil").as<bool>());
     Unit::created = 7;
 }
 
