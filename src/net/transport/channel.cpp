@@ -97,6 +97,10 @@ ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset,
 }
 
 void HeartBeatState::Tick(float realElapseSeconds) {
+    if (frameSeen_.exchange(false, std::memory_order_acq_rel)) {
+        realElapseSeconds_ = 0;
+        missCount_ = 0;
+    }
     if (intervalSeconds_ <= 0) return;
     realElapseSeconds_ += std::max(realElapseSeconds, 0.0f);
     if (realElapseSeconds_ < intervalSeconds_) return;
@@ -106,6 +110,7 @@ void HeartBeatState::Tick(float realElapseSeconds) {
 }
 
 void HeartBeatState::Reset() {
+    frameSeen_.store(false, std::memory_order_relaxed);
     realElapseSeconds_ = 0;
     missCount_ = 0;
 }
@@ -179,10 +184,7 @@ void Channel::Receive(ByteSegment chunk, std::uint64_t connection) {
     while (state->Input(data, count, frame, ex)) {
         data = nullptr;
         count = 0;
-        {
-            std::lock_guard lock(heartBeatState_.SyncRoot());
-            heartBeatState_.Reset();
-        }
+        heartBeatState_.FrameReceived();
         Raise(onMessage_, frame);
     }
     if (ex) Disconnect(ex);

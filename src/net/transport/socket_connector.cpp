@@ -274,10 +274,16 @@ SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
 }
 
 std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data) {
+    bool drained = false;
     bool closing = false;
     {
         std::lock_guard lock(syncRoot_);
         if (socket_ != record->Socket || record != sentDataStates_) return 0;  // a connection already closed
+        if (record->SentSize < record->BufferSize) {
+            // The rest of a chunk the platform took only in part.
+            data = record->Sent.data() + record->SentSize;
+            return static_cast<std::size_t>(record->BufferSize - record->SentSize);
+        }
         const int n = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
         if (n > 0) {
             record->BufferSize = n;
@@ -285,56 +291,24 @@ std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record,
             data = record->Sent.data();
             return static_cast<std::size_t>(n);
         }
+        // A burst that sent something has drained the queue.
+        drained = record->BufferSize > 0;
         sending_ = false;
         closing = closing_;
     }
+    if (drained) TriggerOnBufferDrain();
     if (closing) CloseQuietly(nullptr, record->Socket);
     return 0;
 }
 
-bool SocketConnector::BeginSend(const std::shared_ptr<SentStates>& record) {
-    std::weak_ptr<SocketConnector> weak = weak_from_this();
-    try {
-        record->Socket->asyncSend(record->Sent.data() + record->SentSize,
-                                  static_cast<std::size_t>(record->BufferSize - record->SentSize),
-                                  [weak, record](std::exception_ptr error, std::size_t n) {
-                                      if (auto self = weak.lock()) self->EndSend(record, error, n);
-                                  });
-        return true;
-    } catch (...) {
-        CloseQuietly(std::current_exception(), record->Socket);
-        return false;
-    }
-}
-
 void SocketConnector::EndSend(const std::shared_ptr<SentStates>& record, std::exception_ptr error, std::size_t n) {
     if (error) return CloseQuietly(error, record->Socket);
-    bool closing = false;
-    {
-        std::unique_lock lock(syncRoot_);
-        if (socket_ != record->Socket || record != sentDataStates_) return;  // a connection already closed
-        int sent =
-            static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(record->BufferSize - record->SentSize)));
-        sentBytes_.fetch_add(sent);
-        record->SentSize += sent;
-        if (record->SentSize < record->BufferSize) {
-            lock.unlock();
-            BeginSend(record);
-            return;
-        }
-        int more = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
-        if (more > 0) {
-            record->BufferSize = more;
-            record->SentSize = 0;
-            lock.unlock();
-            BeginSend(record);
-            return;
-        }
-        sending_ = false;
-        closing = closing_;
-    }
-    TriggerOnBufferDrain();
-    if (closing) CloseQuietly(nullptr, record->Socket);
+    std::lock_guard lock(syncRoot_);
+    if (socket_ != record->Socket || record != sentDataStates_) return;  // a connection already closed
+    const int sent =
+        static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(record->BufferSize - record->SentSize)));
+    sentBytes_.fetch_add(sent);
+    record->SentSize += sent;
 }
 
 CloseResults SocketConnector::Disconnect(std::exception_ptr exception) {

@@ -110,9 +110,9 @@ private:
     void EndReceive(const std::shared_ptr<ReceiveStates>& record, std::exception_ptr error, std::size_t n);
     // Called with the lock held; releases it before the platform send starts.
     API::Socket::SendResults StartSend(std::unique_lock<std::mutex>& lock);
-    // On the I/O thread as the first send of a burst starts: takes its chunk from the queue.
+    // On the I/O thread before each send of a burst: the rest of the chunk, or the next chunk
+    // from the queue; 0 ends the burst (the queue drained, or the connection is gone).
     std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data);
-    bool BeginSend(const std::shared_ptr<SentStates>& record);
     void EndSend(const std::shared_ptr<SentStates>& record, std::exception_ptr error, std::size_t n);
     API::Socket::CloseResults Close(std::exception_ptr exception, const SocketPtr& socket);
     // Close from an I/O completion: an error of the platform close goes to OnError.
