@@ -146,6 +146,9 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
     subscribe(socket_->OnError(), [this](ISocket&, std::exception_ptr ex) { TriggerError(ex); });
     subscribe(socket_->OnBufferFull(), [this](ISocket&, ByteSegment data) { Raise(onBufferFull_, data); });
     subscribe(socket_->OnBufferDrain(), [this](ISocket&) { Raise(onBufferDrain_); });
+    subscribe(socket_->OnReceived(), [this](ISocket&) {
+        if (!onReceived_.empty()) Raise(onReceived_);
+    });
 }
 
 Channel::~Channel() {
@@ -181,11 +184,16 @@ void Channel::Receive(ByteSegment chunk, std::uint64_t connection) {
     std::exception_ptr ex;
     const std::uint8_t* data = chunk.data();
     int count = chunk.Count;
+    BytesEvent::Raiser raise(onMessage_);
     while (state->Input(data, count, frame, ex)) {
         data = nullptr;
         count = 0;
         heartBeatState_.FrameReceived();
-        Raise(onMessage_, frame);
+        try {
+            raise(*this, frame);
+        } catch (...) {
+            TriggerError(std::current_exception());
+        }
     }
     if (ex) Disconnect(ex);
 }

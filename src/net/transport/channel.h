@@ -102,6 +102,7 @@ public:
     BytesEvent& OnBufferFull() override { return onBufferFull_; }
     ChannelEvent& OnBufferDrain() override { return onBufferDrain_; }
     MissEvent& OnMissHeartBeat() override { return onMissHeartBeat_; }
+    ChannelEvent& OnReceived() override { return onReceived_; }
 
     std::string Name() const override { return socket_->Name(); }
     bool Connected() const override { return socket_->Connected(); }
@@ -142,6 +143,7 @@ private:
     BytesEvent onBufferFull_;
     ChannelEvent onBufferDrain_;
     MissEvent onMissHeartBeat_;
+    ChannelEvent onReceived_;
 
     std::shared_ptr<API::Socket::ISocket> socket_;
     ITick* socketTick_;  // the socket's own step, when it has one

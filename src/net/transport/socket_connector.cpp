@@ -220,14 +220,17 @@ void SocketConnector::EndReceive(const std::shared_ptr<ReceiveStates>& record, s
     n = std::min<std::size_t>(n, ReadSize);
     receiveBytes_.fetch_add(static_cast<std::int64_t>(n));
     if (n == 0) return CloseQuietly(nullptr, record->Socket);
+    bool live = true;
     for (std::size_t at = 0; at < n; at += ChunkSize) {
-        // A handler may have closed the connection: the rest is not handed on.
-        if (liveSocket_.load() != record->Socket.get()) return;
         const auto count = static_cast<int>(std::min<std::size_t>(ChunkSize, n - at));
         TriggerOnMessage(ByteSegment(std::span<std::uint8_t>(record->Receive), static_cast<int>(at), count),
                          record->Connection);
+        // A handler may have closed the connection: the rest is not handed on.
+        live = liveSocket_.load() == record->Socket.get();
+        if (!live) break;
     }
-    StartReceive(record, false);
+    if (!onReceived_.empty()) Raise(onReceived_);
+    if (live) StartReceive(record, false);
 }
 
 SendResults SocketConnector::Send(const std::uint8_t* array, int length, int offset, int count) {
@@ -247,7 +250,7 @@ SendResults SocketConnector::Send(const std::uint8_t* array, int length, int off
     return StartSend(lock);
 }
 
-SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
+SendResults SocketConnector::StartSend(std::unique_lock<BriefMutex>& lock) {
     if (!pendingSentBuffer_.CanRead()) return SendResults::Success;
     auto record = sentDataStates_;
     sending_ = true;

@@ -23,6 +23,26 @@
 
 namespace Morvek::Socket {
 
+// A mutex whose holders do little (at most a chunk's copy): a thread that finds it taken tries
+// again for a moment before it sleeps, since a sleep and a wake-up cost more than the wait.
+class BriefMutex {
+public:
+    void lock() {
+        for (int i = 0; i < 128; ++i) {
+            if (mu_.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        mu_.lock();
+    }
+    bool try_lock() { return mu_.try_lock(); }
+    void unlock() { mu_.unlock(); }
+
+private:
+    std::mutex mu_;
+};
+
 enum class ProtocolType : std::int32_t { Tcp = 6 };
 
 class SocketConnector : public API::Socket::ISocket,
@@ -46,6 +66,7 @@ public:
     ErrorEvent& OnError() override { return onError_; }
     BytesEvent& OnBufferFull() override { return onBufferFull_; }
     SocketEvent& OnBufferDrain() override { return onBufferDrain_; }
+    SocketEvent& OnReceived() override { return onReceived_; }
 
     bool Connected() const override { return Status() == API::Socket::SocketStatus::Establish; }
     std::int64_t SentBytes() const override { return sentBytes_.load(); }
@@ -109,7 +130,7 @@ private:
     void StartReceive(const std::shared_ptr<ReceiveStates>& record, bool first);
     void EndReceive(const std::shared_ptr<ReceiveStates>& record, std::exception_ptr error, std::size_t n);
     // Called with the lock held; releases it before the platform send starts.
-    API::Socket::SendResults StartSend(std::unique_lock<std::mutex>& lock);
+    API::Socket::SendResults StartSend(std::unique_lock<BriefMutex>& lock);
     // On the I/O thread before each send of a burst: the rest of the chunk, or the next chunk
     // from the queue; 0 ends the burst (the queue drained, or the connection is gone).
     std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data);
@@ -130,6 +151,7 @@ private:
     ErrorEvent onError_;
     BytesEvent onBufferFull_;
     SocketEvent onBufferDrain_;
+    SocketEvent onReceived_;
 
     const std::string name_;
     const ProtocolType protocolType_;
@@ -137,7 +159,7 @@ private:
     std::atomic<float> closeTimeoutSeconds_{10.0f};
 
     // Never held while anything outside the connector runs, so never taken twice.
-    mutable std::mutex syncRoot_;
+    mutable BriefMutex syncRoot_;
     SocketPtr socket_;
     std::optional<engine::IPEndPoint> lastIpEndPort_;
     std::atomic<API::Socket::SocketStatus> status_{API::Socket::SocketStatus::Initial};
