@@ -262,9 +262,9 @@ SendResults SocketConnector::StartSend(std::unique_lock<BriefMutex>& lock) {
     std::weak_ptr<SocketConnector> weak = weak_from_this();
     try {
         record->Socket->asyncSendFilled(
-            [weak, record](const std::uint8_t*& data) -> std::size_t {
+            [weak, record](const std::uint8_t*& data, bool& more) -> std::size_t {
                 auto self = weak.lock();
-                return self ? self->FillSend(record, data) : 0;
+                return self ? self->FillSend(record, data, more) : 0;
             },
             [weak, record](std::exception_ptr error, std::size_t n) {
                 if (auto self = weak.lock()) self->EndSend(record, error, n);
@@ -276,7 +276,8 @@ SendResults SocketConnector::StartSend(std::unique_lock<BriefMutex>& lock) {
     }
 }
 
-std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data) {
+std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data,
+                                      bool& more) {
     bool drained = false;
     bool closing = false;
     {
@@ -285,6 +286,7 @@ std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record,
         if (record->SentSize < record->BufferSize) {
             // The rest of a chunk the platform took only in part.
             data = record->Sent.data() + record->SentSize;
+            more = pendingSentBuffer_.CanRead();
             return static_cast<std::size_t>(record->BufferSize - record->SentSize);
         }
         const int n = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
@@ -292,6 +294,7 @@ std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record,
             record->BufferSize = n;
             record->SentSize = 0;
             data = record->Sent.data();
+            more = pendingSentBuffer_.CanRead();
             return static_cast<std::size_t>(n);
         }
         // A burst that sent something has drained the queue.

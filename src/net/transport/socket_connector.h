@@ -132,8 +132,9 @@ private:
     // Called with the lock held; releases it before the platform send starts.
     API::Socket::SendResults StartSend(std::unique_lock<BriefMutex>& lock);
     // On the I/O thread before each send of a burst: the rest of the chunk, or the next chunk
-    // from the queue; 0 ends the burst (the queue drained, or the connection is gone).
-    std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data);
+    // from the queue; 0 ends the burst (the queue drained, or the connection is gone). more:
+    // the queue holds bytes after these.
+    std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data, bool& more);
     void EndSend(const std::shared_ptr<SentStates>& record, std::exception_ptr error, std::size_t n);
     API::Socket::CloseResults Close(std::exception_ptr exception, const SocketPtr& socket);
     // Close from an I/O completion: an error of the platform close goes to OnError.

@@ -41,11 +41,14 @@ public:
     // A stream of sends started on the I/O thread: fill names the next bytes (valid until their
     // completion) and returns their count; done reports each send, and fill is asked again after
     // a send without error, until it returns 0. What was queued between the call and the start
-    // goes in the first write. fill and done must not throw; 0 from the first fill starts nothing.
-    using Fill = std::function<std::size_t(const std::uint8_t*& data)>;
+    // goes in the first write. fill sets more when further bytes are ready to follow at once:
+    // the platform may then hold these back briefly to put both in one packet. fill and done
+    // must not throw; 0 from the first fill starts nothing.
+    using Fill = std::function<std::size_t(const std::uint8_t*& data, bool& more)>;
     virtual void asyncSendFilled(Fill fill, TransferHandler done) {
         const std::uint8_t* data = nullptr;
-        const std::size_t count = fill(data);
+        bool more = false;
+        const std::size_t count = fill(data, more);
         if (count == 0) return;
         asyncSend(data, count,
                   [this, fill = std::move(fill), done = std::move(done)](std::exception_ptr e, std::size_t n) mutable {

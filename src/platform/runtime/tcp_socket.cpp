@@ -16,6 +16,15 @@
 namespace engine {
 namespace {
 
+// The kernel holds a piece sent with it until the next send without it, so that the pieces of
+// a burst share a packet. A piece the kernel would hold for good is never sent with it: the one
+// after it follows in the same loop, or the socket's buffer is full and sending anyway.
+#ifdef MSG_MORE
+constexpr int kMore = MSG_MORE;
+#else
+constexpr int kMore = 0;
+#endif
+
 std::exception_ptr toError(const asio::error_code& ec) {
     return std::make_exception_ptr(SocketError(ec.value(), ec.message()));
 }
@@ -108,14 +117,15 @@ private:
     void pump(const std::shared_ptr<SendStream>& stream) {
         for (;;) {
             const std::uint8_t* data = nullptr;
-            const std::size_t count = stream->fill(data);
+            bool more = false;
+            const std::size_t count = stream->fill(data, more);
             if (count == 0) return;
             asio::error_code ec;
             std::size_t n = 0;
             {
                 std::lock_guard lock(mu_);
                 if (!socket_.non_blocking()) socket_.non_blocking(true, ec);
-                if (!ec) n = socket_.write_some(asio::buffer(data, count), ec);
+                if (!ec) n = socket_.send(asio::buffer(data, count), more ? kMore : 0, ec);
                 if (ec == asio::error::would_block || ec == asio::error::try_again) {
                     socket_.async_write_some(asio::buffer(data, count), [self = shared_from_this(), stream](
                                                                             const asio::error_code& e, std::size_t k) {

@@ -93,7 +93,7 @@ TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadUntilTheFillGivesNothing) {
     ASSERT_EQ(connected.get_future().get(), nullptr);
 
     auto emptyDone = std::make_shared<std::atomic<bool>>(false);
-    socket->asyncSendFilled([](const std::uint8_t*&) -> std::size_t { return 0; },
+    socket->asyncSendFilled([](const std::uint8_t*&, bool&) -> std::size_t { return 0; },
                             [emptyDone](auto, auto) { emptyDone->store(true); });
 
     const std::vector<std::uint8_t> bytes{'a', 'b', 'c'};
@@ -103,7 +103,7 @@ TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadUntilTheFillGivesNothing) {
     auto sent = std::make_shared<Done>();
     auto sentFuture = sent->p.get_future();
     socket->asyncSendFilled(
-        [&bytes, filledOn, fills, ended](const std::uint8_t*& data) -> std::size_t {
+        [&bytes, filledOn, fills, ended](const std::uint8_t*& data, bool&) -> std::size_t {
             if (fills->fetch_add(1) > 0) {
                 ended->set_value();
                 return 0;
@@ -148,13 +148,14 @@ TEST(TcpSocket, FilledSendStreamsMoreThanTheKernelTakesAtOnce) {
     auto stream = std::make_shared<Stream>();
     auto endedFuture = stream->ended.get_future();
     socket->asyncSendFilled(
-        [&bytes, stream](const std::uint8_t*& data) -> std::size_t {
+        [&bytes, stream](const std::uint8_t*& data, bool& more) -> std::size_t {
             if (stream->at == bytes.size()) {
                 stream->ended.set_value();
                 return 0;
             }
             data = bytes.data() + stream->at;
             stream->pending = std::min(kPiece, bytes.size() - stream->at);
+            more = stream->at + stream->pending < bytes.size();
             return stream->pending;
         },
         [stream](std::exception_ptr e, std::size_t n) {
