@@ -128,19 +128,20 @@ Run chunkedClient(const engine::IPEndPoint& ep) {
 }
 
 Run networkClient(const engine::IPEndPoint& ep) {
-    auto socket = std::make_shared<Morvek::Socket::TcpConnector>("bench", ep);
-    auto channel = std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 0.0f);
-    auto net = std::make_shared<Morvek::Network::Network>(channel);
-    int received = 0;
-    net->OnPacket().add([&](Morvek::API::Network::INetwork&, const engine::Value&) { ++received; });
     // Frames are counted as the channel decodes them; once the network has queued a batch,
     // every frame counted is queued. The main thread blocks until the window is in, as the plain
-    // client blocks in its reads (an atomic wait would spin and yield first).
+    // client blocks in its reads (an atomic wait would spin and yield first). Declared before
+    // the network, so that they outlive its last event.
     std::atomic<int> decoded{0};
     std::atomic<int> queued{0};
     std::atomic<int> target{kWindow};
     std::mutex mu;
     std::condition_variable windowIn;
+    int received = 0;
+    auto socket = std::make_shared<Morvek::Socket::TcpConnector>("bench", ep);
+    auto channel = std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 0.0f);
+    auto net = std::make_shared<Morvek::Network::Network>(channel);
+    net->OnPacket().add([&](Morvek::API::Network::INetwork&, const engine::Value&) { ++received; });
     channel->OnMessage().add([&](Morvek::API::Channel::IChannel&, Morvek::ByteSegment) { decoded.fetch_add(1); });
     net->OnDeliveriesQueued().add([&] {
         const int n = decoded.load();
