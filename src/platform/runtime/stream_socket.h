@@ -43,7 +43,8 @@ public:
     // a send without error, until it returns 0. What was queued between the call and the start
     // goes in the first write. fill sets more when further bytes are ready to follow at once:
     // the platform may then hold these back briefly to put both in one packet. fill and done
-    // must not throw; 0 from the first fill starts nothing.
+    // must not throw; 0 from the first fill starts nothing. Only starting the first send may
+    // throw: a later one that fails to start is reported to done as that send's error.
     using Fill = std::function<std::size_t(const std::uint8_t*& data, bool& more)>;
     virtual void asyncSendFilled(Fill fill, TransferHandler done) {
         const std::uint8_t* data = nullptr;
@@ -53,7 +54,12 @@ public:
         asyncSend(data, count,
                   [this, fill = std::move(fill), done = std::move(done)](std::exception_ptr e, std::size_t n) mutable {
                       done(e, n);
-                      if (!e) asyncSendFilled(std::move(fill), std::move(done));
+                      if (e) return;
+                      try {
+                          asyncSendFilled(fill, done);
+                      } catch (...) {
+                          done(std::current_exception(), 0);
+                      }
                   });
     }
     virtual bool connected() const = 0;
