@@ -6,12 +6,11 @@
 // window is back. The chunked client puts the same bytes on the wire in the connector's chunks
 // (the first frame at once, the others through a 1,024-byte buffer written when the next frame
 // does not fit and at the end of the window) and reads up to 1,024 bytes at a time.
-// The network's main thread sleeps until the channel has decoded the window's frames, then
-// delivers them with one Tick. "ratio" is the network's time over the natural client's,
-// "speed_vs_natural" its inverse, "cpu_ratio" the process CPU time per frame (client, I/O and
-// peer threads) of the network over the natural client's, with the process's context switches
-// per window beside them; the "chunked_" counters compare with the chunked client. The clients
-// run in rotating order.
+// The network's main thread sleeps until the window's frames are queued for delivery (woken by
+// the network once per received batch), then delivers them with one Tick. "ratio" is the network's time over the
+// natural client's, "speed_vs_natural" its inverse, "cpu_ratio" the process CPU time per frame (client, I/O and peer
+// threads) of the network over the natural client's, with the process's context switches per window beside them; the
+// "chunked_" counters compare with the chunked client. The clients run in rotating order.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -129,20 +128,25 @@ Run chunkedClient(const engine::IPEndPoint& ep) {
 }
 
 Run networkClient(const engine::IPEndPoint& ep) {
-    auto socket = std::make_shared<Morvek::Socket::TcpConnector>("bench", ep);
-    auto channel = std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 0.0f);
-    auto net = std::make_shared<Morvek::Network::Network>(channel);
-    int received = 0;
-    net->OnPacket().add([&](Morvek::API::Network::INetwork&, const engine::Value&) { ++received; });
-    // Subscribed after the network: a frame counted here is already queued for delivery. The
-    // main thread blocks until the window is in, as the plain client blocks in its reads (an
-    // atomic wait would spin and yield first).
+    // Frames are counted as the channel decodes them; once the network has queued a batch,
+    // every frame counted is queued. The main thread blocks until the window is in, as the plain
+    // client blocks in its reads (an atomic wait would spin and yield first). Declared before
+    // the network, so that they outlive its last event.
     std::atomic<int> decoded{0};
+    std::atomic<int> queued{0};
     std::atomic<int> target{kWindow};
     std::mutex mu;
     std::condition_variable windowIn;
-    channel->OnMessage().add([&](Morvek::API::Channel::IChannel&, Morvek::ByteSegment) {
-        if (decoded.fetch_add(1) + 1 < target.load()) return;
+    int received = 0;
+    auto socket = std::make_shared<Morvek::Socket::TcpConnector>("bench", ep);
+    auto channel = std::make_shared<Morvek::Channel::Channel>(socket, std::make_shared<Morvek::BelunFragment>(), 0.0f);
+    auto net = std::make_shared<Morvek::Network::Network>(channel);
+    net->OnPacket().add([&](Morvek::API::Network::INetwork&, const engine::Value&) { ++received; });
+    channel->OnMessage().add([&](Morvek::API::Channel::IChannel&, Morvek::ByteSegment) { decoded.fetch_add(1); });
+    net->OnDeliveriesQueued().add([&] {
+        const int n = decoded.load();
+        queued.store(n);
+        if (n < target.load()) return;
         // Through the lock, so that a waiter between its check and its sleep is not missed;
         // notified after it, so that the woken thread does not block on it at once.
         { std::lock_guard lock(mu); }
@@ -158,7 +162,7 @@ Run networkClient(const engine::IPEndPoint& ep) {
         for (int i = 0; i < kWindow; ++i) net->Send(f);
         {
             std::unique_lock lock(mu);
-            windowIn.wait(lock, [&] { return decoded.load() >= sent + kWindow; });
+            windowIn.wait(lock, [&] { return queued.load() >= sent + kWindow; });
         }
         net->Tick(0, 0);
     }

@@ -1,5 +1,7 @@
 #include "net/rpc/network.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/runtime/errors.h"
@@ -37,6 +39,7 @@ Network::Network(std::shared_ptr<API::Channel::IChannel> channel, Options option
     subscribe(channel_->OnError(),
               [this](IChannel&, std::exception_ptr ex) { EnqueueDelivery(DeliveryTypes::Error, ex); });
     subscribe(channel_->OnMissHeartBeat(), [this](IChannel&, int count) { OnChannelMissHeatBeat(count); });
+    subscribe(channel_->OnReceived(), [this](IChannel&) { OnChannelReceived(); });
 }
 
 Network::~Network() {
@@ -365,32 +368,67 @@ void Network::SubSystemLoop(float elapseSeconds, float realElapseSeconds) {
 }
 
 void Network::EnqueueDelivery(Delivery delivery) {
+    // From the receive path its gathered packets go first, so that they keep their place.
+    if (receivingThread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) FlushReceived();
+    bool queued = false;
     {
         std::lock_guard lock(queueMu_);
         // Events that end or begin a connection are always kept; packets only up to the bound.
         const bool kept = delivery.DeliveryType != DeliveryTypes::Packet;
         if (kept || syncDeliveryQueue_.size() < options_.MaxPendingDeliveries) {
             syncDeliveryQueue_.push_back(std::move(delivery));
-            return;
+            queued = true;
         }
     }
-    CloseOnOverflow();
+    if (!queued) return CloseOnOverflow();
+    RaiseDeliveriesQueued();
 }
 
 void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) { EnqueueDelivery({type, {}, {}, ex, {}}); }
 
 void Network::EnqueuePacket(engine::Value packet) {
+    if (receivedDeliveries_.empty()) receivingThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    auto& delivery = receivedDeliveries_.emplace_back();
+    delivery.DeliveryType = DeliveryTypes::Packet;
+    delivery.Packet = std::move(packet);
+    // A batch of tiny frames may hold more than the queue takes: the bound is checked as it goes.
+    if (receivedDeliveries_.size() >= options_.MaxPendingDeliveries) FlushReceived();
+}
+
+bool Network::FlushReceived() {
+    if (receivedDeliveries_.empty()) return false;
+    bool overflow = false;
     {
         std::lock_guard lock(queueMu_);
-        if (freeBytes_.empty()) freeBytes_.swap(recycledBytes_);
-        if (syncDeliveryQueue_.size() < options_.MaxPendingDeliveries) {
-            auto& delivery = syncDeliveryQueue_.emplace_back();
-            delivery.DeliveryType = DeliveryTypes::Packet;
-            delivery.Packet = std::move(packet);
-            return;
+        auto& queue = syncDeliveryQueue_;
+        const std::size_t room =
+            queue.size() < options_.MaxPendingDeliveries ? options_.MaxPendingDeliveries - queue.size() : 0;
+        overflow = receivedDeliveries_.size() > room;
+        if (queue.empty() && !overflow) {
+            // The main thread has taken everything: the batch becomes the queue.
+            queue.swap(receivedDeliveries_);
+        } else {
+            const auto take = static_cast<std::ptrdiff_t>(std::min(room, receivedDeliveries_.size()));
+            queue.insert(queue.end(), std::make_move_iterator(receivedDeliveries_.begin()),
+                         std::make_move_iterator(receivedDeliveries_.begin() + take));
         }
+        if (freeBytes_.empty()) freeBytes_.swap(recycledBytes_);
     }
-    CloseOnOverflow();
+    receivedDeliveries_.clear();
+    receivingThread_.store(std::thread::id(), std::memory_order_relaxed);
+    if (overflow) CloseOnOverflow();
+    return true;
+}
+
+void Network::OnChannelReceived() {
+    if (FlushReceived()) RaiseDeliveriesQueued();
+}
+
+void Network::RaiseDeliveriesQueued() {
+    if (onDeliveriesQueued_.empty()) return;
+    try {
+        onDeliveriesQueued_();
+    } catch (...) {}  // a waker's failure must not stop the receive path; the next Tick still delivers
 }
 
 void Network::CloseOnOverflow() {
@@ -416,9 +454,10 @@ void Network::SyncDeliveryLoop() {
             batch.swap(syncDeliveryQueue_);
             syncDeliveryQueue_.swap(spareDeliveries_);
         }
+        PacketEvent::Raiser packets(onPacket_);
         for (auto& delivery : batch) {
             try {
-                DeliveryTo(delivery);
+                DeliveryTo(delivery, packets);
             } catch (...) {
                 std::lock_guard lock(queueMu_);
                 syncDeliveryQueue_.push_back({DeliveryTypes::Error, {}, {}, std::current_exception(), {}});
@@ -434,7 +473,7 @@ void Network::SyncDeliveryLoop() {
     }
 }
 
-void Network::DeliveryTo(const Delivery& d) {
+void Network::DeliveryTo(const Delivery& d, PacketEvent::Raiser& packets) {
     switch (d.DeliveryType) {
         case DeliveryTypes::ConnectingInline:
             if (d.Action) d.Action();
@@ -444,16 +483,16 @@ void Network::DeliveryTo(const Delivery& d) {
         case DeliveryTypes::Closed: DeliveryClosed(d.Exception); return;
         case DeliveryTypes::Reconnecting: onReconnecting_(*this, d.Exception); return;
         case DeliveryTypes::Reconnected: onReconnected_(*this); return;
-        case DeliveryTypes::Packet: DeliveryPacket(d.Packet); return;
+        case DeliveryTypes::Packet: DeliveryPacket(d.Packet, packets); return;
         case DeliveryTypes::Error: DeliveryError(d.Exception); return;
     }
     throw engine::Error("Unknow delivery type [" + deliveryName(d.DeliveryType) + "]");
 }
 
-void Network::DeliveryPacket(const engine::Value& packet) {
-    missCount_.store(0);
+void Network::DeliveryPacket(const engine::Value& packet, PacketEvent::Raiser& packets) {
+    if (missCount_.load(std::memory_order_relaxed) != 0) missCount_.store(0);
     if (DeliveryRpc(packet)) return;
-    onPacket_(*this, packet);
+    packets(*this, packet);
 }
 
 void Network::DeliveryClosed(std::exception_ptr ex) {

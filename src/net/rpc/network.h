@@ -5,7 +5,9 @@
 //
 // Locks: the send path takes the packer's lock, then the socket's; the network's lock is not
 // on it. Deliveries run with no network lock held,
-// so a listener may send; the queue has a leaf lock of its own. The plugins are read without a
+// so a listener may send; the queue has a leaf lock of its own. The receive path gathers the
+// packets of one received batch and queues them under that lock once, when the batch ends (or
+// before anything else it queues, so that the order holds). The plugins are read without a
 // lock. The network must be owned by a std::shared_ptr when connect callbacks are given.
 //
 // The queue holds at most Options::MaxPendingDeliveries; a packet past that (a main thread that
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "net/rpc/i_network.h"
@@ -71,6 +74,10 @@ public:
     NetworkEvent& OnReconnected() override { return onReconnected_; }
     PacketEvent& OnPacket() override { return onPacket_; }
     ErrorEvent& OnError() override { return onError_; }
+    // Unlike the others, raised on the thread that queued deliveries (the receive path once per
+    // received batch), so that a main loop asleep between ticks may wake for them. Its listeners
+    // must not call into the network.
+    engine::Event<>& OnDeliveriesQueued() { return onDeliveriesQueued_; }
 
     std::string Name() const override { return channel_->Name(); }
     bool Connected() const override;
@@ -139,10 +146,14 @@ private:
     // The receive path's packet: queued in place, and the byte arrays of delivered packets are
     // taken back for the next frames.
     void EnqueuePacket(engine::Value packet);
+    // On the receive path: queues its gathered packets; false when there were none.
+    bool FlushReceived();
+    void OnChannelReceived();
+    void RaiseDeliveriesQueued();
     void RecycleBytes(Delivery& delivery);
     void SyncDeliveryLoop();
-    void DeliveryTo(const Delivery& delivery);
-    void DeliveryPacket(const engine::Value& packet);
+    void DeliveryTo(const Delivery& delivery, PacketEvent::Raiser& packets);
+    void DeliveryPacket(const engine::Value& packet, PacketEvent::Raiser& packets);
     bool DeliveryRpc(const engine::Value& packet);
     void DeliveryClosed(std::exception_ptr ex);
     void DeliveryError(std::exception_ptr ex);
@@ -177,6 +188,7 @@ private:
     NetworkEvent onReconnected_;
     PacketEvent onPacket_;
     ErrorEvent onError_;
+    engine::Event<> onDeliveriesQueued_;
 
     const Options options_;
     std::shared_ptr<API::Channel::IChannel> channel_;
@@ -198,6 +210,10 @@ private:
     std::vector<Delivery> syncDeliveryQueue_;
     // A delivered batch's vector, handed back to the queue so that its room is reused.
     std::vector<Delivery> spareDeliveries_;
+    // The packets of the batch being received, the receive path's own; receivingThread_ names
+    // its thread while it holds some.
+    std::vector<Delivery> receivedDeliveries_;
+    std::atomic<std::thread::id> receivingThread_{};
     // Byte arrays of delivered packets, reused for received frames so that a frame does not
     // allocate on the I/O thread and free on the main one. returnedBytes_ is the main thread's,
     // freeBytes_ the receive path's; they change hands through recycledBytes_ under queueMu_.

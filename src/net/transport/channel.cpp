@@ -97,6 +97,10 @@ ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset,
 }
 
 void HeartBeatState::Tick(float realElapseSeconds) {
+    if (frameSeen_.exchange(false, std::memory_order_acq_rel)) {
+        realElapseSeconds_ = 0;
+        missCount_ = 0;
+    }
     if (intervalSeconds_ <= 0) return;
     realElapseSeconds_ += std::max(realElapseSeconds, 0.0f);
     if (realElapseSeconds_ < intervalSeconds_) return;
@@ -106,6 +110,7 @@ void HeartBeatState::Tick(float realElapseSeconds) {
 }
 
 void HeartBeatState::Reset() {
+    frameSeen_.store(false, std::memory_order_relaxed);
     realElapseSeconds_ = 0;
     missCount_ = 0;
 }
@@ -141,6 +146,9 @@ Channel::Channel(std::shared_ptr<API::Socket::ISocket> socket, std::shared_ptr<A
     subscribe(socket_->OnError(), [this](ISocket&, std::exception_ptr ex) { TriggerError(ex); });
     subscribe(socket_->OnBufferFull(), [this](ISocket&, ByteSegment data) { Raise(onBufferFull_, data); });
     subscribe(socket_->OnBufferDrain(), [this](ISocket&) { Raise(onBufferDrain_); });
+    subscribe(socket_->OnReceived(), [this](ISocket&) {
+        if (!onReceived_.empty()) Raise(onReceived_);
+    });
 }
 
 Channel::~Channel() {
@@ -176,14 +184,16 @@ void Channel::Receive(ByteSegment chunk, std::uint64_t connection) {
     std::exception_ptr ex;
     const std::uint8_t* data = chunk.data();
     int count = chunk.Count;
+    BytesEvent::Raiser raise(onMessage_);
     while (state->Input(data, count, frame, ex)) {
         data = nullptr;
         count = 0;
-        {
-            std::lock_guard lock(heartBeatState_.SyncRoot());
-            heartBeatState_.Reset();
+        heartBeatState_.FrameReceived();
+        try {
+            raise(*this, frame);
+        } catch (...) {
+            TriggerError(std::current_exception());
         }
-        Raise(onMessage_, frame);
     }
     if (ex) Disconnect(ex);
 }

@@ -6,10 +6,12 @@
 // lock. Each connection gets a fresh reassembly state tagged with its connection, and a chunk of
 // an earlier connection (a receive still running when the next one began) is dropped before it
 // reaches the codec. Tick runs on the main thread; the
-// silence counters are guarded by the detector's lock. Send may run on the main thread or on the
+// silence counters are guarded by the detector's lock and a received frame marks itself for
+// the next Tick. Send may run on the main thread or on the
 // thread that completed the connect, but never on both at once (the network sees to that).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -58,19 +60,26 @@ private:
     std::vector<std::uint8_t> sent_;
 };
 
-// The silence detector; its mutex is the detector's lock, held by Tick while it raises.
+// The silence detector; its mutex is the detector's lock, held by Tick while it raises. A
+// received frame only marks itself: the next Tick zeroes the counters before it counts, so
+// that the receive path takes no lock per frame.
 class HeartBeatState {
 public:
     explicit HeartBeatState(float intervalSeconds) : intervalSeconds_(intervalSeconds) {}
     void Tick(float realElapseSeconds);
     void Reset();
+    // Any thread, no lock.
+    void FrameReceived() {
+        if (!frameSeen_.load(std::memory_order_relaxed)) frameSeen_.store(true, std::memory_order_release);
+    }
     void SetInterval(float intervalSeconds);
-    int MissCount() const { return missCount_; }
+    int MissCount() const { return frameSeen_.load(std::memory_order_acquire) ? 0 : missCount_; }
     std::recursive_mutex& SyncRoot() { return mu_; }
     engine::Event<int> OnMissHeartBeat;
 
 private:
     std::recursive_mutex mu_;
+    std::atomic<bool> frameSeen_{false};
     float realElapseSeconds_ = 0;
     float intervalSeconds_;
     int missCount_ = 0;
@@ -93,6 +102,7 @@ public:
     BytesEvent& OnBufferFull() override { return onBufferFull_; }
     ChannelEvent& OnBufferDrain() override { return onBufferDrain_; }
     MissEvent& OnMissHeartBeat() override { return onMissHeartBeat_; }
+    ChannelEvent& OnReceived() override { return onReceived_; }
 
     std::string Name() const override { return socket_->Name(); }
     bool Connected() const override { return socket_->Connected(); }
@@ -133,6 +143,7 @@ private:
     BytesEvent onBufferFull_;
     ChannelEvent onBufferDrain_;
     MissEvent onMissHeartBeat_;
+    ChannelEvent onReceived_;
 
     std::shared_ptr<API::Socket::ISocket> socket_;
     ITick* socketTick_;  // the socket's own step, when it has one

@@ -4,13 +4,11 @@
 // except those on the calling thread itself. Thread-safe.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 namespace Morvek {
 
@@ -24,11 +22,13 @@ public:
     template <class F>
     auto wrap(F f) const {
         return [state = state_, f = std::move(f)](auto&&... args) {
-            if (!state->enter()) return;
+            State::Entered entered;
+            if (!state->enter(entered)) return;
             struct Leave {
                 State& s;
-                ~Leave() { s.leave(); }
-            } leave{*state};
+                State::Entered& e;
+                ~Leave() { s.leave(e); }
+            } leave{*state, entered};
             f(std::forward<decltype(args)>(args)...);
         };
     }
@@ -43,22 +43,37 @@ private:
         std::mutex mu;
         std::condition_variable cv;
 
-        static std::vector<const State*>& mine() {
-            thread_local std::vector<const State*> entered;
-            return entered;
+        // The handlers running on this thread, innermost first, linked through their frames.
+        struct Entered {
+            const State* state = nullptr;
+            Entered* next = nullptr;
+        };
+        static Entered*& innermost() {
+            thread_local Entered* top = nullptr;
+            return top;
         }
-        bool enter() {
+        bool enter(Entered& e) {
             running.fetch_add(1);
             if (!open.load()) {
                 release();
                 return false;
             }
-            mine().push_back(this);
+            e.state = this;
+            e.next = innermost();
+            // The frame is taken off the list by leave() before it goes.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+            innermost() = &e;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
             return true;
         }
-        void leave() {
-            auto& entered = mine();
-            entered.erase(std::find(entered.rbegin(), entered.rend(), this).base() - 1);
+        // Handlers leave in the reverse order of entering, also when an error unwinds them.
+        void leave(Entered& e) {
+            innermost() = e.next;
             release();
         }
         void release() {
@@ -69,7 +84,8 @@ private:
         }
         void close() {
             open.store(false);
-            const auto own = std::count(mine().begin(), mine().end(), this);
+            int own = 0;
+            for (const Entered* e = innermost(); e; e = e->next) own += e->state == this;
             std::unique_lock lock(mu);
             cv.wait(lock, [&] { return running.load() <= own; });
         }

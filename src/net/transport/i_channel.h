@@ -35,6 +35,8 @@ public:
     virtual BytesEvent& OnBufferFull() = 0;
     virtual ChannelEvent& OnBufferDrain() = 0;
     virtual MissEvent& OnMissHeartBeat() = 0;
+    // On the socket's I/O thread after the frames of one receive have been handed on.
+    virtual ChannelEvent& OnReceived() = 0;
 
     virtual std::string Name() const = 0;
     virtual bool Connected() const = 0;

@@ -37,6 +37,9 @@ public:
     virtual ErrorEvent& OnError() = 0;
     virtual BytesEvent& OnBufferFull() = 0;
     virtual SocketEvent& OnBufferDrain() = 0;
+    // On the I/O thread after the chunks of one receive have been handed on (also when the
+    // connection closed part-way through them).
+    virtual SocketEvent& OnReceived() = 0;
 
     virtual bool Connected() const = 0;
     virtual std::int64_t SentBytes() const = 0;

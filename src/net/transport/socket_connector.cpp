@@ -220,14 +220,17 @@ void SocketConnector::EndReceive(const std::shared_ptr<ReceiveStates>& record, s
     n = std::min<std::size_t>(n, ReadSize);
     receiveBytes_.fetch_add(static_cast<std::int64_t>(n));
     if (n == 0) return CloseQuietly(nullptr, record->Socket);
+    bool live = true;
     for (std::size_t at = 0; at < n; at += ChunkSize) {
-        // A handler may have closed the connection: the rest is not handed on.
-        if (liveSocket_.load() != record->Socket.get()) return;
         const auto count = static_cast<int>(std::min<std::size_t>(ChunkSize, n - at));
         TriggerOnMessage(ByteSegment(std::span<std::uint8_t>(record->Receive), static_cast<int>(at), count),
                          record->Connection);
+        // A handler may have closed the connection: the rest is not handed on.
+        live = liveSocket_.load() == record->Socket.get();
+        if (!live) break;
     }
-    StartReceive(record, false);
+    if (!onReceived_.empty()) Raise(onReceived_);
+    if (live) StartReceive(record, false);
 }
 
 SendResults SocketConnector::Send(const std::uint8_t* array, int length, int offset, int count) {
@@ -247,7 +250,7 @@ SendResults SocketConnector::Send(const std::uint8_t* array, int length, int off
     return StartSend(lock);
 }
 
-SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
+SendResults SocketConnector::StartSend(std::unique_lock<BriefMutex>& lock) {
     if (!pendingSentBuffer_.CanRead()) return SendResults::Success;
     auto record = sentDataStates_;
     sending_ = true;
@@ -259,9 +262,9 @@ SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
     std::weak_ptr<SocketConnector> weak = weak_from_this();
     try {
         record->Socket->asyncSendFilled(
-            [weak, record](const std::uint8_t*& data) -> std::size_t {
+            [weak, record](const std::uint8_t*& data, bool& more) -> std::size_t {
                 auto self = weak.lock();
-                return self ? self->FillSend(record, data) : 0;
+                return self ? self->FillSend(record, data, more) : 0;
             },
             [weak, record](std::exception_ptr error, std::size_t n) {
                 if (auto self = weak.lock()) self->EndSend(record, error, n);
@@ -273,68 +276,45 @@ SendResults SocketConnector::StartSend(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data) {
+std::size_t SocketConnector::FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data,
+                                      bool& more) {
+    bool drained = false;
     bool closing = false;
     {
         std::lock_guard lock(syncRoot_);
         if (socket_ != record->Socket || record != sentDataStates_) return 0;  // a connection already closed
+        if (record->SentSize < record->BufferSize) {
+            // The rest of a chunk the platform took only in part.
+            data = record->Sent.data() + record->SentSize;
+            more = pendingSentBuffer_.CanRead();
+            return static_cast<std::size_t>(record->BufferSize - record->SentSize);
+        }
         const int n = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
         if (n > 0) {
             record->BufferSize = n;
             record->SentSize = 0;
             data = record->Sent.data();
+            more = pendingSentBuffer_.CanRead();
             return static_cast<std::size_t>(n);
         }
+        // A burst that sent something has drained the queue.
+        drained = record->BufferSize > 0;
         sending_ = false;
         closing = closing_;
     }
+    if (drained) TriggerOnBufferDrain();
     if (closing) CloseQuietly(nullptr, record->Socket);
     return 0;
 }
 
-bool SocketConnector::BeginSend(const std::shared_ptr<SentStates>& record) {
-    std::weak_ptr<SocketConnector> weak = weak_from_this();
-    try {
-        record->Socket->asyncSend(record->Sent.data() + record->SentSize,
-                                  static_cast<std::size_t>(record->BufferSize - record->SentSize),
-                                  [weak, record](std::exception_ptr error, std::size_t n) {
-                                      if (auto self = weak.lock()) self->EndSend(record, error, n);
-                                  });
-        return true;
-    } catch (...) {
-        CloseQuietly(std::current_exception(), record->Socket);
-        return false;
-    }
-}
-
 void SocketConnector::EndSend(const std::shared_ptr<SentStates>& record, std::exception_ptr error, std::size_t n) {
     if (error) return CloseQuietly(error, record->Socket);
-    bool closing = false;
-    {
-        std::unique_lock lock(syncRoot_);
-        if (socket_ != record->Socket || record != sentDataStates_) return;  // a connection already closed
-        int sent =
-            static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(record->BufferSize - record->SentSize)));
-        sentBytes_.fetch_add(sent);
-        record->SentSize += sent;
-        if (record->SentSize < record->BufferSize) {
-            lock.unlock();
-            BeginSend(record);
-            return;
-        }
-        int more = pendingSentBuffer_.Read(std::span<std::uint8_t>(record->Sent), 0, ChunkSize);
-        if (more > 0) {
-            record->BufferSize = more;
-            record->SentSize = 0;
-            lock.unlock();
-            BeginSend(record);
-            return;
-        }
-        sending_ = false;
-        closing = closing_;
-    }
-    TriggerOnBufferDrain();
-    if (closing) CloseQuietly(nullptr, record->Socket);
+    std::lock_guard lock(syncRoot_);
+    if (socket_ != record->Socket || record != sentDataStates_) return;  // a connection already closed
+    const int sent =
+        static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(record->BufferSize - record->SentSize)));
+    sentBytes_.fetch_add(sent);
+    record->SentSize += sent;
 }
 
 CloseResults SocketConnector::Disconnect(std::exception_ptr exception) {

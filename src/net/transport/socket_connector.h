@@ -23,6 +23,33 @@
 
 namespace Morvek::Socket {
 
+// A mutex whose holders do little (at most a chunk's copy): a thread that finds it taken tries
+// again for a moment before it sleeps, since a sleep and a wake-up cost more than the wait.
+// state_: 0 free, 1 held, 2 held and a thread may sleep on it.
+class BriefMutex {
+public:
+    void lock() {
+        if (try_lock()) return;
+        for (int i = 0; i < 128; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
+        }
+        while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+    }
+    bool try_lock() {
+        int free = 0;
+        return state_.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
+    }
+    void unlock() {
+        if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+    }
+
+private:
+    std::atomic<int> state_{0};
+};
+
 enum class ProtocolType : std::int32_t { Tcp = 6 };
 
 class SocketConnector : public API::Socket::ISocket,
@@ -46,6 +73,7 @@ public:
     ErrorEvent& OnError() override { return onError_; }
     BytesEvent& OnBufferFull() override { return onBufferFull_; }
     SocketEvent& OnBufferDrain() override { return onBufferDrain_; }
+    SocketEvent& OnReceived() override { return onReceived_; }
 
     bool Connected() const override { return Status() == API::Socket::SocketStatus::Establish; }
     std::int64_t SentBytes() const override { return sentBytes_.load(); }
@@ -109,10 +137,11 @@ private:
     void StartReceive(const std::shared_ptr<ReceiveStates>& record, bool first);
     void EndReceive(const std::shared_ptr<ReceiveStates>& record, std::exception_ptr error, std::size_t n);
     // Called with the lock held; releases it before the platform send starts.
-    API::Socket::SendResults StartSend(std::unique_lock<std::mutex>& lock);
-    // On the I/O thread as the first send of a burst starts: takes its chunk from the queue.
-    std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data);
-    bool BeginSend(const std::shared_ptr<SentStates>& record);
+    API::Socket::SendResults StartSend(std::unique_lock<BriefMutex>& lock);
+    // On the I/O thread before each send of a burst: the rest of the chunk, or the next chunk
+    // from the queue; 0 ends the burst (the queue drained, or the connection is gone). more:
+    // the queue holds bytes after these.
+    std::size_t FillSend(const std::shared_ptr<SentStates>& record, const std::uint8_t*& data, bool& more);
     void EndSend(const std::shared_ptr<SentStates>& record, std::exception_ptr error, std::size_t n);
     API::Socket::CloseResults Close(std::exception_ptr exception, const SocketPtr& socket);
     // Close from an I/O completion: an error of the platform close goes to OnError.
@@ -130,6 +159,7 @@ private:
     ErrorEvent onError_;
     BytesEvent onBufferFull_;
     SocketEvent onBufferDrain_;
+    SocketEvent onReceived_;
 
     const std::string name_;
     const ProtocolType protocolType_;
@@ -137,7 +167,7 @@ private:
     std::atomic<float> closeTimeoutSeconds_{10.0f};
 
     // Never held while anything outside the connector runs, so never taken twice.
-    mutable std::mutex syncRoot_;
+    mutable BriefMutex syncRoot_;
     SocketPtr socket_;
     std::optional<engine::IPEndPoint> lastIpEndPort_;
     std::atomic<API::Socket::SocketStatus> status_{API::Socket::SocketStatus::Initial};

@@ -88,6 +88,7 @@ public:
     }
     void clear() {
         std::lock_guard lock(mu_);
+        version_.fetch_add(1, std::memory_order_release);
         retire(list_);
         list_ = nullptr;
     }
@@ -136,6 +137,7 @@ private:
     }
     // Under mu_: the current list, copied first when a raise is reading it.
     List& writable() {
+        version_.fetch_add(1, std::memory_order_release);
         if (!list_) {
             list_ = new List;
         } else if (list_->readers.load(std::memory_order_acquire) != 0) {
@@ -148,6 +150,46 @@ private:
 
     mutable std::mutex mu_;
     List* list_ = nullptr;  // owned; see retire
+    // Changed under mu_ with every change of the subscribers, for Raiser.
+    std::atomic<unsigned long long> version_{0};
+
+public:
+    // Raises one event many times over (a batch) without taking the lock each time: the
+    // subscribers are taken again only when they changed since the last raise, so that one
+    // unsubscribed by a handler is not called again. Used by one thread, within the event's life.
+    class Raiser {
+    public:
+        explicit Raiser(const Event& event) : event_(event) {}
+        ~Raiser() { drop(); }
+        Raiser(const Raiser&) = delete;
+        Raiser& operator=(const Raiser&) = delete;
+
+        void operator()(Args... a) {
+            if (!taken_ || event_.version_.load(std::memory_order_acquire) != version_) take();
+            if (!snap_) return;
+            for (const auto& e : snap_->entries) e.fn(a...);
+        }
+
+    private:
+        void take() {
+            drop();
+            std::lock_guard lock(event_.mu_);
+            version_ = event_.version_.load(std::memory_order_relaxed);
+            snap_ = event_.list_;
+            if (snap_) snap_->readers.fetch_add(1, std::memory_order_relaxed);
+            taken_ = true;
+        }
+        void drop() {
+            if (!snap_) return;
+            Release release{snap_};
+            snap_ = nullptr;
+        }
+
+        const Event& event_;
+        List* snap_ = nullptr;
+        unsigned long long version_ = 0;
+        bool taken_ = false;
+    };
 };
 
 template <class E, class... H>

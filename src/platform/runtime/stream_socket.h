@@ -38,14 +38,29 @@ public:
     // May send fewer bytes than asked. The bytes must stay valid until the completion.
     virtual void asyncSend(const std::uint8_t* data, std::size_t count, TransferHandler done) = 0;
     virtual void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) = 0;
-    // asyncSend of the bytes that fill names when the send starts, so that what was queued
-    // between the call and the start goes in the same write. fill sets data and returns the count
-    // (valid until the completion); 0 starts nothing and done is not called. fill must not throw.
-    using Fill = std::function<std::size_t(const std::uint8_t*& data)>;
+    // A stream of sends started on the I/O thread: fill names the next bytes (valid until their
+    // completion) and returns their count; done reports each send, and fill is asked again after
+    // a send without error, until it returns 0. What was queued between the call and the start
+    // goes in the first write. fill sets more when further bytes are ready to follow at once:
+    // the platform may then hold these back briefly to put both in one packet. fill and done
+    // must not throw; 0 from the first fill starts nothing. Only starting the first send may
+    // throw: a later one that fails to start is reported to done as that send's error.
+    using Fill = std::function<std::size_t(const std::uint8_t*& data, bool& more)>;
     virtual void asyncSendFilled(Fill fill, TransferHandler done) {
         const std::uint8_t* data = nullptr;
-        const std::size_t count = fill(data);
-        if (count > 0) asyncSend(data, count, std::move(done));
+        bool more = false;
+        const std::size_t count = fill(data, more);
+        if (count == 0) return;
+        asyncSend(data, count,
+                  [this, fill = std::move(fill), done = std::move(done)](std::exception_ptr e, std::size_t n) mutable {
+                      done(e, n);
+                      if (e) return;
+                      try {
+                          asyncSendFilled(fill, done);
+                      } catch (...) {
+                          done(std::current_exception(), 0);
+                      }
+                  });
     }
     virtual bool connected() const = 0;
     virtual void shutdownBoth() = 0;

@@ -16,6 +16,15 @@
 namespace engine {
 namespace {
 
+// The kernel holds a piece sent with it until the next send without it, so that the pieces of
+// a burst share a packet. A piece the kernel would hold for good is never sent with it: the one
+// after it follows in the same loop, or the socket's buffer is full and sending anyway.
+#ifdef MSG_MORE
+constexpr int kMore = MSG_MORE;
+#else
+constexpr int kMore = 0;
+#endif
+
 std::exception_ptr toError(const asio::error_code& ec) {
     return std::make_exception_ptr(SocketError(ec.value(), ec.message()));
 }
@@ -53,18 +62,11 @@ public:
     }
 
     // Filled on the I/O thread: a burst of small sends started elsewhere leaves in one write.
+    // A write the kernel takes at once completes in the loop, so that the chunks of a burst
+    // leave back to back instead of one round through the I/O queue each.
     void asyncSendFilled(Fill fill, TransferHandler done) override {
-        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), fill = std::move(fill),
-                                                done = std::move(done)]() mutable {
-            const std::uint8_t* data = nullptr;
-            const std::size_t count = fill(data);
-            if (count == 0) return;
-            std::lock_guard lock(self->mu_);
-            self->socket_.async_write_some(asio::buffer(data, count),
-                                           [self, done = std::move(done)](const asio::error_code& e, std::size_t n) {
-                                               done(e ? toError(e) : nullptr, n);
-                                           });
-        });
+        auto stream = std::make_shared<SendStream>(SendStream{std::move(fill), std::move(done)});
+        asio::dispatch(socket_.get_executor(), [self = shared_from_this(), stream] { self->pump(stream); });
     }
 
     void asyncReceive(std::uint8_t* buffer, std::size_t count, TransferHandler done) override {
@@ -106,6 +108,38 @@ public:
     }
 
 private:
+    struct SendStream {
+        Fill fill;
+        TransferHandler done;
+    };
+
+    // On the I/O thread; fill and done run without the lock.
+    void pump(const std::shared_ptr<SendStream>& stream) {
+        for (;;) {
+            const std::uint8_t* data = nullptr;
+            bool more = false;
+            const std::size_t count = stream->fill(data, more);
+            if (count == 0) return;
+            asio::error_code ec;
+            std::size_t n = 0;
+            {
+                std::lock_guard lock(mu_);
+                if (!socket_.non_blocking()) socket_.non_blocking(true, ec);
+                if (!ec) n = socket_.send(asio::buffer(data, count), more ? kMore : 0, ec);
+                if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                    socket_.async_write_some(asio::buffer(data, count), [self = shared_from_this(), stream](
+                                                                            const asio::error_code& e, std::size_t k) {
+                        stream->done(e ? toError(e) : nullptr, k);
+                        if (!e) self->pump(stream);
+                    });
+                    return;
+                }
+            }
+            stream->done(ec ? toError(ec) : nullptr, n);
+            if (ec) return;
+        }
+    }
+
     std::mutex mu_;
     asio::ip::tcp::socket socket_;
     std::atomic<bool> connected_{false};

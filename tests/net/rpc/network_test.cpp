@@ -364,6 +364,30 @@ TEST_F(NetworkTest, DeliveriesRunWithNoNetworkLockHeld) {
 }
 
 // Past its bound the delivery queue closes the connection instead of growing.
+// The frames of one receive are queued together: the main loop's waker runs once for them,
+// and what the receive path queues on the way (an error, a close) keeps its place among them.
+TEST_F(NetworkTest, AReceivedBatchKeepsItsOrderAndWakesOnce) {
+    usePlugins();
+    connectAndHandshake();
+    std::vector<std::thread::id> wakes;
+    net->OnDeliveriesQueued().add([&] { wakes.push_back(std::this_thread::get_id()); });
+    const auto batch = [](std::initializer_list<Bytes> frames) {
+        Bytes all;
+        for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
+        return all;
+    };
+    serverSends(batch({textFrame("a"), textFrame("b"), textFrame("c")}));
+    EXPECT_EQ(wakes.size(), 1u);
+    tick();
+    EXPECT_THAT(events, ElementsAre("packet a", "packet b", "packet c"));
+
+    events.clear();
+    serverSends(batch({textFrame("d"), wireFrame(9, {}), textFrame("e"), textFrame("f"), textFrame("auth-throws")}));
+    tick();
+    EXPECT_THAT(events, ElementsAre("packet d", "error Can not find msg info , msg id is [9]", "packet e", "packet f",
+                                    "closed auth check"));
+}
+
 TEST_F(NetworkTest, AFloodPastTheDeliveryBoundClosesTheConnection) {
     EXPECT_EQ(net->GetOptions().MaxPendingDeliveries, 10000u);
     remake({.MaxPendingDeliveries = 3});
@@ -373,6 +397,20 @@ TEST_F(NetworkTest, AFloodPastTheDeliveryBoundClosesTheConnection) {
     EXPECT_EQ(socket->Status(), SocketStatus::Closed);
     tick();
     EXPECT_THAT(events, ElementsAre("packet p0", "packet p1", "packet p2",
+                                    "closed Delivery queue is full (3): the connection is closed"));
+
+    // The same flood in one receive.
+    events.clear();
+    connectAndHandshake();
+    Bytes flood;
+    for (int i = 0; i < 6; ++i) {
+        const Bytes f = textFrame("q" + std::to_string(i));
+        flood.insert(flood.end(), f.begin(), f.end());
+    }
+    serverSends(flood);
+    EXPECT_EQ(socket->Status(), SocketStatus::Closed);
+    tick();
+    EXPECT_THAT(events, ElementsAre("packet q0", "packet q1", "packet q2",
                                     "closed Delivery queue is full (3): the connection is closed"));
 }
 

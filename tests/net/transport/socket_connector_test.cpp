@@ -295,6 +295,14 @@ TEST_F(ConnectorTest, PlatformFailuresCloseWithTheirError) {
     c->last().failSend(boom("send"));
     EXPECT_EQ(rec.lines().back(), "closed send");
 
+    // The next chunk of a burst fails to start.
+    establish();
+    c->Send(pattern(2000));
+    c->last().throwOnSend = boom("next chunk");
+    EXPECT_TRUE(c->last().completeSend());
+    EXPECT_EQ(rec.lines().back(), "closed next chunk");
+    EXPECT_EQ(c->Status(), SocketStatus::Closed);
+
     establish();
     c->last().failReceive(boom("receive"));
     EXPECT_EQ(rec.lines().back(), "closed receive");

@@ -87,6 +87,38 @@ TEST(Event, NestedRaiseSeesChangesOuterKeepsSnapshot) {
     EXPECT_TRUE(ev.empty());
 }
 
+// A raiser used over a batch follows every change made between its raises: a handler that
+// unsubscribes itself (and may then be destroyed) is not called again, a new one is, and a
+// cleared event calls nobody; the list a raise runs over stays alive to its end.
+TEST(Event, RaiserFollowsChangesBetweenRaises) {
+    engine::Event<int> ev;
+    std::vector<std::string> calls;
+    engine::HandlerId once;
+    once = ev.add([&](int v) {
+        calls.push_back("once" + std::to_string(v));
+        ev.remove(once);
+        ev.add([&](int w) { calls.push_back("added" + std::to_string(w)); });
+    });
+    ev.add([&](int v) { calls.push_back("kept" + std::to_string(v)); });
+    {
+        engine::Event<int>::Raiser raise(ev);
+        raise(1);
+        raise(2);
+        ev.clear();
+        raise(3);
+        ev.add([&](int v) { calls.push_back("fresh" + std::to_string(v)); });
+        raise(4);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"once1", "kept1", "kept2", "added2", "fresh4"}));
+
+    engine::Event<int> empty;
+    engine::Event<int>::Raiser none(empty);
+    none(1);  // nobody to call
+    empty.add([&](int v) { calls.push_back("late" + std::to_string(v)); });
+    none(2);
+    EXPECT_EQ(calls.back(), "late2");
+}
+
 TEST(Event, SubscribeFromManyThreads) {
     engine::Event<> ev;
     std::vector<std::thread> threads;

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <vector>
 
 #include <asio/post.hpp>
 #include <gtest/gtest.h>
@@ -81,9 +83,9 @@ TEST(TcpSocket, ConnectsSendsReceivesAndSeesThePeerClose) {
     EXPECT_FALSE(socket->connected());
 }
 
-// The filled send asks for its bytes on the I/O thread when it starts; a fill of nothing sends
-// nothing and completes nothing.
-TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadAndAnEmptyFillStartsNothing) {
+// The filled send asks for its bytes on the I/O thread, reports each send and asks again until
+// the fill gives nothing; a first fill of nothing sends nothing and completes nothing.
+TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadUntilTheFillGivesNothing) {
     testsupport::LoopbackPeer peer;
     auto socket = engine::makeTcpSocket();
     std::promise<std::exception_ptr> connected;
@@ -91,15 +93,21 @@ TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadAndAnEmptyFillStartsNothing)
     ASSERT_EQ(connected.get_future().get(), nullptr);
 
     auto emptyDone = std::make_shared<std::atomic<bool>>(false);
-    socket->asyncSendFilled([](const std::uint8_t*&) -> std::size_t { return 0; },
+    socket->asyncSendFilled([](const std::uint8_t*&, bool&) -> std::size_t { return 0; },
                             [emptyDone](auto, auto) { emptyDone->store(true); });
 
     const std::vector<std::uint8_t> bytes{'a', 'b', 'c'};
     auto filledOn = std::make_shared<std::promise<std::thread::id>>();
+    auto fills = std::make_shared<std::atomic<int>>(0);
+    auto ended = std::make_shared<std::promise<void>>();
     auto sent = std::make_shared<Done>();
     auto sentFuture = sent->p.get_future();
     socket->asyncSendFilled(
-        [&bytes, filledOn](const std::uint8_t*& data) -> std::size_t {
+        [&bytes, filledOn, fills, ended](const std::uint8_t*& data, bool&) -> std::size_t {
+            if (fills->fetch_add(1) > 0) {
+                ended->set_value();
+                return 0;
+            }
             filledOn->set_value(std::this_thread::get_id());
             data = bytes.data();
             return bytes.size();
@@ -109,9 +117,57 @@ TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadAndAnEmptyFillStartsNothing)
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(count, 3u);
     EXPECT_NE(filledOn->get_future().get(), std::this_thread::get_id());
+    ended->get_future().get();
+    EXPECT_EQ(fills->load(), 2);
     ASSERT_TRUE(peer.waitReceived(3));
     EXPECT_EQ(peer.received(), bytes);
     EXPECT_FALSE(emptyDone->load());
+    socket->close();
+}
+
+// A stream larger than the kernel takes at once: the sends that would block wait for room, and
+// every byte arrives once and in order, whatever the platform took of each piece.
+TEST(TcpSocket, FilledSendStreamsMoreThanTheKernelTakesAtOnce) {
+    testsupport::LoopbackPeer peer;
+    auto socket = engine::makeTcpSocket();
+    std::promise<std::exception_ptr> connected;
+    socket->asyncConnect(peer.endPoint(), [&](std::exception_ptr e) { connected.set_value(e); });
+    ASSERT_EQ(connected.get_future().get(), nullptr);
+
+    static constexpr std::size_t kTotal = 8u << 20;
+    static constexpr std::size_t kPiece = 64u << 10;
+    std::vector<std::uint8_t> bytes(kTotal);
+    for (std::size_t i = 0; i < kTotal; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    // Touched on the I/O thread only, until the stream has ended.
+    struct Stream {
+        std::size_t at = 0;       // first byte not yet confirmed sent
+        std::size_t pending = 0;  // bytes of the send in flight
+        std::size_t sends = 0;
+        std::promise<void> ended;
+    };
+    auto stream = std::make_shared<Stream>();
+    auto endedFuture = stream->ended.get_future();
+    socket->asyncSendFilled(
+        [&bytes, stream](const std::uint8_t*& data, bool& more) -> std::size_t {
+            if (stream->at == bytes.size()) {
+                stream->ended.set_value();
+                return 0;
+            }
+            data = bytes.data() + stream->at;
+            stream->pending = std::min(kPiece, bytes.size() - stream->at);
+            more = stream->at + stream->pending < bytes.size();
+            return stream->pending;
+        },
+        [stream](std::exception_ptr e, std::size_t n) {
+            EXPECT_EQ(e, nullptr);
+            EXPECT_LE(n, stream->pending);
+            stream->at += n;
+            ++stream->sends;
+        });
+    ASSERT_EQ(endedFuture.wait_for(20s), std::future_status::ready);
+    ASSERT_TRUE(peer.waitReceived(kTotal, 20s));
+    EXPECT_TRUE(peer.received() == bytes);
+    EXPECT_GE(stream->sends, kTotal / kPiece);
     socket->close();
 }
 
