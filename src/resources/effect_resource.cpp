@@ -63,18 +63,7 @@ void EffectResource::loadGameObjectAsync(const std::optional<std::string>& path,
 void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback callback) {
     if (effectID == 0) return Log::error("EffectResource GetEffectGameObject EffectID 为0!!!");
     if (!callback) return Log::error("EffectResource GetEffectGameObject callBack is null!!!");
-    if (auto it = cacheEffect.find(effectID); it != cacheEffect.end()) {
-        auto& queue = it->second;
-        while (!queue.empty()) {
-            GameObject* o = queue.front().get();
-            queue.pop_front();
-            if (!o) continue;
-            handOut(o);
-            o->setActive(true);
-            callback(o);
-            return;
-        }
-    }
+    if (GameObject* o = TakePooledEffect(effectID)) return callback(o);
     std::shared_ptr<const cfg::Effect::Effect_item> row;
     if (TableResource* tables = TableResource::instance.get())
         row = tables->getTableItem<cfg::Effect::Effect_item>(effectID);
@@ -86,6 +75,21 @@ void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback cal
         if (EffectResource* pool = self.get()) pool->handOut(o);
         callback(o);
     });
+}
+
+GameObject* EffectResource::TakePooledEffect(uint32_t effectID) {
+    auto it = cacheEffect.find(effectID);
+    if (it == cacheEffect.end()) return nullptr;
+    auto& queue = it->second;
+    while (!queue.empty()) {
+        GameObject* o = queue.front().get();
+        queue.pop_front();
+        if (!o) continue;
+        handOut(o);
+        o->setActive(true);
+        return o;
+    }
+    return nullptr;
 }
 
 void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object) {
