@@ -101,17 +101,17 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
     if (use.pooled)
         return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
                             std::to_string(effectID) + " name:" + object->name());
-    use.object = object;
+    if (use.object.get() != object.get()) use.object = object;
     use.inUse = false;
     use.pooled = true;
     object->setActive(false);
-    cacheEffect[effectID].push_back(object);
+    cacheEffect[effectID].push_back(std::move(object));
 }
 
 void EffectResource::handOut(GameObject* o) {
     if (++nextGeneration_ % 1024 == 0) std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
     Use& use = uses_[o->instanceId()];
-    use.object = o;
+    if (use.object.get() != o) use.object = o;
     use.generation = nextGeneration_;
     use.inUse = true;
     use.pooled = false;

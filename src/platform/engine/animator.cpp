@@ -219,13 +219,21 @@ bool Animator::advance(size_t l, float dt) {
     double before = c.time, after = before + dt * rate;
     bool inclusive = c.fresh;
     c.fresh = false;
-    // The state may change under its events: keep what this step needs.
-    std::vector<ClipEvent> events = s.events;
+    // The state may change under its events: keep what this step needs. Without events nothing
+    // runs before the clip's end, so the state is read there.
+    const bool hasEvents = !s.events.empty();
+    std::vector<ClipEvent> events;
+    std::string stateName, next;
+    if (hasEvents) {
+        events = s.events;
+        stateName = s.name;
+        next = s.next;
+    }
     int wrapMode = s.wrapMode;
-    std::string stateName = s.name, next = s.next;
     unsigned entry = c.entry;
     if (wrapMode == 2) {
         c.time = after;
+        if (!hasEvents) return true;
         double lo = std::max(before, after - kMaxWrapsPerFrame);
         for (double cycle = std::floor(lo); cycle <= std::floor(after); ++cycle) {
             double from = std::max(0.0, lo - cycle), to = std::min(1.0, after - cycle);
@@ -237,9 +245,13 @@ bool Animator::advance(size_t l, float dt) {
     }
     if (c.ended) return true;
     c.time = std::min(1.0, after);
-    if (!fireBetween(l, events, std::min(before, 1.0), c.time, inclusive)) return false;
+    if (hasEvents && !fireBetween(l, events, std::min(before, 1.0), c.time, inclusive)) return false;
     if (c.time < 1) return true;
     c.ended = true;
+    if (!hasEvents) {
+        stateName = s.name;
+        next = s.next;
+    }
     Ref<Component> self(this);
     onClipEnd.raise(static_cast<int>(l), stateName);
     if (!self || !isActiveAndEnabled() || l >= clocks_.size() || clocks_[l].entry != entry) return false;
@@ -265,13 +277,13 @@ bool Animator::announce(size_t l) {
 
 void Animator::update() {
     float dt = Time::deltaTime();
-    Ref<Component> self(this);
+    // A component destroyed by a handler stays in memory to the end of the frame and reads dead.
     for (size_t l = 0; l < layers_.size(); ++l) {
         if (layers_[l].states.empty()) continue;
         takeTransition(l);
         if (!announce(l)) return;
         advance(l, dt);
-        if (!self || !isActiveAndEnabled() || l >= clocks_.size()) return;
+        if (!isActiveAndEnabled() || l >= clocks_.size()) return;
         if (!announce(l)) return;
     }
 }

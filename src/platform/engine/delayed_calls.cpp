@@ -14,7 +14,7 @@ constexpr double kSlack = 1e-6;  // as for timed routines: float delays against 
 constexpr size_t kSpareNodes = 1024;
 using TimedCalls = decltype(World::Internals::timedCalls);
 
-TimedKey insertCall(World& w, float seconds, TimedCall call) {
+TimedKey insertCall(World& w, float seconds, TimedCall&& call) {
     World::Internals& in = w.internals();
     const TimedKey key{w.time().time + std::max(0.0, static_cast<double>(seconds)), in.nextTimedSeq++};
     call.sinceFrame = w.time().frameCount;
