@@ -63,18 +63,7 @@ void EffectResource::loadGameObjectAsync(const std::optional<std::string>& path,
 void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback callback) {
     if (effectID == 0) return Log::error("EffectResource GetEffectGameObject EffectID 为0!!!");
     if (!callback) return Log::error("EffectResource GetEffectGameObject callBack is null!!!");
-    if (auto it = cacheEffect.find(effectID); it != cacheEffect.end()) {
-        auto& queue = it->second;
-        while (!queue.empty()) {
-            GameObject* o = queue.front().get();
-            queue.pop_front();
-            if (!o) continue;
-            handOut(o);
-            o->setActive(true);
-            callback(o);
-            return;
-        }
-    }
+    if (GameObject* o = TakePooledEffect(effectID)) return callback(o);
     std::shared_ptr<const cfg::Effect::Effect_item> row;
     if (TableResource* tables = TableResource::instance.get())
         row = tables->getTableItem<cfg::Effect::Effect_item>(effectID);
@@ -88,6 +77,21 @@ void EffectResource::FetchEffectGameObject(uint32_t effectID, ObjectCallback cal
     });
 }
 
+GameObject* EffectResource::TakePooledEffect(uint32_t effectID) {
+    auto it = cacheEffect.find(effectID);
+    if (it == cacheEffect.end()) return nullptr;
+    auto& queue = it->second;
+    while (!queue.empty()) {
+        GameObject* o = queue.front().get();
+        queue.pop_front();
+        if (!o) continue;
+        handOut(o);
+        o->setActive(true);
+        return o;
+    }
+    return nullptr;
+}
+
 void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object) {
     if (effectID == 0) return Log::error("recyleEffectGameObject effectID为0!!!");
     if (!object) return Log::error("recyleEffectGameObject gameobject is null!!!");
@@ -97,17 +101,17 @@ void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameO
     if (use.pooled)
         return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
                             std::to_string(effectID) + " name:" + object->name());
-    use.object = object;
+    if (use.object.get() != object.get()) use.object = object;
     use.inUse = false;
     use.pooled = true;
     object->setActive(false);
-    cacheEffect[effectID].push_back(object);
+    cacheEffect[effectID].push_back(std::move(object));
 }
 
 void EffectResource::handOut(GameObject* o) {
     if (++nextGeneration_ % 1024 == 0) std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
     Use& use = uses_[o->instanceId()];
-    use.object = o;
+    if (use.object.get() != o) use.object = o;
     use.generation = nextGeneration_;
     use.inUse = true;
     use.pooled = false;

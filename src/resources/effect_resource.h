@@ -39,6 +39,9 @@ public:
                              ObjectCallback callback);
 
     void FetchEffectGameObject(uint32_t effectID, ObjectCallback callback);
+    // What FetchEffectGameObject does with a pooled instance, without the callback: the first live
+    // one handed out and active, or null when there is none.
+    engine::GameObject* TakePooledEffect(uint32_t effectID);
     // An instance already in the pool is not queued again.
     void RecyleEffectGameObject(uint32_t effectID, engine::Ref<engine::GameObject> object);
     // Each hand-out of an instance starts a new use of it. A holder that may give an instance back

@@ -46,6 +46,14 @@ void EffectComponent::Play(std::uint32_t effectID, TargetType type, engine::Game
                                   "  扣策划工钱！！！没有配特效资源。特效ID：" + std::to_string(row->id()));
     EffectResource* pool = EffectResource::instance.get();
     if (!pool) return;
+    // A pooled instance arrives at once: no callback to build.
+    if (engine::GameObject* go = pool->TakePooledEffect(row->id())) {
+        if (!alive()) {
+            if (EffectResource* p = EffectResource::instance.get()) p->RecyleEffectGameObject(row->id(), go);
+            return;
+        }
+        return arrived(go, *row, type, target && target->alive() ? target : nullptr, point, speed, cb);
+    }
     engine::Ref<EffectComponent> self(this);
     engine::Ref<engine::GameObject> targetRef(target);
     pool->FetchEffectGameObject(row->id(), [self, row, type, targetRef, point, speed, cb](engine::GameObject* go) {
@@ -55,11 +63,16 @@ void EffectComponent::Play(std::uint32_t effectID, TargetType type, engine::Game
             if (EffectResource* p = EffectResource::instance.get()) p->RecyleEffectGameObject(row->id(), go);
             return;
         }
-        bool placed = me->place(go, *row, type, targetRef.get(), point, speed);
-        if (!row->dialogue().empty() && FocusedBoardOwner() == me->playerUID)
-            if (AudioCtrl* audio = AudioCtrl::instance.get()) audio->PlaySoundAtGameObjPositioning(row->dialogue(), go);
-        if (placed && cb) cb(go);
+        me->arrived(go, *row, type, targetRef.get(), point, speed, cb);
     });
+}
+
+void EffectComponent::arrived(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
+                              engine::GameObject* target, const glm::vec3& point, float speed, const Callback& cb) {
+    bool placed = place(go, row, type, target, point, speed);
+    if (!row.dialogue().empty() && FocusedBoardOwner() == playerUID)
+        if (AudioCtrl* audio = AudioCtrl::instance.get()) audio->PlaySoundAtGameObjPositioning(row.dialogue(), go);
+    if (placed && cb) cb(go);
 }
 
 bool EffectComponent::place(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,

@@ -33,6 +33,9 @@ protected:
     void awake() override;
 
 private:
+    // Places an instance from the pool, plays its row's sound and tells cb.
+    void arrived(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
+                 engine::GameObject* target, const glm::vec3& point, float speed, const Callback& cb);
     // False when a flying effect had no destination and went back.
     bool place(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type, engine::GameObject* target,
                const glm::vec3& point, float speed);

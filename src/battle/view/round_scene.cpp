@@ -93,6 +93,7 @@ void RoundScene::UnBindRound(Roundboard& board) {
 void RoundScene::DestroyPieces() {
     auto pieces = std::move(playerCards);
     playerCards.clear();
+    cardSlots_.clear();
     for (IPlayerCard* p : pieces) {
         p->OnDestroyed.remove(engine::HandlerId::of(this, &RoundScene::DestroyPieces));
         p->Destroy();
@@ -242,8 +243,15 @@ IPlayerCard* RoundScene::GetPlayerCard(std::uint32_t id) const {
         TDebug::logError("GetPlayerCard playerID == 0");
         return nullptr;
     }
-    for (IPlayerCard* p : playerCards)
-        if (p->GetID() == id) return p;
+    // Casts name their target every frame: try where this id was found last before the scan.
+    if (auto it = cardSlots_.find(id);
+        it != cardSlots_.end() && it->second < playerCards.size() && playerCards[it->second]->GetID() == id)
+        return playerCards[it->second];
+    for (size_t i = 0; i < playerCards.size(); ++i)
+        if (playerCards[i]->GetID() == id) {
+            cardSlots_[id] = i;
+            return playerCards[i];
+        }
     return nullptr;
 }
 

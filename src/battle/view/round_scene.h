@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/view/i_round_scene.h"
@@ -85,6 +86,7 @@ private:
     void PruneEquipment();
 
     std::vector<engine::Ref<engine::GameObject>> equipmentObjects;
+    mutable std::unordered_map<std::uint32_t, size_t> cardSlots_;  // id -> where GetPlayerCard found it last
 };
 
 }  // namespace GameSceneView

@@ -1,11 +1,12 @@
 #include "platform/engine/animator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "platform/engine/number_text.h"
 #include "platform/engine/time.h"
 
 namespace engine {
@@ -18,6 +19,26 @@ const char* typeText(Animator::ParameterType t) {
         case Animator::ParameterType::Trigger: return "trigger";
     }
     return "?";
+}
+
+// A record line from its parts, in one allocation.
+std::string line(std::initializer_list<std::string_view> parts) {
+    size_t n = 0;
+    for (std::string_view p : parts) n += p.size();
+    std::string s;
+    s.reserve(n);
+    for (std::string_view p : parts) s.append(p);
+    return s;
+}
+
+// A number's text in a caller's buffer (as std::to_string for ints, numberText for floats).
+std::string_view text(char (&buf)[32], int v) {
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return {buf, static_cast<size_t>(r.ptr - buf)};
+}
+std::string_view text(char (&buf)[32], float v) {
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return {buf, static_cast<size_t>(r.ptr - buf)};
 }
 }  // namespace
 
@@ -37,7 +58,7 @@ Animator::Parameter* Animator::param(std::string_view name, ParameterType type, 
 }
 
 void Animator::setInteger(std::string_view name, int value) {
-    calls_.push_back("setInteger " + std::string(name) + " " + std::to_string(value));
+    record(Op::SetInteger, name, value);
     if (auto* p = param(name, ParameterType::Int, "setInteger")) p->value = static_cast<float>(value);
 }
 
@@ -47,7 +68,7 @@ int Animator::getInteger(std::string_view name) const {
 }
 
 void Animator::setFloat(std::string_view name, float value) {
-    calls_.push_back("setFloat " + std::string(name) + " " + numberText(value));
+    record(Op::SetFloat, name, 0, value);
     if (auto* p = param(name, ParameterType::Float, "setFloat")) p->value = value;
 }
 
@@ -57,12 +78,12 @@ float Animator::getFloat(std::string_view name) const {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    calls_.push_back("setTrigger " + std::string(name));
+    record(Op::SetTrigger, name);
     if (auto* p = param(name, ParameterType::Trigger, "setTrigger")) p->value = 1;
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    calls_.push_back("resetTrigger " + std::string(name));
+    record(Op::ResetTrigger, name);
     if (auto* p = param(name, ParameterType::Trigger, "resetTrigger")) p->value = 0;
 }
 
@@ -88,7 +109,7 @@ void Animator::enter(size_t layer, size_t state, double time) {
 }
 
 void Animator::play(std::string_view state, int layer, float normalizedTime) {
-    calls_.push_back("play " + std::string(state) + " " + std::to_string(layer) + " " + numberText(normalizedTime));
+    record(Op::Play, state, layer, normalizedTime);
     for (int l = layer < 0 ? 0 : layer; l < layerCount(); ++l) {
         auto& L = layers_[static_cast<size_t>(l)];
         for (size_t i = 0; i < L.states.size(); ++i)
@@ -198,13 +219,21 @@ bool Animator::advance(size_t l, float dt) {
     double before = c.time, after = before + dt * rate;
     bool inclusive = c.fresh;
     c.fresh = false;
-    // The state may change under its events: keep what this step needs.
-    std::vector<ClipEvent> events = s.events;
+    // The state may change under its events: keep what this step needs. Without events nothing
+    // runs before the clip's end, so the state is read there.
+    const bool hasEvents = !s.events.empty();
+    std::vector<ClipEvent> events;
+    std::string stateName, next;
+    if (hasEvents) {
+        events = s.events;
+        stateName = s.name;
+        next = s.next;
+    }
     int wrapMode = s.wrapMode;
-    std::string stateName = s.name, next = s.next;
     unsigned entry = c.entry;
     if (wrapMode == 2) {
         c.time = after;
+        if (!hasEvents) return true;
         double lo = std::max(before, after - kMaxWrapsPerFrame);
         for (double cycle = std::floor(lo); cycle <= std::floor(after); ++cycle) {
             double from = std::max(0.0, lo - cycle), to = std::min(1.0, after - cycle);
@@ -216,9 +245,13 @@ bool Animator::advance(size_t l, float dt) {
     }
     if (c.ended) return true;
     c.time = std::min(1.0, after);
-    if (!fireBetween(l, events, std::min(before, 1.0), c.time, inclusive)) return false;
+    if (hasEvents && !fireBetween(l, events, std::min(before, 1.0), c.time, inclusive)) return false;
     if (c.time < 1) return true;
     c.ended = true;
+    if (!hasEvents) {
+        stateName = s.name;
+        next = s.next;
+    }
     Ref<Component> self(this);
     onClipEnd.raise(static_cast<int>(l), stateName);
     if (!self || !isActiveAndEnabled() || l >= clocks_.size() || clocks_[l].entry != entry) return false;
@@ -244,13 +277,13 @@ bool Animator::announce(size_t l) {
 
 void Animator::update() {
     float dt = Time::deltaTime();
-    Ref<Component> self(this);
+    // A component destroyed by a handler stays in memory to the end of the frame and reads dead.
     for (size_t l = 0; l < layers_.size(); ++l) {
         if (layers_[l].states.empty()) continue;
         takeTransition(l);
         if (!announce(l)) return;
         advance(l, dt);
-        if (!self || !isActiveAndEnabled() || l >= clocks_.size()) return;
+        if (!isActiveAndEnabled() || l >= clocks_.size()) return;
         if (!announce(l)) return;
     }
 }
@@ -474,9 +507,45 @@ void Animator::rebind() {
 void Animator::onEnable() {
     if (everEnabled_) rebind();
     everEnabled_ = true;
-    calls_.push_back("enable");
+    record(Op::Enable);
 }
 
-void Animator::onDisable() { calls_.push_back("disable"); }
+void Animator::onDisable() { record(Op::Disable); }
+
+// --- the record
+
+void Animator::record(Op op, std::string_view name, int number, float value) {
+    auto it = nameIndex_.find(name);
+    if (it == nameIndex_.end()) {
+        it = nameIndex_.emplace(std::string(name), static_cast<uint32_t>(names_.size())).first;
+        names_.push_back(&it->first);
+    }
+    pending_.push_back({op, it->second, number, value});
+}
+
+const std::vector<std::string>& Animator::calls() const {
+    for (const Call& c : pending_) {
+        const std::string& name = *names_[c.name];
+        char a[32], b[32];
+        switch (c.op) {
+            case Op::SetInteger: calls_.push_back(line({"setInteger ", name, " ", text(a, c.number)})); break;
+            case Op::SetFloat: calls_.push_back(line({"setFloat ", name, " ", text(a, c.value)})); break;
+            case Op::SetTrigger: calls_.push_back(line({"setTrigger ", name})); break;
+            case Op::ResetTrigger: calls_.push_back(line({"resetTrigger ", name})); break;
+            case Op::Play:
+                calls_.push_back(line({"play ", name, " ", text(a, c.number), " ", text(b, c.value)}));
+                break;
+            case Op::Enable: calls_.push_back("enable"); break;
+            case Op::Disable: calls_.push_back("disable"); break;
+        }
+    }
+    pending_.clear();
+    return calls_;
+}
+
+void Animator::clearCalls() {
+    pending_.clear();
+    calls_.clear();
+}
 
 }  // namespace engine

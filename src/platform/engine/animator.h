@@ -32,9 +32,12 @@
 // state or parameter of its kind is a bad value.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -44,6 +47,11 @@
 namespace engine {
 
 class Animator : public Component, public SerializedFields {
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
 public:
     enum class ParameterType { Int, Float, Trigger };
     struct ClipEvent {
@@ -120,8 +128,8 @@ public:
     // right after the transition or the clip's end.
     Event<int, const std::string&> onStateEnter;
 
-    const std::vector<std::string>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
+    const std::vector<std::string>& calls() const;
+    void clearCalls();
 
     // Content and tests build the machine with these, or through fields.
     void addLayer(std::string name, std::vector<State> states, std::vector<Transition> anyState = {});
@@ -162,7 +170,20 @@ private:
     std::vector<Layer> layers_;
     std::vector<Parameter> params_;
     std::vector<Clock> clocks_;
-    std::vector<std::string> calls_;
+    // The record is kept as entries and written out as lines when read: an animator records
+    // every call for its whole life, and nearly all records are never read.
+    enum class Op : uint8_t { SetInteger, SetFloat, SetTrigger, ResetTrigger, Play, Enable, Disable };
+    struct Call {
+        Op op;
+        uint32_t name;  // in names_
+        int number = 0;
+        float value = 0;
+    };
+    void record(Op op, std::string_view name = {}, int number = 0, float value = 0);
+    mutable std::vector<Call> pending_;  // not yet in calls_
+    mutable std::vector<std::string> calls_;
+    std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> nameIndex_;
+    std::vector<const std::string*> names_;  // the keys of nameIndex_ by their number
     bool everEnabled_ = false;
 };
 

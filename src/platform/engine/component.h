@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -105,6 +107,35 @@ private:
     int routines_ = 0;                                // its unfinished routines
     std::vector<std::pair<double, uint64_t>> calls_;  // keys of its pending delayed calls by name
 };
+
+// dynamic_cast<T*>(c), remembered per most-derived class (and place of the Component part in it):
+// lookups by type repeat the same few casts every frame, and a cast that fails walks the whole
+// class graph each time.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::intptr_t at = 0;     // the Component part's offset in the whole object
+            std::intptr_t shift = 0;  // from the Component part to the T part
+            bool found = false;
+        };
+        static thread_local Entry cache[8];
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        const auto self = reinterpret_cast<std::intptr_t>(c);
+        const std::intptr_t at = self - reinterpret_cast<std::intptr_t>(dynamic_cast<const void*>(c));
+        Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+        if (e.type != type || e.at != at) {
+            T* p = dynamic_cast<T*>(c);
+            e = Entry{type, at, p ? reinterpret_cast<std::intptr_t>(p) - self : 0, p != nullptr};
+            return p;
+        }
+        return e.found ? reinterpret_cast<T*>(self + e.shift) : nullptr;
+    }
+}
 
 }  // namespace engine
 

@@ -11,11 +11,35 @@ namespace engine {
 namespace {
 constexpr double kSlack = 1e-6;  // as for timed routines: float delays against a double clock
 
-TimedKey insertCall(World& w, float seconds, TimedCall call) {
-    const TimedKey key{w.time().time + std::max(0.0, static_cast<double>(seconds)), w.internals().nextTimedSeq++};
+constexpr size_t kSpareNodes = 1024;
+using TimedCalls = decltype(World::Internals::timedCalls);
+
+TimedKey insertCall(World& w, float seconds, TimedCall&& call) {
+    World::Internals& in = w.internals();
+    const TimedKey key{w.time().time + std::max(0.0, static_cast<double>(seconds)), in.nextTimedSeq++};
     call.sinceFrame = w.time().frameCount;
-    w.internals().timedCalls.emplace_hint(w.internals().timedCalls.end(), key, std::move(call));
+    if (in.spareTimedNodes.empty()) {
+        in.timedCalls.emplace_hint(in.timedCalls.end(), key, std::move(call));
+        return key;
+    }
+    auto node = std::move(in.spareTimedNodes.back());
+    in.spareTimedNodes.pop_back();
+    node.key() = key;
+    node.mapped() = std::move(call);
+    in.timedCalls.insert(in.timedCalls.end(), std::move(node));
     return key;
+}
+
+// Takes a call out of the list; its node is kept for a later call.
+TimedCall removeCall(World::Internals& in, TimedCalls::iterator it) {
+    auto node = in.timedCalls.extract(it);
+    TimedCall call = std::move(node.mapped());
+    if (in.spareTimedNodes.size() < kSpareNodes) in.spareTimedNodes.push_back(std::move(node));
+    return call;
+}
+
+void removeCall(World::Internals& in, const TimedKey& key) {
+    if (auto it = in.timedCalls.find(key); it != in.timedCalls.end()) removeCall(in, it);
 }
 }  // namespace
 
@@ -50,12 +74,12 @@ void Component::callLater(const std::string& name, float seconds) {
 void Component::cancelCall(std::string_view name) {
     World* w = World::tryCurrent();
     if (!w || calls_.empty()) return;
-    auto& list = w->internals().timedCalls;
+    auto& in = w->internals();
     std::erase_if(calls_, [&](const TimedKey& key) {
-        auto it = list.find(key);
-        if (it == list.end()) return true;
+        auto it = in.timedCalls.find(key);
+        if (it == in.timedCalls.end()) return true;
         if (it->second.name != name) return false;
-        list.erase(it);
+        removeCall(in, it);
         return true;
     });
 }
@@ -63,7 +87,7 @@ void Component::cancelCall(std::string_view name) {
 void Component::cancelCalls() {
     World* w = World::tryCurrent();
     if (!w) return;
-    for (const TimedKey& key : calls_) w->internals().timedCalls.erase(key);
+    for (const TimedKey& key : calls_) removeCall(w->internals(), key);
     calls_.clear();
 }
 
@@ -77,7 +101,7 @@ bool Component::isCallPending(std::string_view name) const {
 }
 
 void WorldOps::dropCallsOf(World& w, Component* c) {
-    for (const TimedKey& key : c->calls_) w.internals().timedCalls.erase(key);
+    for (const TimedKey& key : c->calls_) removeCall(w.internals(), key);
     c->calls_.clear();
 }
 
@@ -104,8 +128,7 @@ void WorldOps::runTimedCalls(World& w) {
             continue;
         }
         const TimedKey key = it->first;
-        TimedCall call = std::move(it->second);
-        list.erase(it);
+        TimedCall call = removeCall(w.internals(), it);
         if (!call.name.empty()) {
             Component* c = call.owner.get();
             if (c) std::erase(c->calls_, key);

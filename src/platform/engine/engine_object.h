@@ -16,18 +16,18 @@ struct LifeToken {
 class EngineObject {
 public:
     EngineObject() : token_(std::make_shared<LifeToken>()), id_(nextId()) {}
-    virtual ~EngineObject() { token_->alive = false; }
+    virtual ~EngineObject() { alive_ = token_->alive = false; }
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
 
     // False once destroyed (the object may still be in memory until the end of the frame).
-    bool alive() const { return token_->alive; }
+    bool alive() const { return alive_; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
     // Unique among the objects of the run, never reused.
     int64_t instanceId() const { return id_; }
 
 protected:
-    void markDead() { token_->alive = false; }
+    void markDead() { alive_ = token_->alive = false; }
 
 private:
     static int64_t nextId() {
@@ -36,6 +36,7 @@ private:
     }
     std::shared_ptr<LifeToken> token_;
     int64_t id_;
+    bool alive_ = true;  // the token's flag, read here without going to the token
 };
 
 }  // namespace engine

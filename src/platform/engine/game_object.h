@@ -72,7 +72,7 @@ public:
     T* getComponent() const {
         for (auto& c : components_)
             if (c->alive())
-                if (auto p = dynamic_cast<T*>(c.get())) return p;
+                if (auto p = componentCast<T>(c.get())) return p;
         return nullptr;
     }
     template <class T>
@@ -80,7 +80,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->alive())
-                if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto p = componentCast<T>(c.get())) out.push_back(p);
         return out;
     }
     // Depth-first, this object first; inactive objects are skipped unless includeInactive.

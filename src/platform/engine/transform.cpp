@@ -24,6 +24,9 @@ float wrapDegrees(double d) {
 }  // namespace
 
 glm::quat eulerToQuat(const glm::vec3& d) {
+    // No turn at all, the common case, gives exactly the identity (a -0 angle leaves signed zeros).
+    if (d == glm::vec3(0) && !std::signbit(d.x) && !std::signbit(d.y) && !std::signbit(d.z))
+        return glm::quat(1, 0, 0, 0);
     glm::dvec3 r = glm::radians(glm::dvec3(d));
     glm::dquat q = glm::angleAxis(r.y, glm::dvec3(0, 1, 0)) * glm::angleAxis(r.x, glm::dvec3(1, 0, 0)) *
                    glm::angleAxis(r.z, glm::dvec3(0, 0, 1));

@@ -426,20 +426,36 @@ void WorldOps::subtree(GameObject* o, std::vector<GameObject*>& out) {
 void WorldOps::activationChanged(GameObject* o, bool wasActive) {
     bool now = o->activeInHierarchy();
     if (now == wasActive) return;
-    // o and the descendants whose own flag lets the change through.
-    std::vector<GameObject*> all{o};
-    for (size_t i = 0; i < all.size(); ++i)
-        for (Transform* t : all[i]->transform_->children_)
-            if (t->gameObject()->activeSelf_) all.push_back(t->gameObject());
+    World& w = World::current();
+    World::Internals& in = w.internals();
+    // o and the descendants whose own flag lets the change through, then their components, on
+    // stacks that the nested calls of the callbacks share: each call uses the part above where
+    // it began and leaves it as it found it.
+    auto& objs = in.activationObjects;
+    auto& comps = in.activationComponents;
+    const size_t objBase = objs.size(), compBase = comps.size();
+    struct Unwind {
+        std::vector<GameObject*>& objs;
+        std::vector<Component*>& comps;
+        size_t objBase, compBase;
+        ~Unwind() {
+            objs.erase(objs.begin() + static_cast<std::ptrdiff_t>(objBase), objs.end());
+            comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(compBase), comps.end());
+        }
+    } unwind{objs, comps, objBase, compBase};
+    objs.push_back(o);
+    for (size_t i = objBase; i < objs.size(); ++i)
+        for (Transform* t : objs[i]->transform_->children_)
+            if (t->gameObject()->activeSelf_) objs.push_back(t->gameObject());
+    for (size_t i = objBase; i < objs.size(); ++i)
+        for (auto& c : objs[i]->components_)
+            if (c.get() != objs[i]->transform_) comps.push_back(c.get());
+    objs.erase(objs.begin() + static_cast<std::ptrdiff_t>(objBase), objs.end());
     // Plain pointers: a component destroyed by an earlier callback stays in the graves, which
     // are kept while this runs, and reads dead.
-    std::vector<Component*> comps;
-    for (GameObject* g : all)
-        for (auto& c : g->components_)
-            if (c.get() != g->transform_) comps.push_back(c.get());
-    World& w = World::current();
     GraveHold hold(w);
-    for (Component* c : comps) {
+    for (size_t i = compBase; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c->alive()) continue;
         if (now) {
             if (!c->object_->activeInHierarchy()) continue;

@@ -40,6 +40,8 @@ struct TimedCall {
 
 struct World::Internals {
     std::map<TimedKey, TimedCall> timedCalls;
+    // Nodes of finished calls, for the next ones: calls come and go every frame.
+    std::vector<std::map<TimedKey, TimedCall>::node_type> spareTimedNodes;
     uint64_t nextTimedSeq = 0;
     std::array<std::string, 32> layerNames{"Default"};
     glm::vec3 pointer{0, 0, 0};
@@ -63,10 +65,12 @@ struct World::Internals {
     // Started, one list per frame step (fixed, update, late); a component leaves a list once
     // its class turns out not to have that step.
     std::array<std::vector<Component*>, 3> stepping;
-    std::vector<Collider*> colliders;  // every collider, awoken or not
-    std::vector<Component*> phase;     // the components a phase of step() walks
-    bool deaths = false;               // components died since the last dropDead
-    int graveHolds = 0;                // walks over plain pointers that keep the graves
+    std::vector<Collider*> colliders;            // every collider, awoken or not
+    std::vector<Component*> phase;               // the components a phase of step() walks
+    std::vector<GameObject*> activationObjects;  // scratch of WorldOps::activationChanged
+    std::vector<Component*> activationComponents;
+    bool deaths = false;  // components died since the last dropDead
+    int graveHolds = 0;   // walks over plain pointers that keep the graves
     std::vector<ClearRecord> clears;
     int64_t clearCount = 0;
 };

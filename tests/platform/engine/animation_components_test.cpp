@@ -72,6 +72,26 @@ TEST(AnimatorTest, ParametersStatesAndRecord) {
                                         "play attack 0 0.25", "setFloat move 2", "play wave 0 0", "disable", "enable"));
 }
 
+// The record read part way keeps its lines and goes on after them; clearing starts it afresh.
+TEST(AnimatorTest, RecordReadBetweenCalls) {
+    World world;
+    Log::Capture log;
+    Animator* a = machine(GameObject::create("m"));
+    a->setTrigger("hit");
+    const std::vector<std::string>& lines = a->calls();
+    EXPECT_THAT(lines, ElementsAre("enable", "setTrigger hit"));
+    a->setInteger("nothing", -3);
+    a->setFloat("attackSpeed", 0.01f);
+    a->play("wave", -1, 1e-7f);
+    EXPECT_THAT(a->calls(), ElementsAre("enable", "setTrigger hit", "setInteger nothing -3",
+                                        "setFloat attackSpeed 0.01", "play wave -1 1e-07"));
+    EXPECT_EQ(&lines, &a->calls());
+    a->clearCalls();
+    a->resetTrigger("hit");
+    a->setEnabled(false);
+    EXPECT_THAT(a->calls(), ElementsAre("resetTrigger hit", "disable"));
+}
+
 TEST(AnimatorTest, ClipEventsCallMethodsByNameOnTheObject) {
     World world;
     GameObject* o = GameObject::create("m");
