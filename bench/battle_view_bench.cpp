@@ -7,7 +7,8 @@
 // sides decode the same wire records, build the same players, boards and round boards over the
 // same tables, advance the same replay clock and step the same world once per frame step; the
 // only difference is the views. One run plays a whole battle on each side, in alternating order,
-// after one untimed warm-up of each that opens the archives and fills the effect pool. "ratio" is
+// after one untimed warm-up of each that opens the archives and fills the effect pool; each side's
+// teardown is freed by an untimed world step before the other side plays. "ratio" is
 // the view side's time per step over the model's.
 #include <chrono>
 #include <map>
@@ -238,6 +239,7 @@ void BM_FrameStep30fpsWithViews(benchmark::State& state) {
             (views ? viewTime : modelTime) += fight->play(stage.world, views ? viewSteps : modelSteps);
             state.PauseTiming();
             fight.reset();
+            stage.world.step(kStep);  // frees the torn-down fight, so the next side does not pay for it
             state.ResumeTiming();
         }
         viewsFirst = !viewsFirst;
