@@ -293,8 +293,11 @@ std::optional<glm::vec3> RoundScene::GetBindPointPosition(const std::string& nam
 }
 
 glm::vec3 RoundScene::GetOrigin() const {
+    if (engine::Transform* t = origin_.get()) return t->position();
     engine::Transform* t = bindPointComponent ? bindPointComponent->GetBindPoint(BindPointComponent::origin) : nullptr;
-    return t ? t->position() : transform()->position();
+    if (!t) return transform()->position();
+    origin_ = t;
+    return t->position();
 }
 
 glm::vec3 RoundScene::Grid2Position(std::uint8_t g) const {

@@ -87,6 +87,8 @@ private:
 
     std::vector<engine::Ref<engine::GameObject>> equipmentObjects;
     mutable std::unordered_map<std::uint32_t, size_t> cardSlots_;  // id -> where GetPlayerCard found it last
+    // Every grid conversion reads the origin; the name lookup runs again once the node is gone.
+    mutable engine::Ref<engine::Transform> origin_;
 };
 
 }  // namespace GameSceneView

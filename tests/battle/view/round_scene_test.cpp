@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/model/roundboard.h"
+#include "battle/view/bind_point_component.h"
 #include "battle/view/camera_ctrl.h"
 #include "battle/view/equipment.h"
 #include "platform/engine/transform.h"
@@ -222,6 +223,17 @@ TEST_F(RoundSceneTest, CellsAreMeasuredFromTheOriginPoint) {
         EXPECT_EQ(rs->AlignGrid(off), off);  // off the board: unchanged
     // Board 1 has no model, so no Origin: its anchor's own position.
     EXPECT_EQ(scene(1)->Grid2Position(0), glm::vec3(100.5f, 0, -0.5f));
+
+    // The point is read where it is now, and a replaced one is found again.
+    engine::Transform* origin = GameSceneView::BindPointComponent::FindChild(rs->transform(), "Origin");
+    ASSERT_NE(origin, nullptr);
+    origin->setPosition({20, 0, 0});
+    EXPECT_EQ(rs->Grid2Position(0), glm::vec3(20.5f, 0, -0.5f));
+    engine::GameObject* again = engine::GameObject::create("Origin");
+    again->transform()->setParent(origin->parent(), false);
+    again->transform()->setPosition({30, 0, 0});
+    engine::destroyNow(origin->gameObject());
+    EXPECT_EQ(rs->Grid2Position(0), glm::vec3(30.5f, 0, -0.5f));
 }
 
 class RoundSceneFocusTest : public ViewFixture {
