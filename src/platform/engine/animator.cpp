@@ -515,12 +515,20 @@ void Animator::onDisable() { record(Op::Disable); }
 // --- the record
 
 void Animator::record(Op op, std::string_view name, int number, float value) {
-    auto it = nameIndex_.find(name);
-    if (it == nameIndex_.end()) {
-        it = nameIndex_.emplace(std::string(name), static_cast<uint32_t>(names_.size())).first;
-        names_.push_back(&it->first);
+    auto index = static_cast<uint32_t>(names_.size());
+    // A machine uses a handful of names: scanning them is cheaper than hashing the name.
+    constexpr size_t kScanned = 16;
+    if (names_.size() <= kScanned) {
+        for (uint32_t i = 0; i < names_.size(); ++i)
+            if (*names_[i] == name) {
+                index = i;
+                break;
+            }
+    } else if (auto it = nameIndex_.find(name); it != nameIndex_.end()) {
+        index = it->second;
     }
-    pending_.push_back({op, it->second, number, value});
+    if (index == names_.size()) names_.push_back(&nameIndex_.emplace(std::string(name), index).first->first);
+    pending_.push_back({op, index, number, value});
 }
 
 const std::vector<std::string>& Animator::calls() const {

@@ -90,6 +90,16 @@ TEST(AnimatorTest, RecordReadBetweenCalls) {
     a->resetTrigger("hit");
     a->setEnabled(false);
     EXPECT_THAT(a->calls(), ElementsAre("resetTrigger hit", "disable"));
+
+    // Many names, each used twice: every line keeps its own name.
+    a->clearCalls();
+    std::vector<std::string> want;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i) {
+            a->setInteger("p" + std::to_string(i), i);
+            want.push_back("setInteger p" + std::to_string(i) + " " + std::to_string(i));
+        }
+    EXPECT_EQ(a->calls(), want);
 }
 
 TEST(AnimatorTest, ClipEventsCallMethodsByNameOnTheObject) {
