@@ -212,6 +212,10 @@ bool Animator::advance(size_t l, float dt) {
     Layer& L = layers_[l];
     const State& s = L.states[L.current];
     Clock& c = clocks_[l];
+    if (c.ended && s.wrapMode != 2) {  // a finished once clip stays where it ended
+        c.fresh = false;
+        return true;
+    }
     double rate = s.speed;
     if (!s.speedParameter.empty())
         if (auto* p = find(s.speedParameter); p && p->type == ParameterType::Float) rate *= p->value;
