@@ -1,12 +1,12 @@
 #include "platform/engine/animator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/time.h"
 
 namespace engine {
@@ -29,16 +29,6 @@ std::string line(std::initializer_list<std::string_view> parts) {
     s.reserve(n);
     for (std::string_view p : parts) s.append(p);
     return s;
-}
-
-// A number's text in a caller's buffer (as std::to_string for ints, numberText for floats).
-std::string_view text(char (&buf)[32], int v) {
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return {buf, static_cast<size_t>(r.ptr - buf)};
-}
-std::string_view text(char (&buf)[32], float v) {
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return {buf, static_cast<size_t>(r.ptr - buf)};
 }
 }  // namespace
 
@@ -540,12 +530,12 @@ const std::vector<std::string>& Animator::calls() const {
         const std::string& name = *names_[c.name];
         char a[32], b[32];
         switch (c.op) {
-            case Op::SetInteger: calls_.push_back(line({"setInteger ", name, " ", text(a, c.number)})); break;
-            case Op::SetFloat: calls_.push_back(line({"setFloat ", name, " ", text(a, c.value)})); break;
+            case Op::SetInteger: calls_.push_back(line({"setInteger ", name, " ", numberText(a, c.number)})); break;
+            case Op::SetFloat: calls_.push_back(line({"setFloat ", name, " ", numberText(a, c.value)})); break;
             case Op::SetTrigger: calls_.push_back(line({"setTrigger ", name})); break;
             case Op::ResetTrigger: calls_.push_back(line({"resetTrigger ", name})); break;
             case Op::Play:
-                calls_.push_back(line({"play ", name, " ", text(a, c.number), " ", text(b, c.value)}));
+                calls_.push_back(line({"play ", name, " ", numberText(a, c.number), " ", numberText(b, c.value)}));
                 break;
             case Op::Enable: calls_.push_back("enable"); break;
             case Op::Disable: calls_.push_back("disable"); break;
