@@ -74,30 +74,31 @@ void ListViewBase::setPositionByIndex(engine::Transform* t, int slot) const {
 }
 
 int ListViewBase::prune() {
-    // Elements are seldom destroyed under the list: look before rewriting the deque.
-    int live = 0;
-    for (const auto& e : elements) {
-        if (!e) {
-            dropDestroyed(elements);
-            return static_cast<int>(elements.size());
-        }
-        ++live;
+    // Elements are seldom destroyed under the list: unless some object died since the last look,
+    // every element still reads alive.
+    const uint64_t deaths = engine::EngineObject::deaths();
+    if (deaths != deathsSeen_) {
+        deathsSeen_ = deaths;
+        dropDestroyed(elements);
     }
-    return live;
+    return static_cast<int>(elements.size());
 }
 
-void ListViewBase::updateIndex(int m) {
-    const int count = prune();
-    if (m == firstIndex) return;
-    const int n = static_cast<int>(std::min<int64_t>(std::llabs(int64_t(m) - firstIndex), count));
-    if (m > firstIndex) {
-        for (int i = 0; i < n; ++i) {
+// Flattened: the deque's moves and the prune check stay inline in the per-slot loop.
+template <class List>
+[[gnu::flatten]] void ListViewBase::recycle(List& list, int m) {
+    auto& elements = list.elements;
+    const int count = list.prune();
+    if (m == list.firstIndex) return;
+    const int first = list.firstIndex;
+    const int n = static_cast<int>(std::min<int64_t>(std::llabs(int64_t(m) - first), count));
+    if (m > first) {
+        for (int slot = m + count - n, end = m + count; slot != end; ++slot) {
             // Moved, not copied: no reference-count traffic on the handle's token.
             engine::Ref<ListElement> e = std::move(elements.front());
             elements.pop_front();
-            int slot = m + count + i - n;
-            refreshElement(e.get(), slot);
-            setPositionByIndex(e->transform(), slot);
+            list.refreshElement(e.get(), slot);
+            list.setPositionByIndex(e->transform(), slot);
             elements.push_back(std::move(e));
         }
     } else {
@@ -105,13 +106,15 @@ void ListViewBase::updateIndex(int m) {
             engine::Ref<ListElement> e = std::move(elements.back());
             elements.pop_back();
             int slot = m + n - i - 1;
-            refreshElement(e.get(), slot);
-            setPositionByIndex(e->transform(), slot);
+            list.refreshElement(e.get(), slot);
+            list.setPositionByIndex(e->transform(), slot);
             elements.push_front(std::move(e));
         }
     }
-    firstIndex = m;
+    list.firstIndex = m;
 }
+
+void ListViewBase::updateIndex(int m) { recycle(*this, m); }
 
 void ListViewBase::keepElements(int count) {
     prune();
@@ -278,8 +281,15 @@ void CycleListView::init() {
 
 int CycleListView::getIndex(int slot) const {
     if (dataCount <= 0) return 0;
-    // |slot| fits 32 unsigned bits, and a 32-bit division is the cheaper one.
-    return static_cast<int>(static_cast<uint32_t>(std::llabs(int64_t(slot))) % static_cast<uint32_t>(dataCount));
+    // |slot| fits 32 unsigned bits. Each recycled slot asks, so the remainder is taken by two
+    // multiplications (exact for all 32-bit values) with a factor kept for the count.
+    const auto a = static_cast<uint32_t>(std::llabs(int64_t(slot)));
+    const auto d = static_cast<uint32_t>(dataCount);
+    if (d != modCount_) {
+        modCount_ = d;
+        modFactor_ = ~uint64_t(0) / d + 1;
+    }
+    return static_cast<int>((static_cast<unsigned __int128>(modFactor_ * a) * d) >> 64);
 }
 
 void CycleListView::refresh(int count) {
@@ -321,7 +331,7 @@ inline void CycleListView::checkIndex(const engine::Transform& s, bool willPre) 
     // Most frames stay on the same slot; elements destroyed meanwhile are dropped when it changes,
     // before any is recycled, and nothing reads them until then.
     const int m = static_cast<int>(std::clamp(f, -2e9f, 2e9f));
-    if (m != firstIndex) updateIndex(m);
+    if (m != firstIndex) recycle(*this, m);
 }
 
 void CycleListView::checkIndex(bool willPre) {

@@ -6,6 +6,7 @@
 // MirrorChecker flips its object while it is on the other side of world x = 0 than at start.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -84,11 +85,17 @@ protected:
     void keepElements(int count);
     // Drops destroyed elements; the number left.
     int prune();
+    // updateIndex with the list's own refreshElement, bound statically for a final list.
+    template <class List>
+    static void recycle(List& list, int newFirst);
     static float widthOf(const engine::GameObject* o);
     void showArrows(bool pre, bool next);
 
     void onDisable() override;
     void onApplicationFocus(bool focus) override;
+
+private:
+    uint64_t deathsSeen_ = ~uint64_t(0);  // engine deaths at the last prune
 };
 
 class ListView : public ListViewBase {
@@ -116,7 +123,7 @@ protected:
     void endDrag() override;
 };
 
-class CycleListView : public ListViewBase {
+class CycleListView final : public ListViewBase {
 public:
     uint32_t moveThreshold = 10;
     int maxDisplayedCount = 0;
@@ -149,6 +156,10 @@ protected:
 
 private:
     void checkIndex(const engine::Transform& strip, bool willPre);
+
+    // getIndex's remainder factor and the count it was made for.
+    mutable uint32_t modCount_ = 0;
+    mutable uint64_t modFactor_ = 0;
 };
 
 }  // namespace UI::Component::ListView

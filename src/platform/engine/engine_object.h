@@ -16,7 +16,7 @@ struct LifeToken {
 class EngineObject {
 public:
     EngineObject() : token_(std::make_shared<LifeToken>()), id_(nextId()) {}
-    virtual ~EngineObject() { alive_ = token_->alive = false; }
+    virtual ~EngineObject() { die(); }
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
 
@@ -25,15 +25,22 @@ public:
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
     // Unique among the objects of the run, never reused.
     int64_t instanceId() const { return id_; }
+    // Deaths of engine objects so far: while it stays the same, every handle reads as it did.
+    static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
 
 protected:
-    void markDead() { alive_ = token_->alive = false; }
+    void markDead() { die(); }
 
 private:
+    void die() {
+        if (alive_) deaths_.fetch_add(1, std::memory_order_relaxed);
+        alive_ = token_->alive = false;
+    }
     static int64_t nextId() {
         static std::atomic<int64_t> last{0};
         return ++last;
     }
+    static inline std::atomic<uint64_t> deaths_{0};
     std::shared_ptr<LifeToken> token_;
     int64_t id_;
     bool alive_ = true;  // the token's flag, read here without going to the token

@@ -146,6 +146,28 @@ TEST_F(WorldTest, RefReadsNullAfterDestroy) {
     EXPECT_TRUE(b->alive());
 }
 
+// Holders of handles skip their liveness checks while the count stays: a death it missed would
+// leave them reading a dead handle as live.
+TEST_F(WorldTest, EveryDeathMovesTheDeathCount) {
+    GameObject* o = GameObject::create("a");
+    GameObject* child = GameObject::create("child");
+    child->transform()->setParent(o->transform());
+    Counter* c = o->addComponent<Counter>();
+    const uint64_t start = EngineObject::deaths();
+    world.step(0.01);
+    EXPECT_EQ(EngineObject::deaths(), start);
+
+    destroyNow(c);
+    const uint64_t afterComponent = EngineObject::deaths();
+    EXPECT_NE(afterComponent, start);
+    destroy(o);
+    EXPECT_EQ(EngineObject::deaths(), afterComponent);  // until the end of the frame
+    Ref<GameObject> rc(child);
+    world.step(0.01);
+    EXPECT_FALSE(rc);
+    EXPECT_NE(EngineObject::deaths(), afterComponent);
+}
+
 TEST_F(WorldTest, DestroyTakesTheSubtree) {
     GameObject* p = GameObject::create("p");
     GameObject* c = GameObject::create("c");
