@@ -289,7 +289,7 @@ int CycleListView::getIndex(int slot) const {
         modCount_ = d;
         modFactor_ = ~uint64_t(0) / d + 1;
     }
-    return static_cast<int>((static_cast<unsigned __int128>(modFactor_ * a) * d) >> 64);
+    return static_cast<int>((static_cast<unsigned __int128>(modFactor_ * a) * uint64_t(d)) >> 64);
 }
 
 void CycleListView::refresh(int count) {
@@ -326,11 +326,19 @@ inline void CycleListView::checkIndex(const engine::Transform& s, bool willPre) 
     if (!edge || elementWidth == 0) return;
     float d = edge->localPosition().x - s.localPosition().x;
     float x = d / elementWidth;
-    float f = std::floor(x);
-    if (d < 0 && willPre && x - f < 0.01f) f -= 1;
+    int m;
+    if (std::fabs(x) < 1e9f) {
+        // The floor in integers: exact here, and without the float rounding steps.
+        const int t = static_cast<int>(x);
+        m = t - (x < static_cast<float>(t));
+        if (d < 0 && willPre && x - static_cast<float>(m) < 0.01f) --m;
+    } else {
+        float f = std::floor(x);
+        if (d < 0 && willPre && x - f < 0.01f) f -= 1;
+        m = static_cast<int>(std::clamp(f, -2e9f, 2e9f));
+    }
     // Most frames stay on the same slot; elements destroyed meanwhile are dropped when it changes,
     // before any is recycled, and nothing reads them until then.
-    const int m = static_cast<int>(std::clamp(f, -2e9f, 2e9f));
     if (m != firstIndex) recycle(*this, m);
 }
 

@@ -231,6 +231,38 @@ TEST_F(ListFixture, CycleIndexIsTheRemainderForAnyCountAndSlot) {
     EXPECT_EQ(c->getIndex(9), 0);
 }
 
+// The first slot is the floor of the edge's distance in widths, one lower while moving back
+// within a hundredth past a slot left of zero, and held within +-2e9 far out.
+TEST_F(ListFixture, CycleFirstSlotIsTheFloorOfTheEdgeDistance) {
+    auto* c = build<CycleListView>();
+    c->init();
+    c->refresh(5);
+    struct Case {
+        float stripX;
+        bool willPre;
+        int first;
+    } cases[] = {
+        {-250, false, 2},
+        {-200, true, 2},
+        {0, true, 0},
+        {30, false, -1},
+        {100, false, -1},
+        {100, true, -2},
+        {100.5f, true, -2},
+        {99.5f, true, -2},
+        {99.5f, false, -1},
+        {98, true, -1},
+        {-1e11f, false, 1000000000},
+        {3e11f, true, -2000000000},
+        {-3e11f, false, 2000000000},
+    };
+    for (const Case& k : cases) {
+        c->strip->setLocalPosition({k.stripX, 0, 0});
+        c->checkIndex(k.willPre);
+        EXPECT_EQ(c->firstIndex, k.first) << k.stripX << " " << k.willPre;
+    }
+}
+
 TEST_F(ListFixture, CycleDragsBelowTheThresholdGlideBackAndAboveItMoveOneElement) {
     auto* c = build<CycleListView>();
     c->init();
