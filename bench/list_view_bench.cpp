@@ -57,15 +57,17 @@ struct PlainStrip {
         glm::vec3 p = strip->localPosition();
         strip->setLocalPosition({p.x + local.x, p.y, 0});
         ++moves;
-        const int count = static_cast<int>(elements.size());
         const int m = static_cast<int>(std::floor(-strip->localPosition().x / kWidth));
+        // As in the list: the count is read only when an element moves, and its transform looked up once.
+        const int count = first < m ? static_cast<int>(elements.size()) : 0;
         while (first < m) {
             engine::Ref<ListElement> e = std::move(elements.front());
             elements.pop_front();
             const int slot = first + count;
             e->refreshIndex(std::abs(slot) % kItems);
-            glm::vec3 q = e->transform()->localPosition();
-            e->transform()->setLocalPosition({kWidth * float(slot), q.y, q.z});
+            engine::Transform* t = e->transform();
+            glm::vec3 q = t->localPosition();
+            t->setLocalPosition({kWidth * float(slot), q.y, q.z});
             elements.push_back(std::move(e));
             ++first;
             ++moves;
