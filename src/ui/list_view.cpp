@@ -281,15 +281,8 @@ void CycleListView::init() {
 
 int CycleListView::getIndex(int slot) const {
     if (dataCount <= 0) return 0;
-    // |slot| fits 32 unsigned bits. Each recycled slot asks, so the remainder is taken by two
-    // multiplications (exact for all 32-bit values) with a factor kept for the count.
-    const auto a = static_cast<uint32_t>(std::llabs(int64_t(slot)));
-    const auto d = static_cast<uint32_t>(dataCount);
-    if (d != modCount_) {
-        modCount_ = d;
-        modFactor_ = ~uint64_t(0) / d + 1;
-    }
-    return static_cast<int>((static_cast<unsigned __int128>(modFactor_ * a) * uint64_t(d)) >> 64);
+    // |slot| fits 32 unsigned bits, and a 32-bit division is the cheaper one.
+    return static_cast<int>(static_cast<uint32_t>(std::llabs(int64_t(slot))) % static_cast<uint32_t>(dataCount));
 }
 
 void CycleListView::refresh(int count) {

@@ -156,10 +156,6 @@ protected:
 
 private:
     void checkIndex(const engine::Transform& strip, bool willPre);
-
-    // getIndex's remainder factor and the count it was made for.
-    mutable uint32_t modCount_ = 0;
-    mutable uint64_t modFactor_ = 0;
 };
 
 }  // namespace UI::Component::ListView
