@@ -84,13 +84,9 @@ void Network::updatePlugins(F change) {
     pluginsVersion_.fetch_add(1, std::memory_order_release);
 }
 
-const Network::Plugins& Network::cached(PluginsCache& cache) const {
-    const auto version = pluginsVersion_.load(std::memory_order_acquire);
-    if (!cache.plugins || cache.version != version) {
-        cache.plugins = plugins();
-        cache.version = version;
-    }
-    return *cache.plugins;
+void Network::refresh(PluginsCache& cache, std::uint64_t version) const {
+    cache.plugins = plugins();
+    cache.version = version;
 }
 
 void Network::SetPacker(std::shared_ptr<API::Network::IPacker> packer) {
@@ -231,7 +227,7 @@ ConnectCallback Network::DeliveredCallback(ConnectCallback callback) {
         auto self = weak.lock();
         if (!self) return;
         auto run = [callback, result, ex] { callback(result, ex); };
-        self->EnqueueDelivery({DeliveryTypes::ConnectingInline, std::move(run), {}, {}, {}});
+        self->EnqueueDelivery(Delivery::Of(DeliveryTypes::ConnectingInline, std::move(run)));
     };
 }
 
@@ -239,7 +235,7 @@ ConnectCallback Network::DeliveredCallback(ConnectCallback callback) {
 
 void Network::OnChannelConnecting(const engine::IPEndPoint& endPoint) {
     // The attempts of a reconnection are not announced.
-    if (!beConnected_.load()) EnqueueDelivery({DeliveryTypes::Connecting, {}, endPoint, {}, {}});
+    if (!beConnected_.load()) EnqueueDelivery(Delivery::Of(DeliveryTypes::Connecting, {}, endPoint));
 }
 
 void Network::OnChannelConnected() {
@@ -262,9 +258,9 @@ void Network::AuthCompletedConnect() {
                 error = std::current_exception();
             }
             reconnecting_.store(false);
-            EnqueueDelivery({DeliveryTypes::Reconnected, {}, {}, {}, {}});
+            EnqueueDelivery(Delivery::Of(DeliveryTypes::Reconnected));
         } else {
-            EnqueueDelivery({DeliveryTypes::Connected, {}, {}, {}, {}});
+            EnqueueDelivery(Delivery::Of(DeliveryTypes::Connected));
         }
     }
     if (error) std::rethrow_exception(error);
@@ -384,13 +380,13 @@ void Network::EnqueueDelivery(Delivery delivery) {
     RaiseDeliveriesQueued();
 }
 
-void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) { EnqueueDelivery({type, {}, {}, ex, {}}); }
+void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) {
+    EnqueueDelivery(Delivery::Of(type, {}, {}, ex));
+}
 
-void Network::EnqueuePacket(engine::Value packet) {
+void Network::EnqueuePacket(engine::Value&& packet) {
     if (receivedDeliveries_.empty()) receivingThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    auto& delivery = receivedDeliveries_.emplace_back();
-    delivery.DeliveryType = DeliveryTypes::Packet;
-    delivery.Packet = std::move(packet);
+    receivedDeliveries_.emplace_back(DeliveryTypes::Packet, std::move(packet));
     // A batch of tiny frames may hold more than the queue takes: the bound is checked as it goes.
     if (receivedDeliveries_.size() >= options_.MaxPendingDeliveries) FlushReceived();
 }
@@ -460,7 +456,7 @@ void Network::SyncDeliveryLoop() {
                 DeliveryTo(delivery, packets);
             } catch (...) {
                 std::lock_guard lock(queueMu_);
-                syncDeliveryQueue_.push_back({DeliveryTypes::Error, {}, {}, std::current_exception(), {}});
+                syncDeliveryQueue_.push_back(Delivery::Of(DeliveryTypes::Error, {}, {}, std::current_exception()));
             }
             RecycleBytes(delivery);
         }
@@ -476,15 +472,15 @@ void Network::SyncDeliveryLoop() {
 void Network::DeliveryTo(const Delivery& d, PacketEvent::Raiser& packets) {
     switch (d.DeliveryType) {
         case DeliveryTypes::ConnectingInline:
-            if (d.Action) d.Action();
+            if (d.Rest->Action) d.Rest->Action();
             return;
-        case DeliveryTypes::Connecting: onConnecting_(*this, d.EndPoint); return;
+        case DeliveryTypes::Connecting: onConnecting_(*this, d.Rest->EndPoint); return;
         case DeliveryTypes::Connected: onConnected_(*this); return;
-        case DeliveryTypes::Closed: DeliveryClosed(d.Exception); return;
-        case DeliveryTypes::Reconnecting: onReconnecting_(*this, d.Exception); return;
+        case DeliveryTypes::Closed: DeliveryClosed(d.Rest->Exception); return;
+        case DeliveryTypes::Reconnecting: onReconnecting_(*this, d.Rest->Exception); return;
         case DeliveryTypes::Reconnected: onReconnected_(*this); return;
         case DeliveryTypes::Packet: DeliveryPacket(d.Packet, packets); return;
-        case DeliveryTypes::Error: DeliveryError(d.Exception); return;
+        case DeliveryTypes::Error: DeliveryError(d.Rest->Exception); return;
     }
     throw engine::Error("Unknow delivery type [" + deliveryName(d.DeliveryType) + "]");
 }

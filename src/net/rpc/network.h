@@ -27,6 +27,7 @@
 #include "net/rpc/plugins.h"
 #include "net/rpc/rpc_launch.h"
 #include "net/rpc/rpc_record.h"
+#include "net/transport/brief_mutex.h"
 #include "net/transport/handler_gate.h"
 #include "net/transport/i_channel.h"
 #include "net/transport/i_tick.h"
@@ -47,11 +48,20 @@ public:
         Error = 7,
     };
     struct Delivery {
+        struct Details {
+            std::function<void()> Action;  // ConnectingInline
+            engine::IPEndPoint EndPoint;   // Connecting
+            std::exception_ptr Exception;  // Closed, Reconnecting, Error
+        };
         DeliveryTypes DeliveryType;
-        std::function<void()> Action;  // ConnectingInline
-        engine::IPEndPoint EndPoint;   // Connecting
-        std::exception_ptr Exception;  // Closed, Reconnecting, Error
-        engine::Value Packet;          // Packet
+        engine::Value Packet;  // Packet
+        // Every other kind's payload, kept apart so that a packet's delivery stays small.
+        std::unique_ptr<Details> Rest;
+
+        static Delivery Of(DeliveryTypes type, std::function<void()> action = {}, engine::IPEndPoint endPoint = {},
+                           std::exception_ptr exception = {}) {
+            return {type, {}, std::make_unique<Details>(Details{std::move(action), std::move(endPoint), exception})};
+        }
     };
 
     struct Options {
@@ -145,7 +155,7 @@ private:
     ConnectCallback DeliveredCallback(ConnectCallback callback);
     // The receive path's packet: queued in place, and the byte arrays of delivered packets are
     // taken back for the next frames.
-    void EnqueuePacket(engine::Value packet);
+    void EnqueuePacket(engine::Value&& packet);
     // On the receive path: queues its gathered packets; false when there were none.
     bool FlushReceived();
     void OnChannelReceived();
@@ -179,7 +189,13 @@ private:
         std::uint64_t version = 0;
         std::shared_ptr<const Plugins> plugins;
     };
-    const Plugins& cached(PluginsCache& cache) const;
+    const Plugins& cached(PluginsCache& cache) const {
+        const auto version = pluginsVersion_.load(std::memory_order_acquire);
+        if (!cache.plugins || cache.version != version) [[unlikely]]
+            refresh(cache, version);
+        return *cache.plugins;
+    }
+    void refresh(PluginsCache& cache, std::uint64_t version) const;
 
     ConnectingEvent onConnecting_;
     NetworkEvent onConnected_;
@@ -227,7 +243,8 @@ private:
     std::array<std::int32_t, 32> rpcCleaning_{};
     std::atomic<int> missCount_{0};
     mutable std::recursive_mutex syncRoot_;
-    std::recursive_mutex packerLock_;
+    // Taken by every send: a pthread mutex would cost more than the rest of the send's locking.
+    RecursiveBriefMutex packerLock_;
     engine::Subscriptions subscriptions_;  // on the channel's events
     // Last: it closes first, so a channel event never runs on a network being destroyed.
     HandlerGate gate_;

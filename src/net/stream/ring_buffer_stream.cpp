@@ -18,11 +18,17 @@ std::int64_t roundCapacity(int request) {
     return c;
 }
 
-void checkArgs(size_t length, int offset, int count) {
+[[noreturn, gnu::noinline, gnu::cold]] void badArgs(int offset, int count) {
     if (offset < 0) throw engine::ArgumentOutOfRangeError("Param [offset] can not less than zero");
     if (count < 0) throw engine::ArgumentOutOfRangeError("Param [count] can not less than zero");
-    if (static_cast<std::int64_t>(count) > static_cast<std::int64_t>(length) - offset)
-        throw engine::ArgumentOutOfRangeError("Param [count] invalid off length");
+    throw engine::ArgumentOutOfRangeError("Param [count] invalid off length");
+}
+
+// Every write and read checks: the test stays inline, the throws out of the way.
+inline void checkArgs(size_t length, int offset, int count) {
+    if (offset < 0 || count < 0 || static_cast<std::int64_t>(count) > static_cast<std::int64_t>(length) - offset)
+        [[unlikely]]
+        badArgs(offset, count);
 }
 
 [[noreturn]] void nullBuffer() { throw engine::ArgumentError("Param [buffer] cannot be null"); }

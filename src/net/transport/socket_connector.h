@@ -17,38 +17,12 @@
 #include <optional>
 
 #include "net/stream/ring_buffer_stream.h"
+#include "net/transport/brief_mutex.h"
 #include "net/transport/i_socket.h"
 #include "net/transport/i_tick.h"
 #include "platform/runtime/stream_socket.h"
 
 namespace Morvek::Socket {
-
-// A mutex whose holders do little (at most a chunk's copy): a thread that finds it taken tries
-// again for a moment before it sleeps, since a sleep and a wake-up cost more than the wait.
-// state_: 0 free, 1 held, 2 held and a thread may sleep on it.
-class BriefMutex {
-public:
-    void lock() {
-        if (try_lock()) return;
-        for (int i = 0; i < 128; ++i) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-            if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
-        }
-        while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
-    }
-    bool try_lock() {
-        int free = 0;
-        return state_.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
-    }
-    void unlock() {
-        if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
-    }
-
-private:
-    std::atomic<int> state_{0};
-};
 
 enum class ProtocolType : std::int32_t { Tcp = 6 };
 
