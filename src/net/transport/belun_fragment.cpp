@@ -12,21 +12,26 @@ namespace {
 // Worst-case Snappy output for n input bytes.
 std::size_t maxCompressedLength(std::size_t n) { return 32 + n + n / 6; }
 
+[[gnu::noinline, gnu::cold]] std::exception_ptr destroyed() {
+    return std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
+}
+
 }  // namespace
 
 BelunFragment::BelunFragment()
     : receiveCompressBuffer(Header::MaxPacketSize), sendCompressBuffer(Header::MaxPacketSize) {}
 
 // Every frame passes Input, Receive and Send once: they work on the header bytes directly, as
-// Header reads and fills them, and Header's full path is kept for compressed or scrambled bodies.
+// Header reads and fills them, and Header's full path, out of line so that the frequent one
+// stays short, is kept for compressed or scrambled bodies.
 int BelunFragment::Input(ByteSegment source, std::exception_ptr& ex) {
     ex = nullptr;
     if (source.Count < Header::HeadSize) return 0;
     std::uint8_t* p = source.data();
     const int length = p[0] | (p[1] << 8) | (p[2] << 16);
     // Below 2 the length cannot even hold the message id: the stream is misframed for good.
-    if (length > Header::MaxPacketSize || length < 2)
-        ex = std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
+    if (length > Header::MaxPacketSize || length < 2) [[unlikely]]
+        ex = destroyed();
     // The header as the rest of the receive path reads it: the body length, the two flags.
     const auto body = static_cast<std::uint32_t>(length - 2);
     p[0] = static_cast<std::uint8_t>(body);
@@ -39,6 +44,10 @@ int BelunFragment::Input(ByteSegment source, std::exception_ptr& ex) {
 ByteSegment BelunFragment::Receive(ByteSegment source, std::exception_ptr& ex) {
     ex = nullptr;
     if (source.Count >= Header::HeadSize && (source.data()[3] & 3) == 0) return source;
+    return ReceiveFull(source, ex);
+}
+
+ByteSegment BelunFragment::ReceiveFull(ByteSegment source, std::exception_ptr& ex) {
     try {
         Header header(source);
         const ByteSegment& body = header.Body;
@@ -75,10 +84,16 @@ ByteSegment BelunFragment::Send(ByteSegment source, std::exception_ptr& ex) {
             p[0] = static_cast<std::uint8_t>(length);
             p[1] = static_cast<std::uint8_t>(length >> 8);
             p[2] = static_cast<std::uint8_t>(length >> 16);
-            p[3] &= 1;  // not scrambled
-            return ByteSegment(source.Array, source.Offset, Header::HeadSize + body);
+            p[3] &= 1;                   // not scrambled
+            ByteSegment frame = source;  // the window was checked above
+            frame.Count = Header::HeadSize + body;
+            return frame;
         }
     }
+    return SendFull(source, ex);
+}
+
+ByteSegment BelunFragment::SendFull(ByteSegment source, std::exception_ptr& ex) {
     try {
         Header header(source);
         const ByteSegment& body = header.Body;

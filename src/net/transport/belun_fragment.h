@@ -26,6 +26,9 @@ public:
     ByteSegment Send(ByteSegment source, std::exception_ptr& ex) override;
 
 private:
+    [[gnu::noinline]] ByteSegment ReceiveFull(ByteSegment source, std::exception_ptr& ex);
+    [[gnu::noinline]] ByteSegment SendFull(ByteSegment source, std::exception_ptr& ex);
+
     std::vector<std::uint8_t> receiveCompressBuffer;
     std::vector<std::uint8_t> sendCompressBuffer;
 };
