@@ -1,5 +1,7 @@
 #include "resources/effect_resource.h"
 
+#include <algorithm>
+
 #include "foundation/tdebug.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
@@ -94,39 +96,91 @@ GameObject* EffectResource::TakePooledEffect(uint32_t effectID) {
 
 void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object) {
     if (effectID == 0) return Log::error("recyleEffectGameObject effectID为0!!!");
-    if (!object) return Log::error("recyleEffectGameObject gameobject is null!!!");
+    GameObject* o = object.get();
+    if (!o) return Log::error("recyleEffectGameObject gameobject is null!!!");
+    giveBack(effectID, std::move(object), *useOf(o, true));
+}
+
+void EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object,
+                                            IEffectRecycler& recycler) {
+    if (effectID == 0) return Log::error("recyleEffectGameObject effectID为0!!!");
+    GameObject* o = object.get();
+    if (!o) return Log::error("recyleEffectGameObject gameobject is null!!!");
+    giveBack(effectID, std::move(object), holdsUse(recycler) ? recycler.poolUse_ : *useOf(o, true));
+}
+
+void EffectResource::giveBack(uint32_t effectID, engine::Ref<GameObject> object, PoolUse& use) {
+    GameObject* o = object.get();
+    // Unknown to the pool: it may have lost its record (with a recycler) while it was queued.
+    if (use.blank()) use.pooled = queued(o);
     // Two users giving one instance back (the effect player and the instance's own recycler)
     // would let the pool hand it out twice.
-    Use& use = uses_[object->instanceId()];
     if (use.pooled)
         return Log::warning("recyleEffectGameObject gameobject already in pool!!! effectID:" +
-                            std::to_string(effectID) + " name:" + object->name());
-    if (use.object.get() != object.get()) use.object = object;
+                            std::to_string(effectID) + " name:" + o->name());
     use.inUse = false;
     use.pooled = true;
-    object->setActive(false);
+    o->setActive(false);
     cacheEffect[effectID].push_back(std::move(object));
 }
 
+IEffectRecycler::PoolUse* EffectResource::useOf(GameObject* o, bool create) {
+    if (auto* recycler = o->getComponent<IEffectRecycler>()) {
+        PoolUse& use = recycler->poolUse_;
+        // Recorded before it had a recycler: the record moves over.
+        if (use.blank() && !uses_.empty())
+            if (auto it = uses_.find(o->instanceId()); it != uses_.end()) {
+                use = it->second.use;
+                uses_.erase(it);
+            }
+        return &use;
+    }
+    if (auto it = uses_.find(o->instanceId()); it != uses_.end()) return &it->second.use;
+    if (!create) return nullptr;
+    if (uses_.size() >= pruneAt_) {
+        std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
+        pruneAt_ = std::max<size_t>(64, 2 * uses_.size());
+    }
+    SideUse& side = uses_[o->instanceId()];
+    side.object = o;
+    return &side.use;
+}
+
+const IEffectRecycler::PoolUse* EffectResource::useOf(const GameObject* o) const {
+    if (const auto* recycler = o->getComponent<IEffectRecycler>(); recycler && !recycler->poolUse_.blank())
+        return &recycler->poolUse_;
+    auto it = uses_.find(o->instanceId());
+    return it == uses_.end() ? nullptr : &it->second.use;
+}
+
+bool EffectResource::queued(const GameObject* o) const {
+    for (const auto& [id, queue] : cacheEffect)
+        for (const auto& entry : queue)
+            if (entry.get() == o) return true;
+    return false;
+}
+
 void EffectResource::handOut(GameObject* o) {
-    if (++nextGeneration_ % 1024 == 0) std::erase_if(uses_, [](const auto& e) { return !e.second.object; });
-    Use& use = uses_[o->instanceId()];
-    if (use.object.get() != o) use.object = o;
-    use.generation = nextGeneration_;
+    PoolUse& use = *useOf(o, true);
+    use.generation = ++nextGeneration_;
     use.inUse = true;
     use.pooled = false;
 }
 
 uint64_t EffectResource::useGeneration(const GameObject* object) const {
-    if (!object) return 0;
-    auto it = uses_.find(object->instanceId());
-    return it == uses_.end() ? 0 : it->second.generation;
+    const PoolUse* use = object ? useOf(object) : nullptr;
+    return use ? use->generation : 0;
+}
+
+uint64_t EffectResource::useGeneration(const GameObject* object, const IEffectRecycler& recycler) const {
+    return holdsUse(recycler) ? recycler.poolUse_.generation : useGeneration(object);
 }
 
 bool EffectResource::RecyleEffectGameObject(uint32_t effectID, engine::Ref<GameObject> object, uint64_t generation) {
-    if (!object) return false;
-    auto it = uses_.find(object->instanceId());
-    if (it == uses_.end() || !it->second.inUse || it->second.generation != generation) return false;
-    RecyleEffectGameObject(effectID, object);
+    GameObject* o = object.get();
+    if (!o) return false;
+    const PoolUse* use = useOf(o, false);
+    if (!use || !use->inUse || use->generation != generation) return false;
+    RecyleEffectGameObject(effectID, std::move(object));
     return true;
 }

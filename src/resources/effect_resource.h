@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/engine/ref.h"
+#include "resources/i_effect_recycler.h"
 #include "resources/resource_loader.h"
 
 class EffectResource : public ResourceLoader {
@@ -50,18 +51,30 @@ public:
     uint64_t useGeneration(const engine::GameObject* object) const;
     // False (nothing done) when the instance has been given back or handed out again since.
     bool RecyleEffectGameObject(uint32_t effectID, engine::Ref<engine::GameObject> object, uint64_t generation);
+    // The same two with a recycler of the object at hand, which spares looking one up.
+    void RecyleEffectGameObject(uint32_t effectID, engine::Ref<engine::GameObject> object, IEffectRecycler& recycler);
+    uint64_t useGeneration(const engine::GameObject* object, const IEffectRecycler& recycler) const;
 
 protected:
     void awake() override;
 
 private:
+    using PoolUse = IEffectRecycler::PoolUse;
+    // The record of o's current use: on its recycler, or for an instance without one in uses_.
+    // Null when there is none and create is false.
+    PoolUse* useOf(engine::GameObject* o, bool create);
+    const PoolUse* useOf(const engine::GameObject* o) const;
+    // A record in use is on the object's first recycler, so one that has it is that recycler.
+    static bool holdsUse(const IEffectRecycler& r) { return !r.poolUse_.blank(); }
+    void giveBack(uint32_t effectID, engine::Ref<engine::GameObject> object, PoolUse& use);
+    // Whether o waits in one of the queues (for an instance the pool has no record of).
+    bool queued(const engine::GameObject* o) const;
     void handOut(engine::GameObject* o);
-    struct Use {
+    struct SideUse {
         engine::Ref<engine::GameObject> object;
-        uint64_t generation = 0;
-        bool inUse = false;
-        bool pooled = false;  // in cacheEffect
+        PoolUse use;
     };
-    std::unordered_map<int64_t, Use> uses_;  // by instance id
+    std::unordered_map<int64_t, SideUse> uses_;  // instances without a recycler, by instance id
+    size_t pruneAt_ = 64;                        // uses_ drops its destroyed instances at this size
     uint64_t nextGeneration_ = 0;
 };

@@ -116,6 +116,26 @@ TEST_F(EffectResourceTest, ASecondGiveBackOfAQueuedInstanceIsIgnored) {
     EXPECT_NE(two, e);  // never handed to two users
 }
 
+// The pool keeps its record of an instance on the instance's recycler when it has one.
+TEST_F(EffectResourceTest, RecordOfAnInstanceOutlivesItsRecyclerComingOrGoing) {
+    GameObject* tagged = fetch(7);
+    effects->RecyleEffectGameObject(7, tagged);
+    engine::destroyNow(tagged->getComponent<TaggedEffect>());
+    effects->RecyleEffectGameObject(7, tagged);  // still queued without its recycler
+    EXPECT_EQ(log.count("recyleEffectGameObject gameobject already in pool!!!"), 1u);
+    EXPECT_EQ(effects->cacheEffect.at(7).size(), 1u);
+
+    GameObject* plain = fetch(9);
+    const uint64_t use = effects->useGeneration(plain);
+    ASSERT_NE(use, 0u);
+    plain->addComponent<TaggedEffect>();  // the record moves over to it
+    EXPECT_EQ(effects->useGeneration(plain), use);
+    EXPECT_TRUE(effects->RecyleEffectGameObject(9, plain, use));
+    effects->RecyleEffectGameObject(9, plain);
+    EXPECT_EQ(log.count("recyleEffectGameObject gameobject already in pool!!!"), 2u);
+    EXPECT_EQ(effects->cacheEffect.at(9).size(), 1u);
+}
+
 TEST_F(EffectResourceTest, ErrorsAndMissingRowsOrTemplates) {
     GameObject* stray = GameObject::create("stray");
     effects->RecyleEffectGameObject(99, stray);  // an id never fetched gets its queue

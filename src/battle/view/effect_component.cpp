@@ -33,46 +33,59 @@ void EffectComponent::awake() {
 
 void EffectComponent::Play(std::uint32_t effectID, TargetType type, engine::GameObject* target, const glm::vec3& point,
                            float speed, Callback cb) {
+    engine::GameObject* go = PlayTaking(effectID, type, target, point, speed, [&cb] { return std::move(cb); });
+    if (go && cb) cb(go);
+}
+
+engine::GameObject* EffectComponent::PlayTaking(std::uint32_t effectID, TargetType type, engine::GameObject* target,
+                                                const glm::vec3& point, float speed,
+                                                const std::function<Callback()>& later) {
     if (effectID == 0) TDebug::logError("PlayEffect effectID == 0");
-    std::shared_ptr<const cfg::Effect::Effect_item> row;
+    TableRow<cfg::Effect::Effect_item> row;
     if (effectID == 0) engine::Log::error("GetEffectItem effectID == 0");
     else if (TableResource* tables = TableResource::instance.get())
         row = tables->getTableItem<cfg::Effect::Effect_item>(effectID);
-    if (!row)
-        return TDebug::logError("PlayEffect effectItem is null 扣策划工钱！！！找不到特效ID:" +
-                                std::to_string(effectID));
-    if (row->effect().empty())
-        return TDebug::logWarning("PlayEffect effectItem.effect is null  id:" + std::to_string(row->id()) +
-                                  "  扣策划工钱！！！没有配特效资源。特效ID：" + std::to_string(row->id()));
+    if (!row) {
+        TDebug::logError("PlayEffect effectItem is null 扣策划工钱！！！找不到特效ID:" + std::to_string(effectID));
+        return nullptr;
+    }
+    if (row->effect().empty()) {
+        TDebug::logWarning("PlayEffect effectItem.effect is null  id:" + std::to_string(row->id()) +
+                           "  扣策划工钱！！！没有配特效资源。特效ID：" + std::to_string(row->id()));
+        return nullptr;
+    }
     EffectResource* pool = EffectResource::instance.get();
-    if (!pool) return;
+    if (!pool) return nullptr;
     // A pooled instance arrives at once: no callback to build.
     if (engine::GameObject* go = pool->TakePooledEffect(row->id())) {
         if (!alive()) {
-            if (EffectResource* p = EffectResource::instance.get()) p->RecyleEffectGameObject(row->id(), go);
-            return;
+            pool->RecyleEffectGameObject(row->id(), go);
+            return nullptr;
         }
-        return arrived(go, *row, type, target && target->alive() ? target : nullptr, point, speed, cb);
+        return arrived(go, *row, type, target && target->alive() ? target : nullptr, point, speed) ? go : nullptr;
     }
     engine::Ref<EffectComponent> self(this);
     engine::Ref<engine::GameObject> targetRef(target);
-    pool->FetchEffectGameObject(row->id(), [self, row, type, targetRef, point, speed, cb](engine::GameObject* go) {
-        if (!go) return TDebug::logError("扣策划工钱！！！特效不存在。" + row->effect());
+    std::shared_ptr<const cfg::Effect::Effect_item> kept = row;
+    pool->FetchEffectGameObject(row->id(), [self, kept, type, targetRef, point, speed,
+                                            cb = later ? later() : Callback()](engine::GameObject* go) {
+        if (!go) return TDebug::logError("扣策划工钱！！！特效不存在。" + kept->effect());
         EffectComponent* me = self.get();
         if (!me) {
-            if (EffectResource* p = EffectResource::instance.get()) p->RecyleEffectGameObject(row->id(), go);
+            if (EffectResource* p = EffectResource::instance.get()) p->RecyleEffectGameObject(kept->id(), go);
             return;
         }
-        me->arrived(go, *row, type, targetRef.get(), point, speed, cb);
+        if (me->arrived(go, *kept, type, targetRef.get(), point, speed) && cb) cb(go);
     });
+    return nullptr;
 }
 
-void EffectComponent::arrived(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
-                              engine::GameObject* target, const glm::vec3& point, float speed, const Callback& cb) {
+bool EffectComponent::arrived(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
+                              engine::GameObject* target, const glm::vec3& point, float speed) {
     bool placed = place(go, row, type, target, point, speed);
     if (!row.dialogue().empty() && FocusedBoardOwner() == playerUID)
         if (AudioCtrl* audio = AudioCtrl::instance.get()) audio->PlaySoundAtGameObjPositioning(row.dialogue(), go);
-    if (placed && cb) cb(go);
+    return placed;
 }
 
 bool EffectComponent::place(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,

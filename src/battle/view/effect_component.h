@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "battle/view/i_effect.h"
 #include "platform/engine/component.h"
@@ -27,15 +28,20 @@ public:
     using IEffect::Play;
     void Play(std::uint32_t effectID, TargetType type, engine::GameObject* target, const glm::vec3& point, float speed,
               Callback cb) override;
+    // Play for a caller that takes the object itself: a pooled instance is placed at once and
+    // returned (null when it could not be placed); one that has to be loaded goes to the callback
+    // that later() makes, which is made only then. Null as well for what plays nothing.
+    engine::GameObject* PlayTaking(std::uint32_t effectID, TargetType type, engine::GameObject* target,
+                                   const glm::vec3& point, float speed, const std::function<Callback()>& later);
     void InitPlayerUID(std::uint64_t uid) override { playerUID = uid; }
 
 protected:
     void awake() override;
 
 private:
-    // Places an instance from the pool, plays its row's sound and tells cb.
-    void arrived(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
-                 engine::GameObject* target, const glm::vec3& point, float speed, const Callback& cb);
+    // Places an instance from the pool and plays its row's sound; false when it was not placed.
+    bool arrived(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type,
+                 engine::GameObject* target, const glm::vec3& point, float speed);
     // False when a flying effect had no destination and went back.
     bool place(engine::GameObject* go, const cfg::Effect::Effect_item& row, TargetType type, engine::GameObject* target,
                const glm::vec3& point, float speed);

@@ -38,7 +38,7 @@ void EffectRecycler::Recyle() {
         engine::Log::info("EffectRecycler effectID == 0 ：" + std::to_string(effectID) + "   name:" + name());
         return engine::destroy(gameObject());
     }
-    pool->RecyleEffectGameObject(effectID, gameObject());
+    pool->RecyleEffectGameObject(effectID, gameObject(), *this);
 }
 
 void EffectRecycler::fields(engine::FieldIO& io) { io("effectID", effectID)("lifeTime", lifeTime); }

@@ -1,6 +1,7 @@
 #include "battle/view/skill_component.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "battle/view/animation_component.h"
 #include "battle/view/bind_point_component.h"
@@ -22,7 +23,7 @@ namespace GameSceneView::Skill {
 
 namespace {
 
-std::shared_ptr<const cfg::Skill::skill_item> skillItem(std::uint32_t id) {
+TableRow<cfg::Skill::skill_item> skillItem(std::uint32_t id) {
     if (id == 0) {
         engine::Log::error("GetSkillItem skillID == 0");
         return nullptr;
@@ -31,7 +32,7 @@ std::shared_ptr<const cfg::Skill::skill_item> skillItem(std::uint32_t id) {
     return tables ? tables->getTableItem<cfg::Skill::skill_item>(id) : nullptr;
 }
 
-std::shared_ptr<const cfg::Skill::buff_item> buffItem(std::uint32_t id) {
+TableRow<cfg::Skill::buff_item> buffItem(std::uint32_t id) {
     if (id == 0) {
         engine::Log::error("GetBuffItem buffID == 0");
         return nullptr;
@@ -132,17 +133,40 @@ void SkillComponent::AddBuff(std::uint32_t buff) {
         return engine::Log::error("AddBuff item  is null : " + std::to_string(buff) +
                                   " 扣策划工钱！！！没有找到Buff数据。id:" + std::to_string(buff));
     if (item->effect() == 0 || !effect) return;
-    engine::Ref<SkillComponent> self(this);
-    std::uint64_t removal = removals_[buff], reset = resets_;
-    effect->Play(item->effect(), TargetType::Self, gameObject(), [self, buff, removal, reset](engine::GameObject* go) {
-        if (!go) return;
-        SkillComponent* me = self.get();
-        if (!me || me->resets_ != reset || me->removals_[buff] != removal) {
-            const EffectResource* pool = EffectResource::instance.get();
-            return giveBack({go, pool ? pool->useGeneration(go) : 0});
-        }
-        me->storeBuffEffect(buff, go);
-    });
+    const std::uint64_t removal = removals_[buff], reset = resets_;
+    // For an effect that has to be loaded first; one from the pool is taken at once.
+    auto later = [this, buff, removal, reset] {
+        return IEffect::Callback(
+            [self = engine::Ref<SkillComponent>(this), buff, removal, reset](engine::GameObject* go) {
+                if (!go) return;
+                SkillComponent* me = self.get();
+                if (!me || me->resets_ != reset || me->removals_[buff] != removal) {
+                    const EffectResource* pool = EffectResource::instance.get();
+                    return giveBack({go, pool ? pool->useGeneration(go) : 0});
+                }
+                me->storeBuffEffect(buff, go);
+            });
+    };
+    EffectComponent* standard = standardEffect();
+    if (!standard) return effect->Play(item->effect(), TargetType::Self, gameObject(), later());
+    engine::GameObject* go =
+        standard->PlayTaking(item->effect(), TargetType::Self, gameObject(), glm::vec3(0), 0.f, later);
+    if (!go) return;
+    if (!alive() || resets_ != reset || removals_[buff] != removal) {
+        const EffectResource* pool = EffectResource::instance.get();
+        return giveBack({go, pool ? pool->useGeneration(go) : 0});
+    }
+    storeBuffEffect(buff, go);
+}
+
+EffectComponent* SkillComponent::standardEffect() {
+    // Exactly the standard player: a class derived from it may play its own way.
+    if (effect != castFor_) {
+        castFor_ = effect;
+        castTo_ =
+            effect && typeid(*effect) == typeid(EffectComponent) ? static_cast<EffectComponent*>(effect) : nullptr;
+    }
+    return castTo_;
 }
 
 void SkillComponent::storeBuffEffect(std::uint32_t buff, engine::GameObject* go) {
@@ -178,7 +202,7 @@ void SkillComponent::giveBack(const HeldEffect& held) {
     EffectResource* pool = EffectResource::instance.get();
     // Once the pool has handed the object to another holder it is no longer ours to give back.
     if (pool && held.generation != 0 && recycler->effectID != 0) {
-        if (pool->useGeneration(go) == held.generation) recycler->Recyle();
+        if (pool->useGeneration(go, *recycler) == held.generation) recycler->Recyle();
         return;
     }
     recycler->Recyle();

@@ -20,6 +20,7 @@
 namespace GameSceneView {
 
 class BindPointComponent;
+class EffectComponent;
 class IAnimation;
 
 namespace Skill {
@@ -62,6 +63,8 @@ private:
     void onPlaySkillEffect(int a);
     void onAttack(int a);
     void storeBuffEffect(std::uint32_t buff, engine::GameObject* go);
+    // effect when it is the standard EffectComponent, which hands pooled instances over at once.
+    EffectComponent* standardEffect();
     static void giveBack(const HeldEffect& held);
     static float gridSize();
 
@@ -69,6 +72,8 @@ private:
     std::map<std::uint32_t, std::uint64_t> removals_;
     std::uint64_t resets_ = 0;
     engine::Subscriptions listenerSubscriptions_;  // on the animation events
+    IEffect* castFor_ = nullptr;                   // what standardEffect() last looked at
+    EffectComponent* castTo_ = nullptr;
 };
 
 }  // namespace Skill

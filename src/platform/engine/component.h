@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -103,9 +104,64 @@ private:
     bool destroying_ = false;
     uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
-    uint8_t idleSteps_ = 0;                           // the frame steps its class leaves to the base
-    int routines_ = 0;                                // its unfinished routines
-    std::vector<std::pair<double, uint64_t>> calls_;  // keys of its pending delayed calls by name
+    uint8_t idleSteps_ = 0;  // the frame steps its class leaves to the base
+    int routines_ = 0;       // its unfinished routines
+    // Keys of its pending delayed calls by name. Most components have none or one, which is kept
+    // in the component itself: a pooled object's timer is set and cancelled without another line.
+    class PendingCalls {
+    public:
+        using Key = std::pair<double, uint64_t>;
+        bool empty() const { return !hasOne_ && (!more_ || more_->empty()); }
+        void push(const Key& k) {
+            if (!hasOne_) {
+                one_ = k;
+                hasOne_ = true;
+                return;
+            }
+            if (!more_) more_ = std::make_unique<std::vector<Key>>();
+            more_->push_back(k);
+        }
+        // Drops the keys for which pred is true (in no particular order).
+        template <class P>
+        void eraseIf(P&& pred) {
+            if (hasOne_ && pred(one_)) hasOne_ = false;
+            if (!more_ || more_->empty()) return;
+            std::erase_if(*more_, pred);
+            if (!hasOne_ && !more_->empty()) {
+                one_ = more_->back();
+                more_->pop_back();
+                hasOne_ = true;
+            }
+        }
+        void erase(const Key& k) {
+            eraseIf([&](const Key& e) { return e == k; });
+        }
+        template <class F>
+        void forEach(F&& f) const {
+            if (hasOne_) f(one_);
+            if (more_)
+                for (const Key& k : *more_) f(k);
+        }
+        // Whether pred holds for any key.
+        template <class P>
+        bool any(P&& pred) const {
+            if (hasOne_ && pred(one_)) return true;
+            if (more_)
+                for (const Key& k : *more_)
+                    if (pred(k)) return true;
+            return false;
+        }
+        void clear() {
+            hasOne_ = false;
+            if (more_) more_->clear();
+        }
+
+    private:
+        Key one_{};
+        bool hasOne_ = false;
+        std::unique_ptr<std::vector<Key>> more_;  // the rest, for the few with several
+    };
+    PendingCalls calls_;
 };
 
 // dynamic_cast<T*>(c), remembered per most-derived class (and place of the Component part in it):

@@ -68,14 +68,14 @@ void Component::callLater(const std::string& name, float seconds) {
     TimedCall c{};
     c.owner = Ref<Component>(this);
     c.name = name;
-    calls_.push_back(insertCall(World::current(), seconds, std::move(c)));
+    calls_.push(insertCall(World::current(), seconds, std::move(c)));
 }
 
 void Component::cancelCall(std::string_view name) {
     World* w = World::tryCurrent();
     if (!w || calls_.empty()) return;
     auto& in = w->internals();
-    std::erase_if(calls_, [&](const TimedKey& key) {
+    calls_.eraseIf([&](const TimedKey& key) {
         auto it = in.timedCalls.find(key);
         if (it == in.timedCalls.end()) return true;
         if (it->second.name != name) return false;
@@ -87,7 +87,7 @@ void Component::cancelCall(std::string_view name) {
 void Component::cancelCalls() {
     World* w = World::tryCurrent();
     if (!w) return;
-    for (const TimedKey& key : calls_) removeCall(w->internals(), key);
+    calls_.forEach([&](const TimedKey& key) { removeCall(w->internals(), key); });
     calls_.clear();
 }
 
@@ -95,13 +95,14 @@ bool Component::isCallPending(std::string_view name) const {
     World* w = World::tryCurrent();
     if (!w) return false;
     const auto& list = w->internals().timedCalls;
-    for (const TimedKey& key : calls_)
-        if (auto it = list.find(key); it != list.end() && it->second.name == name) return true;
-    return false;
+    return calls_.any([&](const TimedKey& key) {
+        auto it = list.find(key);
+        return it != list.end() && it->second.name == name;
+    });
 }
 
 void WorldOps::dropCallsOf(World& w, Component* c) {
-    for (const TimedKey& key : c->calls_) removeCall(w.internals(), key);
+    c->calls_.forEach([&](const TimedKey& key) { removeCall(w.internals(), key); });
     c->calls_.clear();
 }
 
@@ -131,7 +132,7 @@ void WorldOps::runTimedCalls(World& w) {
         TimedCall call = removeCall(w.internals(), it);
         if (!call.name.empty()) {
             Component* c = call.owner.get();
-            if (c) std::erase(c->calls_, key);
+            if (c) c->calls_.erase(key);
             if (c && !c->destroying_) guard("delayed call", c, [&] { c->callMethod(call.name, 0); });
         } else if (GameObject* o = call.destroyObject.get()) {
             w.destroy(o);

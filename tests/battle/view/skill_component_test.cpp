@@ -267,4 +267,26 @@ TEST_F(SkillComponentTest, HolderGivesBackOnlyItsOwnUse) {
     EXPECT_TRUE(aura->activeSelf());
 }
 
+// With the standard effect player, a pooled buff effect is held at once; a loaded one on arrival.
+TEST_F(SkillComponentTest, StandardPlayerHandsPooledBuffEffectsOverAtOnce) {
+    SkillComponent* s = GameObject::create("standard")->addComponent<SkillComponent>();
+    s->AddBuff(7);
+    s->RemoveBuff(7);  // before the load arrives: it goes back
+    frames(5);
+    EXPECT_TRUE(s->buffEffects.empty());
+    ASSERT_EQ(pool->cacheEffect.at(30).size(), 1u);
+    GameObject* aura = pool->cacheEffect.at(30).front().get();
+
+    s->AddBuff(7);  // no frame in between
+    ASSERT_EQ(s->buffEffects.size(), 1u);
+    EXPECT_EQ(s->buffEffects.at(7).object.get(), aura);
+    EXPECT_EQ(s->buffEffects.at(7).generation, pool->useGeneration(aura));
+    EXPECT_TRUE(aura->activeSelf());
+    s->AddBuff(7);  // nothing pooled: the held one stays until the new one arrives
+    EXPECT_EQ(s->buffEffects.at(7).object.get(), aura);
+    frames(5);
+    EXPECT_NE(s->buffEffects.at(7).object.get(), aura);
+    EXPECT_TRUE(pooled(aura));
+}
+
 }  // namespace

@@ -64,6 +64,14 @@ TEST(DelayedCallCancelTest, CancelsAndLifecycle) {
         std::vector<std::string> want;
     } cases[] = {
         {"cancel one name", [](Caller* x) { x->cancelCall("Ping"); }, {"x.Pong@1", "y.Ping@1"}},
+        {"cancel the later name", [](Caller* x) { x->cancelCall("Pong"); }, {"x.Ping@1", "y.Ping@1"}},
+        {"cancel one, schedule again",
+         [](Caller* x) {
+             x->cancelCall("Ping");
+             x->callLater("Count", 0);
+             if (!x->isCallPending("Pong")) g_calls.push_back("Pong lost");
+         },
+         {"x.Pong@1", "y.Ping@1", "x.Count0"}},
         {"cancel all of one", [](Caller* x) { x->cancelCalls(); }, {"y.Ping@1"}},
         {"disable keeps", [](Caller* x) { x->setEnabled(false); }, {"x.Ping@1", "x.Pong@1", "y.Ping@1"}},
         {"deactivate keeps",
