@@ -124,7 +124,7 @@ void World::step(double seconds) {
     WorldOps::runPhysics(*this);
     runDrivers(DriverPhase::BeforeUpdate);
     for (Component* c : stepSnapshot(1, Component::kIdleUpdate))
-        if (c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
+        if (c->isActiveAndEnabled() && !c->updateAsleep_) WorldOps::guard("update", c, [&] { c->update(); });
     runDrivers(DriverPhase::AfterUpdate);
 
     WorldOps::runTimedCalls(*this);
