@@ -90,6 +90,7 @@ const std::string& Component::name() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (World* w = World::tryCurrent()) ++w->internals().lifeChanges;
     if (!object_ || !alive() || !awoken_ || !object_->activeInHierarchy()) return;
     if (on) WorldOps::enable(this);
     else WorldOps::disable(this);
