@@ -99,14 +99,15 @@ private:
 
     // What the frame step reads of every component comes first, beside the base's life flag, so
     // that a phase touches one cache line per component.
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enabledCalled_ = false;  // onEnable ran and onDisable has not
-    bool started_ = false;
-    bool destroying_ = false;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool enabledCalled_ : 1 = false;  // onEnable ran and onDisable has not
+    bool started_ : 1 = false;
+    bool destroying_ : 1 = false;
+    bool updateAsleep_ : 1 = false;
+    bool objectActive_ : 1 = false;  // the object's activeInHierarchy, kept with it
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
     uint8_t idleSteps_ = 0;  // the frame steps its class leaves to the base
-    bool updateAsleep_ = false;
     GameObject* object_ = nullptr;
     uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
     int routines_ = 0;     // its unfinished routines

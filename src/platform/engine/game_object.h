@@ -150,9 +150,7 @@ bool GameObject::visit(bool includeInactive, F&& f) const {
     return true;
 }
 
-inline bool Component::isActiveAndEnabled() const {
-    return alive() && enabled_ && object_ && !destroying_ && object_->activeInHierarchy();
-}
+inline bool Component::isActiveAndEnabled() const { return alive() && enabled_ && !destroying_ && objectActive_; }
 
 template <class T>
 T* Component::getComponent() const {

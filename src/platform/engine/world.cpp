@@ -71,7 +71,7 @@ void World::step(double seconds) {
     auto snapshot = [&in](const std::vector<Component*>& from) -> std::vector<Component*>& {
         in.phase.clear();
         for (Component* c : from)
-            if (c->alive() && c->enabled_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
+            if (c->alive() && c->enabled_ && c->objectActive_) in.phase.push_back(c);
         return in.phase;
     };
     // A component of a phase's snapshot runs when it is still active and enabled; it was when
@@ -87,7 +87,7 @@ void World::step(double seconds) {
         for (Component* c : list) {
             if (!c->alive() || (c->idleSteps_ & idle)) continue;
             list[kept++] = c;
-            if (c->enabled_ && !c->destroying_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
+            if (c->enabled_ && !c->destroying_ && c->objectActive_) in.phase.push_back(c);
         }
         list.resize(kept);
         return in.phase;
@@ -223,6 +223,7 @@ GameObject* World::makeObject(std::string name, Scene* scene, std::unique_ptr<Tr
     t->object_ = p;
     t->typeName_ = rect ? typeName<RectTransform>() : typeName<Transform>();
     t->awoken_ = true;
+    t->objectActive_ = true;
     p->transform_ = t.get();
     p->components_.push_back(std::move(t));
     p->scene_ = scene ? scene : activeScene();
@@ -413,6 +414,7 @@ void WorldOps::refreshActive(GameObject* o) {
     const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
     if (now == o->activeInHierarchy_) return;
     o->activeInHierarchy_ = now;
+    for (auto& c : o->components_) c->objectActive_ = now;
     ++World::current().internals().lifeChanges;
     for (Transform* t : o->transform_->children_) refreshActive(t->gameObject());
 }
