@@ -1,6 +1,7 @@
 #include "platform/engine/animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
@@ -130,6 +131,7 @@ std::optional<Animator::ClipInfo> Animator::currentClip() const {
 }
 
 void Animator::setClipWrapMode(std::string_view clip, int wrapMode) {
+    wake();
     for (auto& layer : layers_)
         for (auto& s : layer.states)
             if (s.clip == clip) s.wrapMode = wrapMode;
@@ -269,22 +271,38 @@ bool Animator::announce(size_t l) {
     return self && isActiveAndEnabled() && l < clocks_.size();
 }
 
+bool Animator::settled() const {
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        const Layer& L = layers_[l];
+        if (L.states.empty()) continue;
+        const Clock& c = clocks_[l];
+        if (!c.ended || c.fresh || c.announced != c.entry || L.states[L.current].wrapMode == 2) return false;
+    }
+    return true;
+}
+
 void Animator::update() {
     float dt = Time::deltaTime();
+    const uint32_t version = version_;
+    bool moved = false;
     // A component destroyed by a handler stays in memory to the end of the frame and reads dead.
     for (size_t l = 0; l < layers_.size(); ++l) {
         if (layers_[l].states.empty()) continue;
-        takeTransition(l);
+        moved |= takeTransition(l);
         if (!announce(l)) return;
         advance(l, dt);
         if (!isActiveAndEnabled() || l >= clocks_.size()) return;
         if (!announce(l)) return;
     }
+    // No transition held, so none holds next frame either unless a call changes the parameters
+    // or the state; a finished once clip does not move. Sleep until such a call.
+    if (!moved && version == version_ && settled()) setUpdateAsleep(true);
 }
 
 // --- building
 
 void Animator::addLayer(std::string layerName, std::vector<State> states, std::vector<Transition> anyState) {
+    wake();
     for (auto& s : states)
         if (!(s.length > 0) || !std::isfinite(s.length)) s.length = 1;
     layers_.push_back({std::move(layerName), std::move(states), 0, std::move(anyState)});
@@ -292,6 +310,7 @@ void Animator::addLayer(std::string layerName, std::vector<State> states, std::v
 }
 
 void Animator::addParameter(std::string paramName, ParameterType type, float defaultValue) {
+    wake();
     if (type == ParameterType::Trigger) defaultValue = 0;
     params_.push_back({std::move(paramName), type, defaultValue, defaultValue});
 }
@@ -380,6 +399,7 @@ void Animator::checkNames() const {
 }
 
 void Animator::applyFields(const json& f) {
+    wake();
     // Parameters first: the layers' checks name them.
     if (const json* v = fields::find(f, "parameters")) try {
             if (!v->is_array()) throw FormatError("field parameters must be an array");
@@ -522,11 +542,44 @@ void Animator::record(Op op, std::string_view name, int number, float value) {
         index = it->second;
     }
     if (index == names_.size()) names_.push_back(&nameIndex_.emplace(std::string(name), index).first->first);
-    pending_.push_back({op, index, number, value});
+    const Call call{op, index, number, value};
+    auto entry = static_cast<uint32_t>(distinct_.size());
+    if (distinct_.size() <= kScanned) {
+        for (uint32_t i = 0; i < distinct_.size(); ++i)
+            if (distinct_[i] == call) {
+                entry = i;
+                break;
+            }
+        if (entry == distinct_.size() && distinct_.size() == kScanned)  // hashed from here on
+            for (uint32_t i = 0; i < distinct_.size(); ++i) callIndex_.emplace(distinct_[i], i);
+    } else if (auto it = callIndex_.find(call); it != callIndex_.end()) {
+        entry = it->second;
+    }
+    if (entry == distinct_.size()) {
+        distinct_.push_back(call);
+        if (distinct_.size() > kScanned) callIndex_.emplace(call, entry);
+    }
+    pending_.push_back(entry);
+    wake();
+}
+
+// Calls are the same when they write the same line: floats by their bits, so that -0 and 0 or
+// two NaNs keep the text they had.
+bool Animator::Call::operator==(const Call& o) const {
+    return op == o.op && name == o.name && number == o.number &&
+           std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(o.value);
+}
+
+size_t Animator::CallHash::operator()(const Call& c) const {
+    uint64_t h = (static_cast<uint64_t>(c.name) << 8 | static_cast<uint8_t>(c.op)) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(c.number)) << 32 | std::bit_cast<uint32_t>(c.value)) +
+         0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
 }
 
 const std::vector<std::string>& Animator::calls() const {
-    for (const Call& c : pending_) {
+    for (uint32_t n : pending_) {
+        const Call& c = distinct_[n];
         const std::string& name = *names_[c.name];
         char a[32], b[32];
         switch (c.op) {

@@ -166,25 +166,41 @@ private:
     bool advance(size_t layer, float dt);
     bool fireBetween(size_t layer, const std::vector<ClipEvent>& events, double lo, double hi, bool inclusive);
     void checkNames() const;
+    // Every layer holds a finished once clip that has been told of: with nothing changed, the
+    // next frame step would do nothing.
+    bool settled() const;
+    // Something that the frame step reads changed.
+    void wake() {
+        ++version_;
+        setUpdateAsleep(false);
+    }
 
     std::vector<Layer> layers_;
     std::vector<Parameter> params_;
     std::vector<Clock> clocks_;
     // The record is kept as entries and written out as lines when read: an animator records
-    // every call for its whole life, and nearly all records are never read.
+    // every call for its whole life, and nearly all records are never read. A machine makes the
+    // same few calls over and over, so each entry is the number of a distinct call.
     enum class Op : uint8_t { SetInteger, SetFloat, SetTrigger, ResetTrigger, Play, Enable, Disable };
     struct Call {
         Op op;
         uint32_t name;  // in names_
         int number = 0;
         float value = 0;
+        bool operator==(const Call& o) const;
+    };
+    struct CallHash {
+        size_t operator()(const Call& c) const;
     };
     void record(Op op, std::string_view name = {}, int number = 0, float value = 0);
-    mutable std::vector<Call> pending_;  // not yet in calls_
+    std::vector<Call> distinct_;  // by their number
+    std::unordered_map<Call, uint32_t, CallHash> callIndex_;
+    mutable std::vector<uint32_t> pending_;  // not yet in calls_
     mutable std::vector<std::string> calls_;
     std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> nameIndex_;
     std::vector<const std::string*> names_;  // the keys of nameIndex_ by their number
     bool everEnabled_ = false;
+    uint32_t version_ = 0;  // counts wake()
 };
 
 }  // namespace engine

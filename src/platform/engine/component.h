@@ -89,23 +89,30 @@ protected:
     virtual void onTriggerEnter(Collider* /*other*/) {}
     // Debug overlays are being drawn (see DebugDraw).
     virtual void onDrawGizmos() {}
+    // While asleep the world passes over this component's update: for a component whose update
+    // has nothing to do until something wakes it. It keeps its place in the frame order.
+    void setUpdateAsleep(bool asleep) { updateAsleep_ = asleep; }
 
 private:
     friend class World;
     friend struct WorldOps;
     friend class GameObject;
 
-    GameObject* object_ = nullptr;
-    std::string typeName_;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enabledCalled_ = false;  // onEnable ran and onDisable has not
-    bool started_ = false;
-    bool destroying_ = false;
-    uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
+    // What the frame step reads of every component comes first, beside the base's life flag, so
+    // that a phase touches one cache line per component.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool enabledCalled_ : 1 = false;  // onEnable ran and onDisable has not
+    bool started_ : 1 = false;
+    bool destroying_ : 1 = false;
+    bool updateAsleep_ : 1 = false;
+    bool objectActive_ : 1 = false;  // the object's activeInHierarchy, kept with it
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
     uint8_t idleSteps_ = 0;  // the frame steps its class leaves to the base
-    int routines_ = 0;       // its unfinished routines
+    GameObject* object_ = nullptr;
+    uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
+    int routines_ = 0;     // its unfinished routines
+    std::string typeName_;
     // Keys of its pending delayed calls by name. Most components have none or one, which is kept
     // in the component itself: a pooled object's timer is set and cancelled without another line.
     class PendingCalls {

@@ -45,6 +45,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c, const std::str
     p->object_ = this;
     p->typeName_ = typeName;
     p->addSeq_ = ++lastAddSeq;
+    p->objectActive_ = activeInHierarchy_;
     components_.push_back(std::move(c));
     if (auto* collider = dynamic_cast<Collider*>(p))
         WorldOps::insertOrdered(World::current().internals().colliders, collider);
@@ -90,6 +91,7 @@ const std::string& Component::name() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (World* w = World::tryCurrent()) ++w->internals().lifeChanges;
     if (!object_ || !alive() || !awoken_ || !object_->activeInHierarchy()) return;
     if (on) WorldOps::enable(this);
     else WorldOps::disable(this);

@@ -127,15 +127,16 @@ private:
     bool visit(bool includeInactive, F&& f) const;
     const std::vector<std::unique_ptr<Component>>& ownedComponents() const { return components_; }
 
-    std::string name_;
-    Transform* transform_ = nullptr;
-    Scene* scene_ = nullptr;  // the scene of the root; children follow their root
-    std::vector<std::unique_ptr<Component>> components_;
+    // The flags the frame step reads come first, beside the base's life flag.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // kept by WorldOps::refreshActive on every change
     bool destroyPending_ = false;
     bool destroying_ = false;  // its destroy callbacks are running
     int layer_ = 0;
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;  // the scene of the root; children follow their root
+    std::vector<std::unique_ptr<Component>> components_;
+    std::string name_;
     std::string tag_ = "Untagged";
     HideFlags hideFlags_ = HideFlags::None;
 };
@@ -149,9 +150,7 @@ bool GameObject::visit(bool includeInactive, F&& f) const {
     return true;
 }
 
-inline bool Component::isActiveAndEnabled() const {
-    return alive() && enabled_ && object_ && !destroying_ && object_->activeInHierarchy();
-}
+inline bool Component::isActiveAndEnabled() const { return alive() && enabled_ && !destroying_ && objectActive_; }
 
 template <class T>
 T* Component::getComponent() const {

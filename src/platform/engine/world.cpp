@@ -71,8 +71,13 @@ void World::step(double seconds) {
     auto snapshot = [&in](const std::vector<Component*>& from) -> std::vector<Component*>& {
         in.phase.clear();
         for (Component* c : from)
-            if (c->alive() && c->enabled_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
+            if (c->alive() && c->enabled_ && c->objectActive_) in.phase.push_back(c);
         return in.phase;
+    };
+    // A component of a phase's snapshot runs when it is still active and enabled; it was when
+    // the snapshot was taken, so unless something changed since then it is without a look.
+    auto stillOn = [&in](const Component* c, uint64_t seen) {
+        return in.lifeChanges == seen || c->isActiveAndEnabled();
     };
     // The same over a step's list, which forgets on the way the dead and those without the step.
     auto stepSnapshot = [&in](int step, uint8_t idle) -> std::vector<Component*>& {
@@ -82,7 +87,7 @@ void World::step(double seconds) {
         for (Component* c : list) {
             if (!c->alive() || (c->idleSteps_ & idle)) continue;
             list[kept++] = c;
-            if (c->enabled_ && c->object_->activeInHierarchy()) in.phase.push_back(c);
+            if (c->enabled_ && !c->destroying_ && c->objectActive_) in.phase.push_back(c);
         }
         list.resize(kept);
         return in.phase;
@@ -115,23 +120,26 @@ void World::step(double seconds) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
+        const uint64_t seen = in.lifeChanges;
         for (Component* c : stepSnapshot(0, Component::kIdleFixedUpdate))
-            if (c->isActiveAndEnabled()) WorldOps::guard("fixedUpdate", c, [&] { c->fixedUpdate(); });
+            if (stillOn(c, seen)) WorldOps::guard("fixedUpdate", c, [&] { c->fixedUpdate(); });
         t.inFixedStep = false;
         t.deltaTime = frameDelta;
     }
 
     WorldOps::runPhysics(*this);
     runDrivers(DriverPhase::BeforeUpdate);
+    uint64_t seen = in.lifeChanges;
     for (Component* c : stepSnapshot(1, Component::kIdleUpdate))
-        if (c->isActiveAndEnabled()) WorldOps::guard("update", c, [&] { c->update(); });
+        if (!c->updateAsleep_ && stillOn(c, seen)) WorldOps::guard("update", c, [&] { c->update(); });
     runDrivers(DriverPhase::AfterUpdate);
 
     WorldOps::runTimedCalls(*this);
     WorldOps::runRoutines(*this);
 
+    seen = in.lifeChanges;
     for (Component* c : stepSnapshot(2, Component::kIdleLateUpdate))
-        if (c->isActiveAndEnabled()) WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
+        if (stillOn(c, seen)) WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
     runDrivers(DriverPhase::AfterLateUpdate);
 
     WorldOps::runEndOfFrame(*this);
@@ -215,6 +223,7 @@ GameObject* World::makeObject(std::string name, Scene* scene, std::unique_ptr<Tr
     t->object_ = p;
     t->typeName_ = rect ? typeName<RectTransform>() : typeName<Transform>();
     t->awoken_ = true;
+    t->objectActive_ = true;
     p->transform_ = t.get();
     p->components_.push_back(std::move(t));
     p->scene_ = scene ? scene : activeScene();
@@ -405,6 +414,8 @@ void WorldOps::refreshActive(GameObject* o) {
     const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
     if (now == o->activeInHierarchy_) return;
     o->activeInHierarchy_ = now;
+    for (auto& c : o->components_) c->objectActive_ = now;
+    ++World::current().internals().lifeChanges;
     for (Transform* t : o->transform_->children_) refreshActive(t->gameObject());
 }
 
@@ -483,6 +494,7 @@ void WorldOps::detach(GameObject* o) {
 void WorldOps::destroyComponentNow(World& w, Component* c) {
     if (c->destroying_) return;
     c->destroying_ = true;
+    ++w.internals().lifeChanges;
     stopRoutinesOf(w, c);
     disable(c);
     if (c->awoken_) guard("onDestroy", c, [&] { c->onDestroy(); });
@@ -506,6 +518,7 @@ void WorldOps::destroyObjectNow(World& w, GameObject* o) {
         for (Transform* t : all[i]->transform_->children_)
             if (!t->gameObject()->destroying_) all.push_back(t->gameObject());
     for (GameObject* g : all) g->destroying_ = true;
+    ++w.internals().lifeChanges;
     std::vector<Ref<GameObject>> objs(all.begin(), all.end());
     for (auto& g : objs) {
         if (!g) continue;

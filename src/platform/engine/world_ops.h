@@ -70,7 +70,10 @@ struct World::Internals {
     std::vector<GameObject*> activationObjects;  // scratch of WorldOps::activationChanged
     std::vector<Component*> activationComponents;
     bool deaths = false;  // components died since the last dropDead
-    int graveHolds = 0;   // walks over plain pointers that keep the graves
+    // Counts the changes that can turn a component's isActiveAndEnabled (enabling, activation,
+    // destroying): while it stands still, a phase's snapshot needs no second look.
+    uint64_t lifeChanges = 0;
+    int graveHolds = 0;  // walks over plain pointers that keep the graves
     std::vector<ClearRecord> clears;
     int64_t clearCount = 0;
 };

@@ -100,6 +100,14 @@ TEST(AnimatorTest, RecordReadBetweenCalls) {
             want.push_back("setInteger p" + std::to_string(i) + " " + std::to_string(i));
         }
     EXPECT_EQ(a->calls(), want);
+    // Calls that differ only in a float's sign keep their own text.
+    a->clearCalls();
+    a->setFloat("attackSpeed", 0.f);
+    a->setFloat("attackSpeed", -0.f);
+    a->setFloat("attackSpeed", 0.f);
+    ASSERT_EQ(a->calls().size(), 3u);
+    EXPECT_NE(a->calls()[0], a->calls()[1]);
+    EXPECT_EQ(a->calls()[0], a->calls()[2]);
 }
 
 TEST(AnimatorTest, ClipEventsCallMethodsByNameOnTheObject) {
@@ -274,6 +282,79 @@ TEST_F(TimelineTest, LoopEventsFireOncePerWrapAndHandlersMayChangeTheMachine) {
     a->setTrigger("attack");
     world.step(1);
     EXPECT_FALSE(model);
+}
+
+// A machine whose once clips have all ended has nothing to do in its frame step; every change
+// must still reach it in the step it would have reached it otherwise.
+TEST(AnimatorTest, FinishedClipsStillSeeEveryChange) {
+    World world;
+    struct Poker : Component {
+        std::function<void()> act;
+        void update() override {
+            if (act) act();
+        }
+    };
+    auto* poke = GameObject::create("poker")->addComponent<Poker>();  // steps before the machine
+    auto* a = GameObject::create("m")->addComponent<Animator>();
+    a->applyFields(nlohmann::json::parse(R"({
+        "layers": [{"name": "Base", "states": [
+            {"name": "idle", "length": 0.25,
+             "transitions": [{"trigger": "attack", "to": "attack"}, {"parameter": "move", "equals": 1, "to": "jump"}]},
+            {"name": "attack", "length": 0.25, "transitions": [{"trigger": "attack", "to": "idle"}]},
+            {"name": "jump", "length": 0.25}]}],
+        "parameters": [{"name": "move", "type": "int"}, {"name": "attack", "type": "trigger"}]})"));
+    std::vector<std::string> ended;
+    a->onClipEnd.add([&](int, const std::string& s) { ended.push_back(s); });
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) world.step(0.25);
+    };
+    settle();
+    EXPECT_THAT(ended, ElementsAre("idle"));
+
+    // Set by a component that steps earlier in the same frame.
+    poke->act = [&] { a->setTrigger("attack"); };
+    world.step(0.125);
+    poke->act = nullptr;
+    EXPECT_EQ(a->currentState(0), "attack");
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 0.5f);
+    settle();
+    EXPECT_THAT(ended, ElementsAre("idle", "attack"));
+
+    // A loop clip moves on from its end; back to once, it holds where it is.
+    a->setClipWrapMode("attack", 2);
+    world.step(0.125);
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 1.5f);
+    a->setClipWrapMode("attack", 1);
+    world.step(0.125);
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 1.5f);
+    EXPECT_THAT(ended, ElementsAre("idle", "attack"));
+
+    a->setTrigger("attack");
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "idle");
+    settle();
+    a->setInteger("move", 1);
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "jump");
+    settle();
+    EXPECT_THAT(ended, ElementsAre("idle", "attack", "idle", "jump"));
+    // A trigger that no transition of the state takes waits for a state that takes it.
+    a->setTrigger("attack");
+    settle();
+    EXPECT_TRUE(a->isTriggerSet("attack"));
+    a->setInteger("move", 0);
+    a->play("idle", 0, 0.5f);
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "attack");
+    EXPECT_FALSE(a->isTriggerSet("attack"));
+    settle();
+
+    // Re-enabling starts over in the first state.
+    a->setEnabled(false);
+    a->setEnabled(true);
+    world.step(0.125);
+    EXPECT_EQ(a->currentState(0), "idle");
+    EXPECT_FLOAT_EQ(a->normalizedTime(0), 0.5f);
 }
 
 TEST(AnimatorFieldsTest, BadTimelineValuesAreRefused) {

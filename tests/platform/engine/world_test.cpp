@@ -483,6 +483,38 @@ TEST_F(WorldTest, ChangesDuringAPhaseReachLaterComponentsOfThatPhase) {
                                    "w:lateUpdate"));
 }
 
+// Each step: a component disabled or destroyed (alone or with its object) by an earlier one of
+// the same step is passed over from there on.
+TEST_F(WorldTest, ComponentsTurnedOffDuringAStepAreSkippedForTheRestOfIt) {
+    const std::function<void(Actor*)> turnOff[] = {
+        [](Actor* a) { a->setEnabled(false); },
+        [](Actor* a) { destroyNow(a); },
+        [](Actor* a) { destroyNow(a->gameObject()); },
+    };
+    for (const char* step : {"fixedUpdate", "update", "lateUpdate"})
+        for (size_t how = 0; how < std::size(turnOff); ++how) {
+            GameObject* o = GameObject::create("o");
+            Actor* k = actor(o, "k");
+            GameObject* later = GameObject::create("later");
+            Actor* off = actor(later, "d");
+            GameObject* kept = GameObject::create("kept");
+            actor(kept, "x");
+            world.step(0.02);
+            k->act = [&](const char* s) {
+                if (std::string(s) == step) turnOff[how](off);
+            };
+            trace.clear();
+            world.step(0.02);
+            const std::string at = std::string(":") + step;
+            std::vector<std::string> stepped;
+            for (const std::string& t : trace)
+                if (t.ends_with(at)) stepped.push_back(t);
+            EXPECT_THAT(stepped, ElementsAre("k" + at, "x" + at)) << step << " " << how;
+            for (GameObject* g : {o, later, kept}) destroyNow(g);
+            world.step(0.02);
+        }
+}
+
 TEST_F(WorldTest, ActiveInHierarchyFollowsParentsAndReparenting) {
     GameObject* off = GameObject::create("off");
     GameObject* on = GameObject::create("on");
