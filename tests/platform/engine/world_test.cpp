@@ -499,6 +499,7 @@ TEST_F(WorldTest, ComponentsTurnedOffDuringAStepAreSkippedForTheRestOfIt) {
             Actor* off = actor(later, "d");
             GameObject* kept = GameObject::create("kept");
             actor(kept, "x");
+            const Ref<GameObject> objects[] = {Ref<GameObject>(o), Ref<GameObject>(later), Ref<GameObject>(kept)};
             world.step(0.02);
             k->act = [&](const char* s) {
                 if (std::string(s) == step) turnOff[how](off);
@@ -510,7 +511,8 @@ TEST_F(WorldTest, ComponentsTurnedOffDuringAStepAreSkippedForTheRestOfIt) {
             for (const std::string& t : trace)
                 if (t.ends_with(at)) stepped.push_back(t);
             EXPECT_THAT(stepped, ElementsAre("k" + at, "x" + at)) << step << " " << how;
-            for (GameObject* g : {o, later, kept}) destroyNow(g);
+            for (const Ref<GameObject>& g : objects)
+                if (g) destroyNow(g.get());
             world.step(0.02);
         }
 }
