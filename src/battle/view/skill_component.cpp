@@ -138,35 +138,29 @@ void SkillComponent::AddBuff(std::uint32_t buff) {
     auto later = [this, buff, removal, reset] {
         return IEffect::Callback(
             [self = engine::Ref<SkillComponent>(this), buff, removal, reset](engine::GameObject* go) {
-                if (!go) return;
-                SkillComponent* me = self.get();
-                if (!me || me->resets_ != reset || me->removals_[buff] != removal) {
-                    const EffectResource* pool = EffectResource::instance.get();
-                    return giveBack({go, pool ? pool->useGeneration(go) : 0});
-                }
-                me->storeBuffEffect(buff, go);
+                buffEffectArrived(self.get(), buff, removal, reset, go);
             });
     };
     EffectComponent* standard = standardEffect();
     if (!standard) return effect->Play(item->effect(), TargetType::Self, gameObject(), later());
-    engine::GameObject* go =
-        standard->PlayTaking(item->effect(), TargetType::Self, gameObject(), glm::vec3(0), 0.f, later);
+    if (engine::GameObject* go =
+            standard->PlayTaking(item->effect(), TargetType::Self, gameObject(), glm::vec3(0), 0.f, later))
+        buffEffectArrived(alive() ? this : nullptr, buff, removal, reset, go);
+}
+
+void SkillComponent::buffEffectArrived(SkillComponent* me, std::uint32_t buff, std::uint64_t removal,
+                                       std::uint64_t reset, engine::GameObject* go) {
     if (!go) return;
-    if (!alive() || resets_ != reset || removals_[buff] != removal) {
+    if (!me || me->resets_ != reset || me->removals_[buff] != removal) {
         const EffectResource* pool = EffectResource::instance.get();
         return giveBack({go, pool ? pool->useGeneration(go) : 0});
     }
-    storeBuffEffect(buff, go);
+    me->storeBuffEffect(buff, go);
 }
 
 EffectComponent* SkillComponent::standardEffect() {
     // Exactly the standard player: a class derived from it may play its own way.
-    if (effect != castFor_) {
-        castFor_ = effect;
-        castTo_ =
-            effect && typeid(*effect) == typeid(EffectComponent) ? static_cast<EffectComponent*>(effect) : nullptr;
-    }
-    return castTo_;
+    return effect && typeid(*effect) == typeid(EffectComponent) ? static_cast<EffectComponent*>(effect) : nullptr;
 }
 
 void SkillComponent::storeBuffEffect(std::uint32_t buff, engine::GameObject* go) {

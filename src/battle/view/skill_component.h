@@ -63,6 +63,10 @@ private:
     void onPlaySkillEffect(int a);
     void onAttack(int a);
     void storeBuffEffect(std::uint32_t buff, engine::GameObject* go);
+    // A buff effect that arrived for me (null: destroyed meanwhile): kept while the buff's
+    // removal and the reset counts are still those it was asked for under, else given back.
+    static void buffEffectArrived(SkillComponent* me, std::uint32_t buff, std::uint64_t removal, std::uint64_t reset,
+                                  engine::GameObject* go);
     // effect when it is the standard EffectComponent, which hands pooled instances over at once.
     EffectComponent* standardEffect();
     static void giveBack(const HeldEffect& held);
@@ -72,8 +76,6 @@ private:
     std::map<std::uint32_t, std::uint64_t> removals_;
     std::uint64_t resets_ = 0;
     engine::Subscriptions listenerSubscriptions_;  // on the animation events
-    IEffect* castFor_ = nullptr;                   // what standardEffect() last looked at
-    EffectComponent* castTo_ = nullptr;
 };
 
 }  // namespace Skill
