@@ -40,7 +40,7 @@ struct GatewayPeer::Connection {
     std::deque<Bytes> writes;  // peer thread only
 };
 
-GatewayPeer::GatewayPeer() : acceptor_(io_) {
+GatewayPeer::GatewayPeer() : acceptor_(io_), portHold_(io_) {
     listenOnLoopback(acceptor_);
     port_ = acceptor_.local_endpoint().port();
     accept();
@@ -351,25 +351,18 @@ bool GatewayPeer::waitClientClosed(std::chrono::milliseconds timeout) {
 void GatewayPeer::stopAccepting() {
     std::promise<void> done;
     asio::post(io_, [this, &done] {
-        asio::error_code ec;
-        acceptor_.close(ec);
-        done.set_value();
+        try {
+            const asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port_);
+            portHold_.open(ep.protocol());
+            portHold_.set_option(ReusePort(true));
+            portHold_.bind(ep);
+            acceptor_.close();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
     });
-    done.get_future().wait();
-}
-
-void GatewayPeer::startAccepting() {
-    std::promise<void> done;
-    asio::post(io_, [this, &done] {
-        asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), port_);
-        acceptor_.open(ep.protocol());
-        acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-        acceptor_.bind(ep);
-        acceptor_.listen();
-        accept();
-        done.set_value();
-    });
-    done.get_future().wait();
+    done.get_future().get();
 }
 
 }  // namespace testsupport

@@ -90,10 +90,9 @@ public:
     void closeConnection();
     void resetConnection();
     bool waitClientClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    // Closes the listening socket: further connects are refused. Connections stay.
+    // Closes the listening socket: further connects are refused. Connections stay. The port stays
+    // bound, so no other test's listener can take it and answer the refused connects.
     void stopAccepting();
-    // Listens again on the same port.
-    void startAccepting();
 
 private:
     struct Connection;
@@ -112,6 +111,7 @@ private:
 
     asio::io_context io_;
     asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket portHold_;
     std::uint16_t port_ = 0;
     std::thread thread_;
     mutable std::mutex mu_;

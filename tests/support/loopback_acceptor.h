@@ -5,17 +5,23 @@
 
 #include <thread>
 
+#include <asio/detail/socket_option.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/address.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
+#include <sys/socket.h>
 
 namespace testsupport {
+
+// Lets a socket that is only bound hold a listener's port once the listener closes.
+using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 inline void listenOnLoopback(asio::ip::tcp::acceptor& acceptor) {
     asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
     acceptor.open(ep.protocol());
     acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor.set_option(ReusePort(true));
     acceptor.bind(ep);
     acceptor.listen();
 }
