@@ -228,7 +228,7 @@ GameObject* World::makeObject(std::string name, Scene* scene, std::unique_ptr<Tr
     p->components_.push_back(std::move(t));
     p->scene_ = scene ? scene : activeScene();
     p->scene_->roots_.push_back(p);
-    in_->objects.push_back(std::move(o));
+    in_->objects.emplace_back(p->instanceId(), std::move(o));
     return p;
 }
 
@@ -287,8 +287,8 @@ GameObject* World::find(std::string_view path) const {
 std::vector<GameObject*> World::objects() const {
     std::vector<GameObject*> out;
     out.reserve(in_->objects.size());
-    for (auto& o : in_->objects)
-        if (o->alive()) out.push_back(o.get());
+    for (auto& [id, o] : in_->objects)
+        if (o && o->alive()) out.push_back(o.get());
     return out;
 }
 
@@ -479,15 +479,23 @@ void WorldOps::activationChanged(GameObject* o, bool wasActive) {
     }
 }
 
+namespace {
+// Takes item out of list, where it is once. Looked for from the back: what is moved or destroyed
+// is most often what was made last (a new object going under its parent, a pooled effect).
+template <class T>
+void eraseOnce(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 void WorldOps::detach(GameObject* o) {
     Transform* t = o->transform_;
     if (t->parent_) {
-        auto& sib = t->parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+        eraseOnce(t->parent_->children_, t);
         t->parent_ = nullptr;
     } else if (o->scene_) {
-        auto& roots = o->scene_->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+        eraseOnce(o->scene_->roots_, o);
     }
 }
 
@@ -555,13 +563,18 @@ void WorldOps::destroyObjectNow(World& w, GameObject* o) {
     detach(o);
     o->transform_->changed();
     refreshActive(o);
-    auto& list = w.internals().objects;
+    World::Internals& in = w.internals();
     for (GameObject* g : all) {
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
-        if (it != list.end()) {
-            w.internals().graveObjects.push_back(std::move(*it));
-            list.erase(it);
+        auto it = std::lower_bound(in.objects.begin(), in.objects.end(), g->instanceId(),
+                                   [](const auto& e, int64_t id) { return e.first < id; });
+        if (it != in.objects.end() && it->second.get() == g) {
+            in.graveObjects.push_back(std::move(it->second));
+            ++in.objectHoles;
         }
+    }
+    if (2 * in.objectHoles > in.objects.size()) {
+        std::erase_if(in.objects, [](const auto& e) { return !e.second; });
+        in.objectHoles = 0;
     }
 }
 

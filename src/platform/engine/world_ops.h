@@ -49,7 +49,10 @@ struct World::Internals {
     std::vector<DebugLine>* debugLines = nullptr;        // collecting while overlays are drawn
     std::vector<std::shared_ptr<Driver>> drivers;        // sorted by (phase, order, seq)
     uint64_t nextDriverSeq = 0;
-    std::vector<std::unique_ptr<GameObject>> objects;  // creation order
+    // Creation order, so by ascending instance id. A destroyed object leaves its id with a null
+    // pointer, dropped once they are half of the list: tearing down many objects stays linear.
+    std::vector<std::pair<int64_t, std::unique_ptr<GameObject>>> objects;
+    size_t objectHoles = 0;
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* active = nullptr;
     int nextSceneHandle = 1;

@@ -181,6 +181,39 @@ TEST_F(WorldTest, DestroyTakesTheSubtree) {
     EXPECT_TRUE(world.objects().empty());
 }
 
+struct FreedFlag : Component {
+    bool* freed = nullptr;
+    ~FreedFlag() override {
+        if (freed) *freed = true;
+    }
+};
+
+// The live objects keep their creation order through destroys of every kind, a subtree whose
+// child is older than its parent included, new objects come after the survivors, and what was
+// destroyed is freed at the end of the frame.
+TEST_F(WorldTest, ObjectsKeepCreationOrderThroughDestroys) {
+    std::vector<GameObject*> o;
+    for (int i = 0; i < 10; ++i) o.push_back(GameObject::create(std::to_string(i)));
+    o[1]->transform()->setParent(o[8]->transform());
+    bool childFreed = false;
+    o[1]->addComponent<FreedFlag>()->freed = &childFreed;
+    destroyNow(o[8]);
+    EXPECT_THAT(world.objects(), ElementsAre(o[0], o[2], o[3], o[4], o[5], o[6], o[7], o[9]));
+    destroyNow(o[0]);
+    destroy(o[5]);
+    destroy(o[3]);
+    world.step(0.001);
+    EXPECT_TRUE(childFreed);
+    EXPECT_THAT(world.objects(), ElementsAre(o[2], o[4], o[6], o[7], o[9]));
+    GameObject* late = GameObject::create("late");
+    destroyNow(o[9]);
+    EXPECT_THAT(world.objects(), ElementsAre(o[2], o[4], o[6], o[7], late));
+    for (GameObject* g : {o[2], o[4], o[7]}) destroyNow(g);
+    EXPECT_THAT(world.objects(), ElementsAre(o[6], late));
+    destroyNow(late);
+    EXPECT_THAT(world.objects(), ElementsAre(o[6]));
+}
+
 struct ParentKiller : Component {
     void onDestroy() override { destroyNow(gameObject()->parentObject()); }
 };
