@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -37,9 +38,19 @@ extern char** environ;
 
 namespace {
 
+// The run's writable folders live under one folder of this process, removed at exit.
+struct BenchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("chess-startup-bench-" + std::to_string(getpid()));
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::string writableFolder(const char* name) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("chess-startup-bench-" + std::to_string(getpid())) / name;
+    static const BenchFolder folder;
+    const auto dir = folder.path / name;
     std::filesystem::create_directories(dir);
     return dir.string();
 }

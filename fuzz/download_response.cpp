@@ -20,6 +20,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
 #include "platform/web/blocking_request.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ int connection() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fuzzsupport::TempFolder folder("fuzz-download-");
     static const std::string root = [] {
-        std::string r = "/tmp/fuzz-download-" + std::to_string(::getpid());
-        std::filesystem::create_directories(r);
+        std::string r = folder.path();
         static engine::World world;
         engine::Application::setPaths(r, r);
         TDebug::initTDebugMode(0);

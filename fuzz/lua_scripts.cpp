@@ -23,6 +23,7 @@
 #include "platform/lua/looper.h"
 #include "platform/lua/tween_module.h"
 #include "platform/lua/vm.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -58,12 +59,12 @@ const char* const kValues[] = {
 constexpr std::size_t kValueCount = sizeof kValues / sizeof kValues[0];
 
 struct Setup {
+    fuzzsupport::TempFolder folder{"lua-fuzz-"};
     std::string install, writable;
     std::vector<std::string> names;
 
     Setup() {
-        std::string base =
-            (std::filesystem::temp_directory_path() / ("lua-fuzz-" + std::to_string(::getpid()))).string();
+        const std::string base = folder.path();
         install = base + "/install";
         writable = base + "/writable";
         std::filesystem::create_directories(writable);
