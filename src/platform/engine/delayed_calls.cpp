@@ -1,4 +1,4 @@
-// Delayed calls by name and delayed destroys: one list per world, run with the timed routines.
+// Delayed calls by name and delayed destroys: one set of lanes per world, run with the timed routines.
 #include <algorithm>
 #include <cmath>
 
@@ -10,38 +10,110 @@ namespace engine {
 
 namespace {
 constexpr double kSlack = 1e-6;  // as for timed routines: float delays against a double clock
+constexpr uint64_t kSlotMask = (uint64_t{1} << World::Internals::kTimedSlotBits) - 1;
 
-constexpr size_t kSpareNodes = 1024;
-using TimedCalls = decltype(World::Internals::timedCalls);
-
-TimedKey insertCall(World& w, float seconds, TimedCall&& call) {
-    World::Internals& in = w.internals();
-    const TimedKey key{w.time().time + std::max(0.0, static_cast<double>(seconds)), in.nextTimedSeq++};
-    call.sinceFrame = w.time().frameCount;
-    if (in.spareTimedNodes.empty()) {
-        in.timedCalls.emplace_hint(in.timedCalls.end(), key, std::move(call));
-        return key;
+// The lane for calls of this delay: its own when one is free, else the shared one.
+uint32_t laneFor(World::Internals& in, double delay) {
+    in.timedLanes[0].shared = true;
+    size_t empty = 0;
+    for (size_t l = 1; l < in.timedLanesUsed; ++l) {
+        const TimedLane& lane = in.timedLanes[l];
+        if (lane.delay == delay && lane.count) return static_cast<uint32_t>(l);
+        if (!empty && !lane.count) empty = l;
     }
-    auto node = std::move(in.spareTimedNodes.back());
-    in.spareTimedNodes.pop_back();
-    node.key() = key;
-    node.mapped() = std::move(call);
-    in.timedCalls.insert(in.timedCalls.end(), std::move(node));
-    return key;
+    if (!empty && in.timedLanesUsed < in.timedLanes.size()) empty = in.timedLanesUsed++;
+    if (empty) in.timedLanes[empty].delay = delay;
+    return static_cast<uint32_t>(empty);
 }
 
-// Takes a call out of the list; its node is kept for a later call.
-TimedCall removeCall(World::Internals& in, TimedCalls::iterator it) {
-    auto node = in.timedCalls.extract(it);
-    TimedCall call = std::move(node.mapped());
-    if (in.spareTimedNodes.size() < kSpareNodes) in.spareTimedNodes.push_back(std::move(node));
+// The pending call of this key, or null.
+TimedSlot* slotOf(World::Internals& in, const TimedKey& key) {
+    const size_t i = key.second & kSlotMask;
+    if (i >= in.timedSlots.size()) return nullptr;
+    TimedSlot& s = in.timedSlots[i];
+    return s.pending && s.key == key ? &s : nullptr;
+}
+
+// Schedules the call; false (nothing scheduled) when every slot is taken.
+bool insertCall(World& w, float seconds, TimedCall&& call, TimedKey& key) {
+    World::Internals& in = w.internals();
+    uint32_t slot;
+    if (!in.freeTimedSlots.empty()) {
+        slot = in.freeTimedSlots.back();
+        in.freeTimedSlots.pop_back();
+    } else if (in.timedSlots.size() <= kSlotMask) {
+        slot = static_cast<uint32_t>(in.timedSlots.size());
+        in.timedSlots.emplace_back();
+    } else {
+        Log::error("timed calls: too many pending");
+        return false;
+    }
+    const double delay = std::max(0.0, static_cast<double>(seconds));
+    const uint32_t lane = laneFor(in, delay);
+    key = TimedKey{w.time().time + delay, (in.nextTimedSeq++ << World::Internals::kTimedSlotBits) | slot};
+    call.sinceFrame = w.time().frameCount;
+    TimedSlot& s = in.timedSlots[slot];
+    s.key = key;
+    s.call = std::move(call);
+    s.lane = lane;
+    s.pending = true;
+    in.timedLanes[lane].insert(key);
+    return true;
+}
+
+// Takes the call out of its slot; its key is left as a hole in its lane.
+TimedCall takeCall(World::Internals& in, TimedSlot& s) {
+    s.pending = false;
+    TimedCall call = std::move(s.call);
+    const auto slot = static_cast<uint32_t>(s.key.second & kSlotMask);
+    TimedLane& lane = in.timedLanes[s.lane];
+    in.freeTimedSlots.push_back(slot);
+    --lane.live;
+    lane.trim(in.timedSlots);
     return call;
 }
 
 void removeCall(World::Internals& in, const TimedKey& key) {
-    if (auto it = in.timedCalls.find(key); it != in.timedCalls.end()) removeCall(in, it);
+    if (TimedSlot* s = slotOf(in, key)) takeCall(in, *s);
 }
 }  // namespace
+
+void TimedLane::grow() {
+    std::vector<TimedKey> bigger(std::max<size_t>(16, ring.size() * 2));
+    for (size_t i = 0; i < count; ++i) bigger[i] = at(i);
+    ring = std::move(bigger);
+    head = 0;
+}
+
+void TimedLane::insert(const TimedKey& key) {
+    if (count == ring.size()) grow();
+    size_t i = count;
+    if (shared)
+        while (i > 0 && key < at(i - 1)) {
+            at(i) = at(i - 1);
+            --i;
+        }
+    ++count;
+    ++live;
+    at(i) = key;
+}
+
+void TimedLane::trim(const std::vector<TimedSlot>& slots) {
+    auto held = [&](const TimedKey& k) {
+        const TimedSlot& s = slots[k.second & kSlotMask];
+        return s.pending && s.key == k;
+    };
+    while (count && !held(at(0))) {
+        head = (head + 1) & (ring.size() - 1);
+        --count;
+    }
+    while (count && !held(at(count - 1))) --count;
+    if (count < 16 || live * 2 >= count) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (held(at(i))) at(kept++) = at(i);
+    count = kept;
+}
 
 const MethodTable& Component::methods() const {
     static const MethodTable none;
@@ -68,7 +140,7 @@ void Component::callLater(const std::string& name, float seconds) {
     TimedCall c{};
     c.owner = Ref<Component>(this);
     c.name = name;
-    calls_.push(insertCall(World::current(), seconds, std::move(c)));
+    if (TimedKey key; insertCall(World::current(), seconds, std::move(c), key)) calls_.push(key);
 }
 
 void Component::cancelCall(std::string_view name) {
@@ -76,10 +148,10 @@ void Component::cancelCall(std::string_view name) {
     if (!w || calls_.empty()) return;
     auto& in = w->internals();
     calls_.eraseIf([&](const TimedKey& key) {
-        auto it = in.timedCalls.find(key);
-        if (it == in.timedCalls.end()) return true;
-        if (it->second.name != name) return false;
-        removeCall(in, it);
+        TimedSlot* s = slotOf(in, key);
+        if (!s) return true;
+        if (s->call.name != name) return false;
+        takeCall(in, *s);
         return true;
     });
 }
@@ -94,10 +166,10 @@ void Component::cancelCalls() {
 bool Component::isCallPending(std::string_view name) const {
     World* w = World::tryCurrent();
     if (!w) return false;
-    const auto& list = w->internals().timedCalls;
+    auto& in = w->internals();
     return calls_.any([&](const TimedKey& key) {
-        auto it = list.find(key);
-        return it != list.end() && it->second.name == name;
+        const TimedSlot* s = slotOf(in, key);
+        return s && s->call.name == name;
     });
 }
 
@@ -114,22 +186,37 @@ void WorldOps::scheduleDestroy(World& w, GameObject* o, Component* c, float seco
     TimedCall call{};
     call.destroyObject = Ref<GameObject>(o);
     call.destroyComponent = Ref<Component>(c);
-    insertCall(w, seconds, std::move(call));
+    TimedKey key;
+    insertCall(w, seconds, std::move(call), key);
 }
 
 void WorldOps::runTimedCalls(World& w) {
     const TimeState& t = w.time();
-    auto& list = w.internals().timedCalls;
-    // Calls scheduled while these run wait for a later frame (sinceFrame is this one), so the
-    // walk goes on after the last key run, wherever the calls it ran added or cancelled others.
-    auto it = list.begin();
-    while (it != list.end() && t.time + kSlack >= it->first.first) {
-        if (it->second.sinceFrame >= t.frameCount) {
-            ++it;
-            continue;
+    World::Internals& in = w.internals();
+    const double now = t.time + kSlack;
+    // Each round runs the earliest due call made before this frame: calls scheduled while these
+    // run wait for a later frame, wherever the calls that ran added or cancelled others.
+    for (;;) {
+        TimedSlot* best = nullptr;
+        for (size_t l = 0; l < in.timedLanesUsed; ++l) {
+            TimedLane& lane = in.timedLanes[l];
+            for (size_t i = 0; i < lane.count; ++i) {
+                const TimedKey& key = lane.at(i);
+                if (key.first > now) break;
+                TimedSlot* s = slotOf(in, key);
+                if (!s) continue;
+                // In a lane of one delay, the calls after one made this frame are as new.
+                if (s->call.sinceFrame >= t.frameCount) {
+                    if (lane.shared) continue;
+                    break;
+                }
+                if (!best || key < best->key) best = s;
+                break;
+            }
         }
-        const TimedKey key = it->first;
-        TimedCall call = removeCall(w.internals(), it);
+        if (!best) return;
+        const TimedKey key = best->key;
+        TimedCall call = takeCall(in, *best);
         if (!call.name.empty()) {
             Component* c = call.owner.get();
             if (c) c->calls_.erase(key);
@@ -139,7 +226,6 @@ void WorldOps::runTimedCalls(World& w) {
         } else if (Component* c = call.destroyComponent.get()) {
             w.destroy(c);
         }
-        it = list.upper_bound(key);
     }
 }
 
