@@ -34,8 +34,9 @@ TimedSlot* slotOf(World::Internals& in, const TimedKey& key) {
     return s.pending && s.key == key ? &s : nullptr;
 }
 
-// Schedules the call; false (nothing scheduled) when every slot is taken.
-bool insertCall(World& w, float seconds, TimedCall&& call, TimedKey& key) {
+// A new pending call's slot, to be filled in whole (it may hold a call that has gone); null, with
+// nothing scheduled, when every slot is taken.
+TimedCall* newCall(World& w, float seconds, TimedKey& key) {
     World::Internals& in = w.internals();
     uint32_t slot;
     if (!in.freeTimedSlots.empty()) {
@@ -46,35 +47,31 @@ bool insertCall(World& w, float seconds, TimedCall&& call, TimedKey& key) {
         in.timedSlots.emplace_back();
     } else {
         Log::error("timed calls: too many pending");
-        return false;
+        return nullptr;
     }
     const double delay = std::max(0.0, static_cast<double>(seconds));
     const uint32_t lane = laneFor(in, delay);
     key = TimedKey{w.time().time + delay, (in.nextTimedSeq++ << World::Internals::kTimedSlotBits) | slot};
-    call.sinceFrame = w.time().frameCount;
     TimedSlot& s = in.timedSlots[slot];
     s.key = key;
-    s.call = std::move(call);
+    s.call.sinceFrame = w.time().frameCount;
     s.lane = lane;
     s.pending = true;
     in.timedLanes[lane].insert(key);
-    return true;
+    return &s.call;
 }
 
-// Takes the call out of its slot; its key is left as a hole in its lane.
-TimedCall takeCall(World::Internals& in, TimedSlot& s) {
+// Ends the call; its key is left as a hole in its lane and its slot is free.
+void dropCall(World::Internals& in, TimedSlot& s) {
     s.pending = false;
-    TimedCall call = std::move(s.call);
-    const auto slot = static_cast<uint32_t>(s.key.second & kSlotMask);
+    in.freeTimedSlots.push_back(static_cast<uint32_t>(s.key.second & kSlotMask));
     TimedLane& lane = in.timedLanes[s.lane];
-    in.freeTimedSlots.push_back(slot);
     --lane.live;
     lane.trim(in.timedSlots);
-    return call;
 }
 
 void removeCall(World::Internals& in, const TimedKey& key) {
-    if (TimedSlot* s = slotOf(in, key)) takeCall(in, *s);
+    if (TimedSlot* s = slotOf(in, key)) dropCall(in, *s);
 }
 }  // namespace
 
@@ -137,10 +134,14 @@ void Component::callLater(const std::string& name, float seconds) {
         Log::error("callLater: delay of '" + name + "' is not a number");
         return;
     }
-    TimedCall c{};
-    c.owner = Ref<Component>(this);
-    c.name = name;
-    if (TimedKey key; insertCall(World::current(), seconds, std::move(c), key)) calls_.push(key);
+    TimedKey key;
+    TimedCall* c = newCall(World::current(), seconds, key);
+    if (!c) return;
+    c->owner = Ref<Component>(this);
+    c->name = name;
+    c->destroyObject.reset();
+    c->destroyComponent.reset();
+    calls_.push(key);
 }
 
 void Component::cancelCall(std::string_view name) {
@@ -151,7 +152,7 @@ void Component::cancelCall(std::string_view name) {
         TimedSlot* s = slotOf(in, key);
         if (!s) return true;
         if (s->call.name != name) return false;
-        takeCall(in, *s);
+        dropCall(in, *s);
         return true;
     });
 }
@@ -183,11 +184,13 @@ void World::destroy(Component* c, float seconds) { WorldOps::scheduleDestroy(*th
 
 void WorldOps::scheduleDestroy(World& w, GameObject* o, Component* c, float seconds) {
     if (std::isnan(seconds)) seconds = 0;
-    TimedCall call{};
-    call.destroyObject = Ref<GameObject>(o);
-    call.destroyComponent = Ref<Component>(c);
     TimedKey key;
-    insertCall(w, seconds, std::move(call), key);
+    TimedCall* call = newCall(w, seconds, key);
+    if (!call) return;
+    call->owner.reset();
+    call->name.clear();
+    call->destroyObject = Ref<GameObject>(o);
+    call->destroyComponent = Ref<Component>(c);
 }
 
 void WorldOps::runTimedCalls(World& w) {
@@ -216,7 +219,8 @@ void WorldOps::runTimedCalls(World& w) {
         }
         if (!best) return;
         const TimedKey key = best->key;
-        TimedCall call = takeCall(in, *best);
+        TimedCall call = std::move(best->call);
+        dropCall(in, *best);
         if (!call.name.empty()) {
             Component* c = call.owner.get();
             if (c) c->calls_.erase(key);
