@@ -12,9 +12,8 @@ namespace {
 constexpr double kSlack = 1e-6;  // as for timed routines: float delays against a double clock
 constexpr uint64_t kSlotMask = (uint64_t{1} << World::Internals::kTimedSlotBits) - 1;
 
-// The lane for calls of this delay: its own when one is free, else the shared one.
+// The lane for calls of this delay: its own when one is free, else 0 (the shared set).
 uint32_t laneFor(World::Internals& in, double delay) {
-    in.timedLanes[0].shared = true;
     size_t empty = 0;
     for (size_t l = 1; l < in.timedLanesUsed; ++l) {
         const TimedLane& lane = in.timedLanes[l];
@@ -57,14 +56,19 @@ TimedCall* newCall(World& w, float seconds, TimedKey& key) {
     s.call.sinceFrame = w.time().frameCount;
     s.lane = lane;
     s.pending = true;
-    in.timedLanes[lane].insert(key);
+    if (lane) in.timedLanes[lane].append(key);
+    else in.sharedTimed.insert(key);
     return &s.call;
 }
 
-// Ends the call; its key is left as a hole in its lane and its slot is free.
+// Ends the call; its key is left as a hole in its lane (or leaves the shared set) and its slot is free.
 void dropCall(World::Internals& in, TimedSlot& s) {
     s.pending = false;
     in.freeTimedSlots.push_back(static_cast<uint32_t>(s.key.second & kSlotMask));
+    if (!s.lane) {
+        in.sharedTimed.erase(s.key);
+        return;
+    }
     TimedLane& lane = in.timedLanes[s.lane];
     --lane.live;
     lane.trim(in.timedSlots);
@@ -82,17 +86,10 @@ void TimedLane::grow() {
     head = 0;
 }
 
-void TimedLane::insert(const TimedKey& key) {
+void TimedLane::append(const TimedKey& key) {
     if (count == ring.size()) grow();
-    size_t i = count;
-    if (shared)
-        while (i > 0 && key < at(i - 1)) {
-            at(i) = at(i - 1);
-            --i;
-        }
-    ++count;
+    at(count++) = key;
     ++live;
-    at(i) = key;
 }
 
 void TimedLane::trim(const std::vector<TimedSlot>& slots) {
@@ -201,18 +198,23 @@ void WorldOps::runTimedCalls(World& w) {
     // run wait for a later frame, wherever the calls that ran added or cancelled others.
     for (;;) {
         TimedSlot* best = nullptr;
-        for (size_t l = 0; l < in.timedLanesUsed; ++l) {
+        for (const TimedKey& key : in.sharedTimed) {
+            if (key.first > now) break;
+            TimedSlot* s = slotOf(in, key);
+            if (s && s->call.sinceFrame < t.frameCount) {
+                best = s;
+                break;
+            }
+        }
+        for (size_t l = 1; l < in.timedLanesUsed; ++l) {
             TimedLane& lane = in.timedLanes[l];
             for (size_t i = 0; i < lane.count; ++i) {
                 const TimedKey& key = lane.at(i);
                 if (key.first > now) break;
                 TimedSlot* s = slotOf(in, key);
                 if (!s) continue;
-                // In a lane of one delay, the calls after one made this frame are as new.
-                if (s->call.sinceFrame >= t.frameCount) {
-                    if (lane.shared) continue;
-                    break;
-                }
+                // The calls after one made this frame were made this frame too.
+                if (s->call.sinceFrame >= t.frameCount) break;
                 if (!best || key < best->key) best = s;
                 break;
             }
