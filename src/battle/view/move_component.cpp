@@ -62,6 +62,7 @@ void MoveComponent::Move(const glm::vec3& target, float speed, float elapseTime)
     if (!(elapseTime < T)) return complete();  // also a NaN elapse
     timer = elapseTime;
     moving = true;
+    setUpdateAsleep(false);
     float half = T / 2;
     yAcceleration = -2 * JumpHeight / (half * half);
     if (anim) anim->SetInt("move", 1);
@@ -69,7 +70,7 @@ void MoveComponent::Move(const glm::vec3& target, float speed, float elapseTime)
 }
 
 void MoveComponent::update() {
-    if (!moving) return;
+    if (!moving) return setUpdateAsleep(true);
     float f = moveTime > 0 ? std::clamp(timer / moveTime, 0.f, 1.f) : 1.f;
     glm::vec3 p = startPosition + (moveTarget - startPosition) * f;
     float b = halfMoveTime() - timer;
@@ -120,12 +121,13 @@ void RotateComponent::Rotate(float targetAngle, float speed, float elapseTime) {
     float d = shortestDelta(startAngle, target);
     if (d == 0) return;
     rotating = true;
+    setUpdateAsleep(false);
     rotateTime = std::fabs(d) / speed;
     timer = elapseTime;
 }
 
 void RotateComponent::update() {
-    if (!rotating) return;
+    if (!rotating) return setUpdateAsleep(true);
     float f = rotateTime > 0 ? std::clamp(timer / rotateTime, 0.f, 1.f) : 1.f;
     setHeading(startAngle + shortestDelta(startAngle, target) * f);
     timer += engine::Time::deltaTime();

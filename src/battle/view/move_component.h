@@ -6,7 +6,8 @@
 //   RotateComponent turns the heading (world y angle) the shorter way at a given speed
 //   MouseFollower   puts its object where the pointer ray hits the given layers, optionally
 //                   snapped by OnAlign2Grid (cleared whenever the follower is enabled)
-// A speed that is not a positive finite number completes at once.
+// A speed that is not a positive finite number completes at once. Mover and turner sleep through
+// the frame steps while idle; Move and Rotate wake them (setting `moving` or `rotating` does not).
 #pragma once
 
 #include <cstdint>

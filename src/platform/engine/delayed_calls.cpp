@@ -1,4 +1,4 @@
-// Delayed calls by name and delayed destroys: one list per world, run with the timed routines.
+// Delayed calls by name and delayed destroys: one set of lanes per world, run with the timed routines.
 #include <algorithm>
 #include <cmath>
 
@@ -10,38 +10,104 @@ namespace engine {
 
 namespace {
 constexpr double kSlack = 1e-6;  // as for timed routines: float delays against a double clock
+constexpr uint64_t kSlotMask = (uint64_t{1} << World::Internals::kTimedSlotBits) - 1;
 
-constexpr size_t kSpareNodes = 1024;
-using TimedCalls = decltype(World::Internals::timedCalls);
-
-TimedKey insertCall(World& w, float seconds, TimedCall&& call) {
-    World::Internals& in = w.internals();
-    const TimedKey key{w.time().time + std::max(0.0, static_cast<double>(seconds)), in.nextTimedSeq++};
-    call.sinceFrame = w.time().frameCount;
-    if (in.spareTimedNodes.empty()) {
-        in.timedCalls.emplace_hint(in.timedCalls.end(), key, std::move(call));
-        return key;
+// The lane for calls of this delay: its own when one is free, else 0 (the shared set).
+uint32_t laneFor(World::Internals& in, double delay) {
+    size_t empty = 0;
+    for (size_t l = 1; l < in.timedLanesUsed; ++l) {
+        const TimedLane& lane = in.timedLanes[l];
+        if (lane.delay == delay && lane.count) return static_cast<uint32_t>(l);
+        if (!empty && !lane.count) empty = l;
     }
-    auto node = std::move(in.spareTimedNodes.back());
-    in.spareTimedNodes.pop_back();
-    node.key() = key;
-    node.mapped() = std::move(call);
-    in.timedCalls.insert(in.timedCalls.end(), std::move(node));
-    return key;
+    if (!empty && in.timedLanesUsed < in.timedLanes.size()) empty = in.timedLanesUsed++;
+    if (empty) in.timedLanes[empty].delay = delay;
+    return static_cast<uint32_t>(empty);
 }
 
-// Takes a call out of the list; its node is kept for a later call.
-TimedCall removeCall(World::Internals& in, TimedCalls::iterator it) {
-    auto node = in.timedCalls.extract(it);
-    TimedCall call = std::move(node.mapped());
-    if (in.spareTimedNodes.size() < kSpareNodes) in.spareTimedNodes.push_back(std::move(node));
-    return call;
+// The pending call of this key, or null.
+TimedSlot* slotOf(World::Internals& in, const TimedKey& key) {
+    const size_t i = key.second & kSlotMask;
+    if (i >= in.timedSlots.size()) return nullptr;
+    TimedSlot& s = in.timedSlots[i];
+    return s.pending && s.key == key ? &s : nullptr;
+}
+
+// A new pending call's slot, to be filled in whole (it may hold a call that has gone); null, with
+// nothing scheduled, when every slot is taken.
+TimedCall* newCall(World& w, float seconds, TimedKey& key) {
+    World::Internals& in = w.internals();
+    uint32_t slot;
+    if (!in.freeTimedSlots.empty()) {
+        slot = in.freeTimedSlots.back();
+        in.freeTimedSlots.pop_back();
+    } else if (in.timedSlots.size() <= kSlotMask) {
+        slot = static_cast<uint32_t>(in.timedSlots.size());
+        in.timedSlots.emplace_back();
+    } else {
+        Log::error("timed calls: too many pending");
+        return nullptr;
+    }
+    const double delay = std::max(0.0, static_cast<double>(seconds));
+    const uint32_t lane = laneFor(in, delay);
+    key = TimedKey{w.time().time + delay, (in.nextTimedSeq++ << World::Internals::kTimedSlotBits) | slot};
+    TimedSlot& s = in.timedSlots[slot];
+    s.key = key;
+    s.call.sinceFrame = w.time().frameCount;
+    s.lane = lane;
+    s.pending = true;
+    if (lane) in.timedLanes[lane].append(key);
+    else in.sharedTimed.insert(key);
+    return &s.call;
+}
+
+// Ends the call; its key is left as a hole in its lane (or leaves the shared set) and its slot is free.
+void dropCall(World::Internals& in, TimedSlot& s) {
+    s.pending = false;
+    in.freeTimedSlots.push_back(static_cast<uint32_t>(s.key.second & kSlotMask));
+    if (!s.lane) {
+        in.sharedTimed.erase(s.key);
+        return;
+    }
+    TimedLane& lane = in.timedLanes[s.lane];
+    --lane.live;
+    lane.trim(in.timedSlots);
 }
 
 void removeCall(World::Internals& in, const TimedKey& key) {
-    if (auto it = in.timedCalls.find(key); it != in.timedCalls.end()) removeCall(in, it);
+    if (TimedSlot* s = slotOf(in, key)) dropCall(in, *s);
 }
 }  // namespace
+
+void TimedLane::grow() {
+    std::vector<TimedKey> bigger(std::max<size_t>(16, ring.size() * 2));
+    for (size_t i = 0; i < count; ++i) bigger[i] = at(i);
+    ring = std::move(bigger);
+    head = 0;
+}
+
+void TimedLane::append(const TimedKey& key) {
+    if (count == ring.size()) grow();
+    at(count++) = key;
+    ++live;
+}
+
+void TimedLane::trim(const std::vector<TimedSlot>& slots) {
+    auto held = [&](const TimedKey& k) {
+        const TimedSlot& s = slots[k.second & kSlotMask];
+        return s.pending && s.key == k;
+    };
+    while (count && !held(at(0))) {
+        head = (head + 1) & (ring.size() - 1);
+        --count;
+    }
+    while (count && !held(at(count - 1))) --count;
+    if (count < 16 || live * 2 >= count) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (held(at(i))) at(kept++) = at(i);
+    count = kept;
+}
 
 const MethodTable& Component::methods() const {
     static const MethodTable none;
@@ -65,10 +131,14 @@ void Component::callLater(const std::string& name, float seconds) {
         Log::error("callLater: delay of '" + name + "' is not a number");
         return;
     }
-    TimedCall c{};
-    c.owner = Ref<Component>(this);
-    c.name = name;
-    calls_.push(insertCall(World::current(), seconds, std::move(c)));
+    TimedKey key;
+    TimedCall* c = newCall(World::current(), seconds, key);
+    if (!c) return;
+    c->owner = Ref<Component>(this);
+    c->name = name;
+    c->destroyObject.reset();
+    c->destroyComponent.reset();
+    calls_.push(key);
 }
 
 void Component::cancelCall(std::string_view name) {
@@ -76,10 +146,10 @@ void Component::cancelCall(std::string_view name) {
     if (!w || calls_.empty()) return;
     auto& in = w->internals();
     calls_.eraseIf([&](const TimedKey& key) {
-        auto it = in.timedCalls.find(key);
-        if (it == in.timedCalls.end()) return true;
-        if (it->second.name != name) return false;
-        removeCall(in, it);
+        TimedSlot* s = slotOf(in, key);
+        if (!s) return true;
+        if (s->call.name != name) return false;
+        dropCall(in, *s);
         return true;
     });
 }
@@ -94,10 +164,10 @@ void Component::cancelCalls() {
 bool Component::isCallPending(std::string_view name) const {
     World* w = World::tryCurrent();
     if (!w) return false;
-    const auto& list = w->internals().timedCalls;
+    auto& in = w->internals();
     return calls_.any([&](const TimedKey& key) {
-        auto it = list.find(key);
-        return it != list.end() && it->second.name == name;
+        const TimedSlot* s = slotOf(in, key);
+        return s && s->call.name == name;
     });
 }
 
@@ -111,25 +181,48 @@ void World::destroy(Component* c, float seconds) { WorldOps::scheduleDestroy(*th
 
 void WorldOps::scheduleDestroy(World& w, GameObject* o, Component* c, float seconds) {
     if (std::isnan(seconds)) seconds = 0;
-    TimedCall call{};
-    call.destroyObject = Ref<GameObject>(o);
-    call.destroyComponent = Ref<Component>(c);
-    insertCall(w, seconds, std::move(call));
+    TimedKey key;
+    TimedCall* call = newCall(w, seconds, key);
+    if (!call) return;
+    call->owner.reset();
+    call->name.clear();
+    call->destroyObject = Ref<GameObject>(o);
+    call->destroyComponent = Ref<Component>(c);
 }
 
 void WorldOps::runTimedCalls(World& w) {
     const TimeState& t = w.time();
-    auto& list = w.internals().timedCalls;
-    // Calls scheduled while these run wait for a later frame (sinceFrame is this one), so the
-    // walk goes on after the last key run, wherever the calls it ran added or cancelled others.
-    auto it = list.begin();
-    while (it != list.end() && t.time + kSlack >= it->first.first) {
-        if (it->second.sinceFrame >= t.frameCount) {
-            ++it;
-            continue;
+    World::Internals& in = w.internals();
+    const double now = t.time + kSlack;
+    // Each round runs the earliest due call made before this frame: calls scheduled while these
+    // run wait for a later frame, wherever the calls that ran added or cancelled others.
+    for (;;) {
+        TimedSlot* best = nullptr;
+        for (const TimedKey& key : in.sharedTimed) {
+            if (key.first > now) break;
+            TimedSlot* s = slotOf(in, key);
+            if (s && s->call.sinceFrame < t.frameCount) {
+                best = s;
+                break;
+            }
         }
-        const TimedKey key = it->first;
-        TimedCall call = removeCall(w.internals(), it);
+        for (size_t l = 1; l < in.timedLanesUsed; ++l) {
+            TimedLane& lane = in.timedLanes[l];
+            for (size_t i = 0; i < lane.count; ++i) {
+                const TimedKey& key = lane.at(i);
+                if (key.first > now) break;
+                TimedSlot* s = slotOf(in, key);
+                if (!s) continue;
+                // The calls after one made this frame were made this frame too.
+                if (s->call.sinceFrame >= t.frameCount) break;
+                if (!best || key < best->key) best = s;
+                break;
+            }
+        }
+        if (!best) return;
+        const TimedKey key = best->key;
+        TimedCall call = std::move(best->call);
+        dropCall(in, *best);
         if (!call.name.empty()) {
             Component* c = call.owner.get();
             if (c) c->calls_.erase(key);
@@ -139,7 +232,6 @@ void WorldOps::runTimedCalls(World& w) {
         } else if (Component* c = call.destroyComponent.get()) {
             w.destroy(c);
         }
-        it = list.upper_bound(key);
     }
 }
 

@@ -27,7 +27,8 @@ struct Driver {
     std::shared_ptr<bool> alive;
 };
 
-// Delayed calls by (due, seq): earliest first, then in order of scheduling.
+// Delayed calls by (due, seq): earliest first, then in order of scheduling. The low bits of seq
+// are the call's slot.
 using TimedKey = std::pair<double, uint64_t>;
 
 struct TimedCall {
@@ -38,10 +39,37 @@ struct TimedCall {
     Ref<Component> destroyComponent;
 };
 
+struct TimedSlot {
+    TimedKey key{};
+    TimedCall call{};
+    uint32_t lane = 0;
+    bool pending = false;
+};
+
+// The keys of pending calls of one delay, in a ring. Calls made with the same delay come due in
+// the order they were made, so a lane only ever appends and stays in key order. A key whose call
+// has gone stays as a hole until it reaches an end or the holes are half the lane.
+struct TimedLane {
+    double delay = 0;
+    std::vector<TimedKey> ring;  // size 0 or a power of two
+    size_t head = 0, count = 0, live = 0;
+
+    TimedKey& at(size_t i) { return ring[(head + i) & (ring.size() - 1)]; }
+    void append(const TimedKey& key);
+    // Drops the holes at the ends, and all of them once they are half the lane.
+    void trim(const std::vector<TimedSlot>& slots);
+
+private:
+    void grow();
+};
+
 struct World::Internals {
-    std::map<TimedKey, TimedCall> timedCalls;
-    // Nodes of finished calls, for the next ones: calls come and go every frame.
-    std::vector<std::map<TimedKey, TimedCall>::node_type> spareTimedNodes;
+    static constexpr unsigned kTimedSlotBits = 24;
+    std::vector<TimedSlot> timedSlots;
+    std::vector<uint32_t> freeTimedSlots;
+    std::array<TimedLane, 32> timedLanes;  // [0] unused: lane 0 is sharedTimed
+    size_t timedLanesUsed = 1;
+    std::set<TimedKey> sharedTimed;  // the calls of delays without a lane of their own
     uint64_t nextTimedSeq = 0;
     std::array<std::string, 32> layerNames{"Default"};
     glm::vec3 pointer{0, 0, 0};

@@ -182,6 +182,22 @@ TEST_F(MoveTest, TurnsTheShortWay) {
     EXPECT_NEAR(root->transform()->eulerAngles().y, 100.f, 1e-4f);
 }
 
+TEST_F(MoveTest, IdleFramesDoNotKeepTheMoverOrTurnerFromTheNextOrder) {
+    for (int i = 0; i < 3; ++i) world.step(0.1);  // idle: nothing to step
+    root->transform()->setPosition({0, 0, 0});
+    root->transform()->setEulerAngles({0, 0, 0});
+    mover->Move({2, 0, 0}, 2, 0);
+    turner->Rotate(90, 90, 0);
+    world.step(0.5);
+    world.step(0);
+    EXPECT_NEAR(root->transform()->position().x, 1.f, 1e-5f);  // half way, half turned
+    EXPECT_NEAR(root->transform()->eulerAngles().y, 45.f, 1e-3f);
+    for (int i = 0; i < 4; ++i) world.step(0.5);
+    EXPECT_FALSE(mover->moving);
+    EXPECT_FALSE(turner->rotating);
+    EXPECT_EQ(root->transform()->position(), glm::vec3(2, 0, 0));
+}
+
 TEST(MouseFollowerTest, SnapsToCellCentresAndStaysWithoutAHit) {
     engine::World world;
     engine::Application::setScreenSize(200, 100);

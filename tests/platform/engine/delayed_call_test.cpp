@@ -96,6 +96,46 @@ TEST(DelayedCallCancelTest, CancelsAndLifecycle) {
     }
 }
 
+// More distinct delays than the calls of one delay can be kept apart, calls of one delay made over
+// several frames, and most of a long queue cancelled: still earliest due first, then in order of
+// scheduling, and nothing cancelled runs.
+TEST(DelayedCallOrderTest, ManyDelaysAndCancellationsKeepTheDueOrder) {
+    World w;
+    g_calls.clear();
+    struct Made {
+        double due;
+        int order;
+        std::string tag;
+    };
+    std::vector<Made> want;
+    std::vector<Caller*> cancelled;
+    int order = 0;
+    auto make = [&](const std::string& tag, float delay, bool cancel) {
+        auto* c = GameObject::create(tag)->addComponent<Caller>();
+        c->tag = tag;
+        c->callLater("Ping", delay);
+        if (cancel) cancelled.push_back(c);
+        else want.push_back({Time::time() + static_cast<double>(delay), order, tag + ".Ping"});
+        ++order;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < 50; ++i) {
+            const int k = (i * 37) % 50;  // the delays out of order
+            make("d" + std::to_string(frame) + "_" + std::to_string(k), 0.1f * static_cast<float>(k % 45 + 1), false);
+        }
+        for (int i = 0; i < 40; ++i) make("l" + std::to_string(frame) + "_" + std::to_string(i), 3, i % 8 != 0);
+        w.step(0.05);
+    }
+    for (Caller* c : cancelled) c->cancelCall("Ping");
+    std::stable_sort(want.begin(), want.end(), [](const Made& x, const Made& y) { return x.due < y.due; });
+    for (int i = 0; i < 200; ++i) w.step(0.05);
+    std::vector<std::string> ran;
+    for (const auto& call : g_calls) ran.push_back(call.substr(0, call.find('@')));
+    std::vector<std::string> expected;
+    for (const auto& m : want) expected.push_back(m.tag);
+    EXPECT_EQ(ran, expected);
+}
+
 TEST_F(DelayedCallTest, UnknownNameIsLoggedAndSchedulesNothing) {
     Log::Capture log;
     a->callLater("Nope", 0);
