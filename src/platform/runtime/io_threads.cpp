@@ -1,6 +1,7 @@
 #include "platform/runtime/io_threads.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/runtime/errors.h"
 
@@ -25,9 +26,21 @@ asio::io_context& IoThreads::context() {
     if (threads_.empty()) {
         context_.restart();
         guard_.emplace(context_.get_executor());
-        for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { context_.run(); });
+        for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { runThread(); });
     }
     return context_;
+}
+
+void IoThreads::runThread() {
+    using Clock = std::chrono::steady_clock;
+    while (context_.run_one() != 0) {
+        // The answer to a handler's work (the reply to a send, the sends after a delivery) often
+        // comes within moments: polling for it is cheaper than a sleep and a wake-up.
+        for (auto until = Clock::now() + Linger; Clock::now() < until;) {
+            if (context_.poll_one() != 0) until = Clock::now() + Linger;
+            else if (context_.stopped()) return;
+        }
+    }
 }
 
 bool IoThreads::running() const {

@@ -1,8 +1,10 @@
 // engine::IoThreads: an asio io_context run by a few threads. The threads start on the first
 // context() call and run until stop() (or destruction); stop() may not be called from one of
-// them. shared() is the process-wide instance that sockets complete on.
+// them. shared() is the process-wide instance that sockets complete on. After a handler a
+// thread keeps polling for Linger before it sleeps again.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +34,10 @@ public:
     bool onIoThread() const;
 
 private:
+    static constexpr std::chrono::microseconds Linger{60};
+
+    void runThread();
+
     using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
     int threadCount_;
     asio::io_context context_;

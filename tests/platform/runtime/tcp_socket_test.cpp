@@ -84,10 +84,13 @@ TEST(TcpSocket, ConnectsSendsReceivesAndSeesThePeerClose) {
 }
 
 // The filled send asks for its bytes on the I/O thread, reports each send and asks again until
-// the fill gives nothing; a first fill of nothing sends nothing and completes nothing.
+// the fill gives nothing; a first fill of nothing sends nothing and completes nothing. With
+// no-delay on, the kernel may hold the last piece until the fill of nothing, which pushes it: it
+// arrives well before the kernel's own 200 ms limit for a held piece.
 TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadUntilTheFillGivesNothing) {
     testsupport::LoopbackPeer peer;
     auto socket = engine::makeTcpSocket();
+    socket->setNoDelay(true);
     std::promise<std::exception_ptr> connected;
     socket->asyncConnect(peer.endPoint(), [&](std::exception_ptr e) { connected.set_value(e); });
     ASSERT_EQ(connected.get_future().get(), nullptr);
@@ -119,15 +122,20 @@ TEST(TcpSocket, FilledSendTakesItsBytesOnTheIoThreadUntilTheFillGivesNothing) {
     EXPECT_NE(filledOn->get_future().get(), std::this_thread::get_id());
     ended->get_future().get();
     EXPECT_EQ(fills->load(), 2);
-    ASSERT_TRUE(peer.waitReceived(3));
+    ASSERT_TRUE(peer.waitReceived(3, 150ms));
     EXPECT_EQ(peer.received(), bytes);
     EXPECT_FALSE(emptyDone->load());
     socket->close();
 }
 
 // A stream larger than the kernel takes at once: the sends that would block wait for room, and
-// every byte arrives once and in order, whatever the platform took of each piece.
-TEST(TcpSocket, FilledSendStreamsMoreThanTheKernelTakesAtOnce) {
+// every byte arrives once and in order, whatever the platform took of each piece. Small pieces
+// with more behind them are held back and written together, so a blocked write may end inside
+// the held bytes.
+class FilledSendPieces : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FilledSendPieces, StreamMoreThanTheKernelTakesAtOnce) {
+    const std::size_t kPiece = GetParam();
     testsupport::LoopbackPeer peer;
     auto socket = engine::makeTcpSocket();
     std::promise<std::exception_ptr> connected;
@@ -135,7 +143,6 @@ TEST(TcpSocket, FilledSendStreamsMoreThanTheKernelTakesAtOnce) {
     ASSERT_EQ(connected.get_future().get(), nullptr);
 
     static constexpr std::size_t kTotal = 8u << 20;
-    static constexpr std::size_t kPiece = 64u << 10;
     std::vector<std::uint8_t> bytes(kTotal);
     for (std::size_t i = 0; i < kTotal; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     // Touched on the I/O thread only, until the stream has ended.
@@ -148,7 +155,7 @@ TEST(TcpSocket, FilledSendStreamsMoreThanTheKernelTakesAtOnce) {
     auto stream = std::make_shared<Stream>();
     auto endedFuture = stream->ended.get_future();
     socket->asyncSendFilled(
-        [&bytes, stream](const std::uint8_t*& data, bool& more) -> std::size_t {
+        [&bytes, stream, kPiece](const std::uint8_t*& data, bool& more) -> std::size_t {
             if (stream->at == bytes.size()) {
                 stream->ended.set_value();
                 return 0;
@@ -170,6 +177,8 @@ TEST(TcpSocket, FilledSendStreamsMoreThanTheKernelTakesAtOnce) {
     EXPECT_GE(stream->sends, kTotal / kPiece);
     socket->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(TcpSocket, FilledSendPieces, ::testing::Values(64u << 10, 1000u, 1024u));
 
 TEST(TcpSocket, RefusedConnectAndClosedReceiveReportSocketErrors) {
     engine::IPEndPoint closedPort;
