@@ -1,5 +1,6 @@
 #include "platform/lua/class.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <exception>
@@ -25,6 +26,10 @@ private:
 };
 
 void pushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+
+// Member tables start with room for a few names: most classes get some, and growing a table
+// from nothing rehashes it at every power of two on the way.
+constexpr int kFirstFields = 4;
 
 int newTable(lua_State* L, int fields = 0) {
     lua_createtable(L, 0, fields);          // t
@@ -218,7 +223,7 @@ int& tableRef(ClassInfo* c, Members t) {
     return c->staticSetters;
 }
 
-int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = 0) {
+int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = kFirstFields) {
     int& ref = tableRef(c, t);
     if (ref != LUA_NOREF) return ref;
     Height height(L, 0);
@@ -531,8 +536,9 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
         return known;
     }
     ClassInfo* c = vm.classes().add(id, type, full);
-    // Sized for what the base hands down, the class's own members grow it.
-    c->table = newTable(L, base ? static_cast<int>(base->methods.size() + base->statics.size()) : 0);
+    // Sized for what the base hands down (and a few of its own), its own members grow it.
+    c->table =
+        newTable(L, std::max(kFirstFields, base ? static_cast<int>(base->methods.size() + base->statics.size()) : 0));
 
     // Instance metatable, sized for its fields and the usual metamethods.
     lua_createtable(L, 0, 12);                      // mt
