@@ -2,7 +2,6 @@
 
 #include "audio/audio_ctrl.h"
 #include "platform/lua/class.h"
-#include "platform/lua/engine_classes.h"
 #include "platform/lua/engine_module.h"
 #include "platform/lua/logger.h"
 #include "platform/lua/tween_module.h"
@@ -18,10 +17,6 @@ namespace Startup {
 using namespace scripts;
 
 void registerGlobalModule(lua::Vm& vm) {
-    // The engine's base classes come first: the many classes derived from them then take their
-    // members in one pass when they register, instead of each base member being handed down the
-    // whole hierarchy as it is added.
-    lua::registerEngineClasses(vm);
     lua::Module global(vm);
     registerAvatarResource(global);
     UI::registerUIHelper(vm);
