@@ -9,8 +9,7 @@ namespace Morvek {
 
 std::atomic<std::int32_t> BelunPacker::rpcIdIncreased{0};
 
-BelunPacker::BelunPacker(std::shared_ptr<IPackerPolicy> policy)
-    : sentBuffer(Header::MaxPacketSize), packerPolicy(std::move(policy)) {
+BelunPacker::BelunPacker(std::shared_ptr<IPackerPolicy> policy) : packerPolicy(std::move(policy)) {
     if (!packerPolicy) throw engine::ArgumentNullError("packerPolicy");
 }
 
@@ -29,6 +28,7 @@ ByteSegment BelunPacker::Packed(const engine::Value& packet) {
     auto catalogue = MsgService::Instance();
     auto info = catalogue ? catalogue->GetMsgByName(name) : nullptr;
     if (!info) throw engine::NotSupportedError("Can not find msg info , msg name is [" + name + "]");
+    if (sentBuffer.empty()) sentBuffer.resize(Header::MaxPacketSize);  // made on the first message
     ByteSegment body(sentBuffer, Header::HeadSize, Header::MaxPacketSize - Header::HeadSize);
     packerPolicy->Packed(body, info, packet);
     Header header;

@@ -41,14 +41,17 @@ int rest(size_t length, int offset) {
 }  // namespace
 
 RingBufferStream::RingBufferStream(int capacity, bool exposable)
-    : capacity_(roundCapacity(capacity)),
-      buffer_(static_cast<size_t>(capacity_), 0),
-      exposable_(exposable),
-      mask_(capacity_ - 1) {}
+    : capacity_(roundCapacity(capacity)), exposable_(exposable), mask_(capacity_ - 1) {}
+
+// The array is made when it is first needed: a connector's queue waits for its first send.
+engine::Bytes& RingBufferStream::array() {
+    if (buffer_.empty()) buffer_.resize(static_cast<size_t>(capacity_));
+    return buffer_;
+}
 
 engine::Bytes& RingBufferStream::GetBuffer() {
     if (!exposable_) throw engine::UnauthorizedAccessError("Unable to access original array");
-    return buffer_;
+    return array();
 }
 
 int RingBufferStream::Write(std::span<const std::uint8_t> buffer, int offset, int count) {
@@ -58,8 +61,9 @@ int RingBufferStream::Write(std::span<const std::uint8_t> buffer, int offset, in
     std::int64_t start = write_ & mask_;
     const std::uint8_t* src = buffer.data() + offset;
     std::int64_t first = std::min(n, capacity_ - start);
-    std::memcpy(buffer_.data() + start, src, static_cast<size_t>(first));
-    if (first < n) std::memcpy(buffer_.data(), src + first, static_cast<size_t>(n - first));
+    std::uint8_t* ring = array().data();
+    std::memcpy(ring + start, src, static_cast<size_t>(first));
+    if (first < n) std::memcpy(ring, src + first, static_cast<size_t>(n - first));
     write_ += n;
     return static_cast<int>(n);
 }
@@ -71,8 +75,9 @@ int RingBufferStream::Read(std::span<std::uint8_t> buffer, int offset, int count
     std::int64_t start = read_ & mask_;
     std::uint8_t* dst = buffer.data() + offset;
     std::int64_t first = std::min(n, capacity_ - start);
-    std::memcpy(dst, buffer_.data() + start, static_cast<size_t>(first));
-    if (first < n) std::memcpy(dst + first, buffer_.data(), static_cast<size_t>(n - first));
+    const std::uint8_t* ring = array().data();
+    std::memcpy(dst, ring + start, static_cast<size_t>(first));
+    if (first < n) std::memcpy(dst + first, ring, static_cast<size_t>(n - first));
     read_ += n;
     return static_cast<int>(n);
 }

@@ -51,6 +51,8 @@ public:
     void Dispose() { Flush(); }
 
 private:
+    engine::Bytes& array();
+
     std::int64_t capacity_;
     engine::Bytes buffer_;
     bool exposable_;

@@ -18,8 +18,9 @@ std::size_t maxCompressedLength(std::size_t n) { return 32 + n + n / 6; }
 
 }  // namespace
 
-BelunFragment::BelunFragment()
-    : receiveCompressBuffer(Header::MaxPacketSize), sendCompressBuffer(Header::MaxPacketSize) {}
+// The compression buffers are made on the first compressed frame: most connections never see
+// one, and a client that has not connected yet should not pay for them.
+BelunFragment::BelunFragment() = default;
 
 // Every frame passes Input, Receive and Send once: they work on the header bytes directly, as
 // Header reads and fills them, and Header's full path, out of line so that the frequent one
@@ -55,6 +56,7 @@ ByteSegment BelunFragment::ReceiveFull(ByteSegment source, std::exception_ptr& e
         if (!header.Compress) return source;
 
         const char* compressed = reinterpret_cast<const char*>(body.data());
+        if (receiveCompressBuffer.empty()) receiveCompressBuffer.resize(Header::MaxPacketSize);
         std::size_t n = 0;
         if (!snappy::GetUncompressedLength(compressed, static_cast<std::size_t>(body.Count), &n) ||
             n > receiveCompressBuffer.size()) {
@@ -100,6 +102,7 @@ ByteSegment BelunFragment::SendFull(ByteSegment source, std::exception_ptr& ex) 
         if (source.Count > MinCompressSizeValue) {
             const auto n = static_cast<std::size_t>(body.Count);
             const std::size_t worst = maxCompressedLength(n);
+            if (sendCompressBuffer.empty()) sendCompressBuffer.resize(Header::MaxPacketSize);
             if (worst + Header::HeadSize > static_cast<std::size_t>(source.ArrayLength()) ||
                 worst > sendCompressBuffer.size()) {
                 ex = std::make_exception_ptr(engine::Error("Can not write in buffer"));

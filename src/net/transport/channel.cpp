@@ -18,10 +18,7 @@ std::shared_ptr<T> required(std::shared_ptr<T> p, const char* name) {
 }  // namespace
 
 ReceiveState::ReceiveState(std::shared_ptr<API::Channel::IFragment> fragment)
-    : fragment_(required(std::move(fragment), "fragment")) {
-    const auto size = static_cast<std::size_t>(std::max(fragment_->MaxPackageSize(), 0));
-    stream_.resize(size);
-    receive_.resize(size);
+    : fragment_(required(std::move(fragment), "fragment")), capacity_(std::max(fragment_->MaxPackageSize(), 0)) {
     Clear();
 }
 
@@ -34,8 +31,14 @@ void ReceiveState::Clear() {
 bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& result, std::exception_ptr& ex) {
     ex = nullptr;
     try {
+        // The buffers come with the first bytes: a state is made on every connect, and most of the
+        // client's channels are made long before they connect, if they ever do.
+        if (stream_.empty()) {
+            stream_.resize(static_cast<std::size_t>(capacity_));
+            receive_.resize(static_cast<std::size_t>(capacity_));
+        }
         if (count > 0 && data) {
-            const int capacity = static_cast<int>(stream_.size());
+            const int capacity = capacity_;
             if (count > capacity - length_) throw engine::NotSupportedError("Memory stream is not expandable.");
             if (count > capacity - begin_ - length_) {
                 std::memmove(stream_.data(), stream_.data() + begin_, static_cast<std::size_t>(length_));
@@ -83,14 +86,14 @@ bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& resul
     }
 }
 
-SendState::SendState(std::shared_ptr<API::Channel::IFragment> fragment) : fragment_(std::move(fragment)) {
-    sent_.resize(static_cast<std::size_t>(std::max(fragment_->MaxPackageSize(), 0)));
-}
+SendState::SendState(std::shared_ptr<API::Channel::IFragment> fragment)
+    : fragment_(std::move(fragment)), capacity_(std::max(fragment_->MaxPackageSize(), 0)) {}
 
 ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset, int count, std::exception_ptr& ex) {
     if (offset < 0 || count < 0 || offset > length || count > length - offset)
         throw engine::ArgumentError("Offset and count were out of bounds for the array");
-    if (count > static_cast<int>(sent_.size())) throw engine::ArgumentError("Destination array was not long enough");
+    if (count > capacity_) throw engine::ArgumentError("Destination array was not long enough");
+    if (sent_.empty()) sent_.resize(static_cast<std::size_t>(capacity_));  // made on the first send
     if (count > 0) std::memcpy(sent_.data(), source + offset, static_cast<std::size_t>(count));
     ex = nullptr;
     return fragment_->Send(ByteSegment(std::span(sent_), 0, count), ex);

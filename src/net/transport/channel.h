@@ -40,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<API::Channel::IFragment> fragment_;
+    int capacity_;
     std::vector<std::uint8_t> stream_;
     std::vector<std::uint8_t> receive_;
     // The buffered bytes are stream_[begin_, begin_ + length_): frames are cut from the front
@@ -57,6 +58,7 @@ public:
 
 private:
     std::shared_ptr<API::Channel::IFragment> fragment_;
+    int capacity_;
     std::vector<std::uint8_t> sent_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/lua/class.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <exception>
@@ -25,6 +26,10 @@ private:
 };
 
 void pushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+
+// Member tables start with room for a few names: most classes get some, and growing a table
+// from nothing rehashes it at every power of two on the way.
+constexpr int kFirstFields = 4;
 
 int newTable(lua_State* L, int fields = 0) {
     lua_createtable(L, 0, fields);          // t
@@ -141,15 +146,15 @@ int dispatch(lua_State* L) {
     return luaL_error(L, "no overload of '%s' takes these %d arguments", o->name.c_str(), n);
 }
 
-// table[name] = the value at the top (popped); nil removes.
-void setRaw(lua_State* L, int ref, const std::string& name) {
+// table[name] = the value at the top (popped), the name being the Lua string at (absolute) key.
+void setNamed(lua_State* L, int ref, int key) {
     Height height(L, -1);
     assert(ref != LUA_NOREF);
-    pushRef(L, ref);                               // v t
-    lua_pushlstring(L, name.data(), name.size());  // v t name
-    lua_pushvalue(L, -3);                          // v t name v
-    lua_rawset(L, -3);                             // v t
-    lua_pop(L, 2);                                 //
+    pushRef(L, ref);        // v t
+    lua_pushvalue(L, key);  // v t name
+    lua_pushvalue(L, -3);   // v t name v
+    lua_rawset(L, -3);      // v t
+    lua_pop(L, 2);          //
 }
 
 // table[key] = value, both given by their (absolute) stack positions.
@@ -171,12 +176,6 @@ void clearKey(lua_State* L, int ref, int key) {
     lua_pushnil(L);         // t k nil
     lua_rawset(L, -3);      // t
     lua_pop(L, 1);          //
-}
-
-void clearRaw(lua_State* L, int ref, const std::string& name) {
-    if (ref == LUA_NOREF) return;  // a table not made yet holds nothing
-    lua_pushnil(L);                // nil
-    setRaw(L, ref, name);
 }
 
 const char kStandInKey = 0;
@@ -224,7 +223,7 @@ int& tableRef(ClassInfo* c, Members t) {
     return c->staticSetters;
 }
 
-int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = 0) {
+int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = kFirstFields) {
     int& ref = tableRef(c, t);
     if (ref != LUA_NOREF) return ref;
     Height height(L, 0);
@@ -257,12 +256,12 @@ int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = 0) {
     return ref;
 }
 
-// An inherited method gives way to a property of the same name.
-void dropMethod(lua_State* L, ClassInfo* c, const std::string& name) {
+// An inherited method gives way to a property of the same name (the Lua string at key).
+void dropMethod(lua_State* L, ClassInfo* c, const std::string& name, int key) {
     for (auto it = c->methods.begin(); it != c->methods.end(); ++it)
         if (*it == name) {
             c->methods.erase(it);
-            clearRaw(L, c->table, name);
+            clearKey(L, c->table, key);
             return;
         }
 }
@@ -315,54 +314,56 @@ void addName(std::vector<std::string>& names, const std::string& name) {
     names.push_back(name);
 }
 
-void copyField(lua_State* L, const ClassInfo* from, ClassInfo* to, Members t, const std::string& name) {
+// The member names below are passed twice: as text and as the Lua string at (absolute) key, so
+// that a name handed down a deep hierarchy is made a Lua string once.
+void copyField(lua_State* L, const ClassInfo* from, ClassInfo* to, Members t, int key) {
     Height height(L, 0);
     const int fromRef = tableRef(const_cast<ClassInfo*>(from), t);
     if (fromRef == LUA_NOREF) {
-        clearRaw(L, tableRef(to, t), name);
+        clearKey(L, tableRef(to, t), key);
         return;
     }
     pushRef(L, fromRef);                                                  // t
-    lua_pushlstring(L, name.data(), name.size());                         // t name
+    lua_pushvalue(L, key);                                                // t name
     if (lua_rawget(L, -2) == LUA_TNIL && tableRef(to, t) == LUA_NOREF) {  // t v
         lua_pop(L, 2);                                                    //
         return;
     }
-    lua_remove(L, -2);                     // v
-    setRaw(L, makeTable(L, to, t), name);  //
+    lua_remove(L, -2);                      // v
+    setNamed(L, makeTable(L, to, t), key);  //
 }
 
-void copyMethod(lua_State* L, const ClassInfo* from, ClassInfo* to, const std::string& name) {
+void copyMethod(lua_State* L, const ClassInfo* from, ClassInfo* to, int key) {
     Height height(L, 0);
-    pushRef(L, from->table);                       // t
-    lua_pushlstring(L, name.data(), name.size());  // t name
-    lua_rawget(L, -2);                             // t v
-    lua_remove(L, -2);                             // v
-    setRaw(L, to->table, name);                    //
+    pushRef(L, from->table);  // t
+    lua_pushvalue(L, key);    // t name
+    lua_rawget(L, -2);        // t v
+    lua_remove(L, -2);        // v
+    setNamed(L, to->table, key);
 }
 
 // d takes the member of from (its base) unless d declares that name itself; then d's own derived
 // classes take it from d.
-void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name) {
+void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name, int key) {
     Height height(L, 0);
     switch (kind) {
         case Kind::Method:
         case Kind::Static:
             if (d->own.count(name)) return;
-            copyMethod(L, from, d, name);
+            copyMethod(L, from, d, key);
             addName(kind == Kind::Method ? d->methods : d->statics, name);
             break;
         case Kind::Property:
             if (d->own.count(name)) return;
-            dropMethod(L, d, name);
-            copyField(L, from, d, Members::Getters, name);
-            copyField(L, from, d, Members::Setters, name);
+            dropMethod(L, d, name, key);
+            copyField(L, from, d, Members::Getters, key);
+            copyField(L, from, d, Members::Setters, key);
             if (from->hasGetters) indexThroughGetters(L, d);
             break;
         case Kind::StaticProperty:
             if (d->ownStatic.count(name)) return;
-            copyField(L, from, d, Members::StaticGetters, name);
-            copyField(L, from, d, Members::StaticSetters, name);
+            copyField(L, from, d, Members::StaticGetters, key);
+            copyField(L, from, d, Members::StaticSetters, key);
             break;
         case Kind::Meta:
             if (d->ownMeta.count(name)) return;
@@ -374,7 +375,14 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
             addName(d->metas, name);
             break;
     }
-    for (ClassInfo* dd : d->derived) inherit(L, d, dd, kind, name);
+    for (ClassInfo* dd : d->derived) inherit(L, d, dd, kind, name, key);
+}
+
+// inherit with the name made a Lua string here.
+void inheritName(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name) {
+    lua_pushlstring(L, name.data(), name.size());  // name
+    inherit(L, from, d, kind, name, lua_gettop(L));
+    lua_pop(L, 1);  //
 }
 
 std::vector<std::string> keys(lua_State* L, int ref) {
@@ -388,6 +396,28 @@ std::vector<std::string> keys(lua_State* L, int ref) {
         if (lua_type(L, -1) == LUA_TSTRING) out.emplace_back(lua_tostring(L, -1));
     }               // t
     lua_pop(L, 1);  //
+    return out;
+}
+
+// The names in a getter table and its setter table, each once: a property has both (a read-only
+// one a setter that raises), and inheriting one name hands down both of its functions.
+std::vector<std::string> propertyNames(lua_State* L, int getters, int setters) {
+    std::vector<std::string> out = keys(L, getters);
+    if (setters == LUA_NOREF) return out;
+    if (getters == LUA_NOREF) return keys(L, setters);
+    Height height(L, 0);
+    pushRef(L, getters);       // g
+    pushRef(L, setters);       // g s
+    lua_pushnil(L);            // g s nil
+    while (lua_next(L, -2)) {  // g s k v
+        lua_pop(L, 1);         // g s k
+        if (lua_type(L, -1) != LUA_TSTRING) continue;
+        lua_pushvalue(L, -1);                              // g s k k
+        const bool known = lua_rawget(L, -4) != LUA_TNIL;  // g s k getter
+        lua_pop(L, 1);                                     // g s k
+        if (!known) out.emplace_back(lua_tostring(L, -1));
+    }               // g s
+    lua_pop(L, 2);  //
     return out;
 }
 
@@ -432,7 +462,11 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
         const std::vector<std::string> names = keys(L, from);
         copyAll(L, from, makeTable(L, c, t, static_cast<int>(names.size())));
         // An inherited method gives way to a property of the same name.
-        for (const auto& n : names) dropMethod(L, c, n);
+        for (const auto& n : names) {
+            lua_pushlstring(L, n.data(), n.size());  // n
+            dropMethod(L, c, n, lua_gettop(L));
+            lua_pop(L, 1);  //
+        }
     }
     if (base->hasGetters) indexThroughGetters(L, c);
     for (Members t : {Members::StaticGetters, Members::StaticSetters}) {
@@ -455,13 +489,12 @@ void inheritAll(lua_State* L, const ClassInfo* base, ClassInfo* c) {
         c->statics.empty() && c->metas.empty() && !c->hasGetters && c->getters == LUA_NOREF &&
         c->setters == LUA_NOREF && c->staticGetters == LUA_NOREF && c->staticSetters == LUA_NOREF)
         return inheritFresh(L, base, c);
-    for (const auto& n : base->methods) inherit(L, base, c, Kind::Method, n);
-    for (const auto& n : base->statics) inherit(L, base, c, Kind::Static, n);
-    for (const auto& n : keys(L, base->getters)) inherit(L, base, c, Kind::Property, n);
-    for (const auto& n : keys(L, base->setters)) inherit(L, base, c, Kind::Property, n);
-    for (const auto& n : keys(L, base->staticGetters)) inherit(L, base, c, Kind::StaticProperty, n);
-    for (const auto& n : keys(L, base->staticSetters)) inherit(L, base, c, Kind::StaticProperty, n);
-    for (const auto& n : base->metas) inherit(L, base, c, Kind::Meta, n);
+    for (const auto& n : base->methods) inheritName(L, base, c, Kind::Method, n);
+    for (const auto& n : base->statics) inheritName(L, base, c, Kind::Static, n);
+    for (const auto& n : propertyNames(L, base->getters, base->setters)) inheritName(L, base, c, Kind::Property, n);
+    for (const auto& n : propertyNames(L, base->staticGetters, base->staticSetters))
+        inheritName(L, base, c, Kind::StaticProperty, n);
+    for (const auto& n : base->metas) inheritName(L, base, c, Kind::Meta, n);
 }
 
 void link(lua_State* L, ClassInfo* base, ClassInfo* c, void* (*toBase)(void*)) {
@@ -503,8 +536,9 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
         return known;
     }
     ClassInfo* c = vm.classes().add(id, type, full);
-    // Sized for what the base hands down, the class's own members grow it.
-    c->table = newTable(L, base ? static_cast<int>(base->methods.size() + base->statics.size()) : 0);
+    // Sized for what the base hands down (and a few of its own), its own members grow it.
+    c->table =
+        newTable(L, std::max(kFirstFields, base ? static_cast<int>(base->methods.size() + base->statics.size()) : 0));
 
     // Instance metatable, sized for its fields and the usual metamethods.
     lua_createtable(L, 0, 12);                      // mt
@@ -569,7 +603,8 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             // Without a base the list holds only the class's own names, and this one is new.
             if (first && !c->base) names.push_back(name);
             else if (first) addName(names, name);
-            for (ClassInfo* d : c->derived) inherit(L, c, d, slot == Slot::Method ? Kind::Method : Kind::Static, name);
+            for (ClassInfo* d : c->derived)
+                inherit(L, c, d, slot == Slot::Method ? Kind::Method : Kind::Static, name, key);
             break;
         }
         case Slot::Getter:
@@ -577,10 +612,10 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             if (slot == Slot::Getter) indexThroughGetters(L, c);
             setKey(L, makeTable(L, c, slot == Slot::Getter ? Members::Getters : Members::Setters), key, fn);
             if (c->own.insert(name).second) {
-                dropMethod(L, c, name);
+                dropMethod(L, c, name, key);
                 if (slot == Slot::Getter) clearKey(L, c->setters, key);
             }
-            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Property, name);
+            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Property, name, key);
             break;
         }
         case Slot::StaticGetter:
@@ -588,7 +623,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             setKey(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters),
                    key, fn);
             c->ownStatic.insert(name);
-            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name);
+            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name, key);
             break;
         case Slot::Meta: {
             pushRef(L, c->metatable);  // f name mt
@@ -597,7 +632,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             lua_rawset(L, -3);         // f name mt
             addName(c->metas, name);
             c->ownMeta.insert(name);
-            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name);
+            for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name, key);
             break;
         }
     }

@@ -135,6 +135,51 @@ TEST(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
     EXPECT_NE(r.at(0).as<std::string>().find("Late.Unit expected"), std::string::npos);
 }
 
+// A stand-in base that already has a derived class takes a base with properties: each property
+// reaches both with its getter and its setter (read-only ones still raise), static properties
+// too, and what the stand-in declares itself wins over the base.
+TEST(ClassOrder, AStandInBaseTakesABaseWithProperties) {
+    engine::World world;
+    lua::Vm vm;
+    engine::GameObject* go = engine::GameObject::create("deep");
+    Hero* hero = go->addComponent<Hero>();
+    lua::Module m(vm, "Deep");
+    lua::Class<engine::Component>(m, "Component")
+        .readonly("name", [](engine::Component& c) { return c.name(); })
+        .property("enabled", &engine::Component::enabled, &engine::Component::setEnabled)
+        .property(
+            "label", [](engine::Component&) { return std::string("component"); },
+            [](engine::Component&, std::string) {})
+        .staticProperty(
+            "created", [] { return Unit::created; }, [](int v) { Unit::created = v; })
+        .method("kind", [](engine::Component&) { return std::string("component"); });
+    lua::Class<Hero, Unit>(m, "Hero");
+    lua::Class<Unit, engine::Component>(m, "Unit")
+        .readonly("label", [](Unit&) { return std::string("unit"); })
+        .property(
+            "kind", [](Unit& u) { return u.kind(); }, [](Unit&, std::string) {});
+    lua::push(vm.state(), hero);
+    lua_setglobal(vm.state(), "hero");
+    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    auto error = [&](const std::string& code) {
+        return vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)")
+            .at(0)
+            .as<std::string>();
+    };
+    EXPECT_EQ(eval("hero.name"), engine::Value("deep"));
+    EXPECT_NE(error("hero.name = 'x'").find("property 'name' is read-only"), std::string::npos);
+    vm.doString("hero.enabled = false");
+    EXPECT_FALSE(hero->enabled());
+    EXPECT_EQ(eval("hero.enabled"), engine::Value(false));
+    EXPECT_EQ(eval("hero.label"), engine::Value("unit"));
+    EXPECT_NE(error("hero.label = 'x'").find("property 'label' is read-only"), std::string::npos);
+    EXPECT_EQ(eval("hero.kind"), engine::Value("hero"));  // a property over the base's method
+    vm.doString("Deep.Hero.created = 5");
+    EXPECT_EQ(Unit::created, 5);
+    EXPECT_EQ(eval("Deep.Unit.created"), engine::Value(std::int64_t{5}));
+    Unit::created = 7;
+}
+
 // A class with methods only, and one that gains a setter and a static property after a derived
 // class took its members: instances and class tables behave as for any other class.
 TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
