@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "battle/view/i_skill.h"
 #include "foundation/tdebug.h"
@@ -25,7 +26,8 @@ const engine::MethodTable& EffectRecycler::methods() const {
 }
 
 void EffectRecycler::onEnable() {
-    if (lifeTime > 0) callLater("Recyle", lifeTime);
+    static const std::string recyle = "Recyle";  // built once, not per activation
+    if (lifeTime > 0) callLater(recyle, lifeTime);
 }
 
 void EffectRecycler::onDisable() { cancelCall("Recyle"); }

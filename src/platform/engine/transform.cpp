@@ -79,9 +79,7 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
-glm::vec3 Transform::transformVector(const glm::vec3& v) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0));
-}
+glm::vec3 Transform::transformVector(const glm::vec3& v) const { return glm::vec3(world() * glm::vec4(v, 0)); }
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1), localPosition_);
@@ -89,28 +87,30 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::world() const {
     if (!(fresh_ & kWorld)) {
-        world_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+        world_ = parent_ ? parent_->world() * localMatrix() : localMatrix();
         fresh_ |= kWorld;
     }
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
+const glm::mat4& Transform::inverseWorld() const {
     if (!(fresh_ & kInverse)) {
-        inverse_ = glm::inverse(localToWorldMatrix());
+        inverse_ = glm::inverse(world());
         fresh_ |= kInverse;
     }
     return inverse_;
 }
 
-glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1));
-}
+glm::mat4 Transform::localToWorldMatrix() const { return world(); }
+
+glm::mat4 Transform::worldToLocalMatrix() const { return inverseWorld(); }
+
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(world() * glm::vec4(p, 1)); }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
+    return glm::vec3(inverseWorld() * glm::vec4(p, 1));
 }
 
 glm::vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }

@@ -93,6 +93,10 @@ private:
     // The local values changed (or the parent did): the cached world values of this transform
     // and those below it are stale. A stale transform has only stale ones below it.
     void changed();
+    // The cached world matrix, brought up to date; read in place so that points are not
+    // transformed through copies of it.
+    const glm::mat4& world() const;
+    const glm::mat4& inverseWorld() const;
 
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
