@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -33,24 +32,15 @@
 #include "startup/first_scene.h"
 #include "startup/game.h"
 #include "startup/script_host.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
 namespace {
 
-// The run's writable folders live under one folder of this process, removed at exit.
-struct BenchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("chess-startup-bench-" + std::to_string(getpid()));
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 std::string writableFolder(const char* name) {
-    static const BenchFolder folder;
-    const auto dir = folder.path / name;
+    static const testsupport::TempDir folder;  // the run's writable folders, removed at exit
+    const auto dir = folder.path() / name;
     std::filesystem::create_directories(dir);
     return dir.string();
 }
