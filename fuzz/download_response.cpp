@@ -20,7 +20,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/world.h"
 #include "platform/web/blocking_request.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ int connection() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzzsupport::TempFolder folder("fuzz-download-");
+    static const testsupport::TempDir folder;  // removed at exit
     static const std::string root = [] {
-        std::string r = folder.path();
+        std::string r = folder.str();
         static engine::World world;
         engine::Application::setPaths(r, r);
         TDebug::initTDebugMode(0);

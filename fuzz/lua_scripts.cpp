@@ -23,7 +23,7 @@
 #include "platform/lua/looper.h"
 #include "platform/lua/tween_module.h"
 #include "platform/lua/vm.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,12 +59,12 @@ const char* const kValues[] = {
 constexpr std::size_t kValueCount = sizeof kValues / sizeof kValues[0];
 
 struct Setup {
-    fuzzsupport::TempFolder folder{"lua-fuzz-"};
+    testsupport::TempDir folder;
     std::string install, writable;
     std::vector<std::string> names;
 
     Setup() {
-        const std::string base = folder.path();
+        const std::string base = folder.str();
         install = base + "/install";
         writable = base + "/writable";
         std::filesystem::create_directories(writable);

@@ -12,11 +12,11 @@
 #include "patches/writable_folder.h"
 #include "platform/assets/zip_entry_stream.h"
 #include "platform/runtime/errors.h"
-#include "temp_folder.h"
+#include "support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzzsupport::TempFolder folder("fuzz-patch-archive-");
-    static const std::string path = folder.path() + "/input.zip";
+    static const testsupport::TempDir folder;  // removed at exit
+    static const std::string path = folder / "input.zip";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
