@@ -30,17 +30,22 @@ void EffectRecycler::onEnable() {
     if (lifeTime > 0) callLater(recyle, lifeTime);
 }
 
-void EffectRecycler::onDisable() { cancelCall("Recyle"); }
+void EffectRecycler::onDisable() {
+    ++disables_;
+    cancelCall("Recyle");
+}
 
 void EffectRecycler::Recyle() {
-    cancelCall("Recyle");
     EffectResource* pool = EffectResource::instance.get();
-    if (!pool) return engine::destroy(gameObject());
-    if (effectID == 0) {
-        engine::Log::info("EffectRecycler effectID == 0 ：" + std::to_string(effectID) + "   name:" + name());
+    if (!pool || effectID == 0) {
+        cancelCall("Recyle");
+        if (pool) engine::Log::info("EffectRecycler effectID == 0 ：" + std::to_string(effectID) + "   name:" + name());
         return engine::destroy(gameObject());
     }
+    const std::uint64_t disables = disables_;
     pool->RecyleEffectGameObject(effectID, gameObject(), *this);
+    // Going back to the pool disables it, which cancels the timed return; otherwise cancel it here.
+    if (disables_ == disables) cancelCall("Recyle");
 }
 
 void EffectRecycler::fields(engine::FieldIO& io) { io("effectID", effectID)("lifeTime", lifeTime); }

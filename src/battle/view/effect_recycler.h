@@ -35,6 +35,9 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    std::uint64_t disables_ = 0;
 };
 
 class FlyEffect : public EffectRecycler {

@@ -134,13 +134,15 @@ void SkillComponent::AddBuff(std::uint32_t buff) {
                                   " 扣策划工钱！！！没有找到Buff数据。id:" + std::to_string(buff));
     if (item->effect() == 0 || !effect) return;
     const std::uint64_t removal = removals_[buff], reset = resets_;
-    // For an effect that has to be loaded first; one from the pool is taken at once.
-    auto later = [this, buff, removal, reset] {
+    // For an effect that has to be loaded first; one from the pool is taken at once. It captures
+    // only a reference, so that wrapping it costs no allocation: it runs before PlayTaking returns.
+    auto arrival = [this, buff, removal, reset] {
         return IEffect::Callback(
             [self = engine::Ref<SkillComponent>(this), buff, removal, reset](engine::GameObject* go) {
                 buffEffectArrived(self.get(), buff, removal, reset, go);
             });
     };
+    auto later = [&arrival] { return arrival(); };
     EffectComponent* standard = standardEffect();
     if (!standard) return effect->Play(item->effect(), TargetType::Self, gameObject(), later());
     if (engine::GameObject* go =

@@ -94,6 +94,21 @@ TEST_F(EffectRecyclerTest, InstanceIsQueuedOnceHowEverOftenItIsGivenBack) {
     EXPECT_EQ(log.count("already in pool"), 1u);
 }
 
+TEST_F(EffectRecyclerTest, RefusedGiveBackStillCancelsTheTimer) {
+    GameObject* o = fetch(10);
+    ASSERT_NE(o, nullptr);
+    auto* r = o->getComponent<EffectRecycler>();
+    r->Recyle();
+    o->setActive(true);  // a queued instance woken by hand arms its timer again
+    ASSERT_TRUE(r->isCallPending("Recyle"));
+    r->Recyle();  // refused: it stays active, so nothing else cancels the timer
+    EXPECT_EQ(log.count("already in pool"), 1u);
+    EXPECT_TRUE(o->activeSelf());
+    EXPECT_FALSE(r->isCallPending("Recyle"));
+    frames(30);
+    EXPECT_EQ(log.count("already in pool"), 1u);
+}
+
 TEST_F(EffectRecyclerTest, EarlyGiveBackCancelsTheTimerOfTheOldUse) {
     GameObject* o = fetch(10);
     ASSERT_NE(o, nullptr);
