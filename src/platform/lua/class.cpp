@@ -492,8 +492,22 @@ std::vector<std::string> propertyNames(lua_State* L, int getters, int setters) {
     return out;
 }
 
-// Copies every string-keyed entry of table from into table to.
-void copyAll(lua_State* L, int from, int to) {
+int countNames(lua_State* L, int ref) {
+    Height height(L, 0);
+    int n = 0;
+    pushRef(L, ref);           // t
+    lua_pushnil(L);            // t nil
+    while (lua_next(L, -2)) {  // t k v
+        lua_pop(L, 1);         // t k
+        if (lua_type(L, -1) == LUA_TSTRING) ++n;
+    }               // t
+    lua_pop(L, 1);  //
+    return n;
+}
+
+// Copies every string-keyed entry of table from into table to; each name copied takes the place
+// of an inherited method of c when c is given.
+void copyAll(lua_State* L, int from, int to, ClassInfo* c = nullptr) {
     Height height(L, 0);
     pushRef(L, to);            // to
     pushRef(L, from);          // to from
@@ -506,8 +520,13 @@ void copyAll(lua_State* L, int from, int to) {
         lua_pushvalue(L, -2);  // to from k v k
         lua_insert(L, -2);     // to from k k v
         lua_rawset(L, -5);     // to from k
-    }                          // to from
-    lua_pop(L, 2);             //
+        if (c) {
+            std::size_t size = 0;
+            const char* name = lua_tolstring(L, -1, &size);
+            dropMethod(L, c, std::string_view(name, size), lua_gettop(L));
+        }
+    }               // to from
+    lua_pop(L, 2);  //
 }
 
 // A class that declares nothing yet takes its base's members in one pass: the same result as
@@ -530,19 +549,13 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
     for (Members t : {Members::Getters, Members::Setters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
         if (from == LUA_NOREF) continue;
-        const std::vector<std::string> names = keys(L, from);
-        copyAll(L, from, makeTable(L, c, t, static_cast<int>(names.size())));
         // An inherited method gives way to a property of the same name.
-        for (const auto& n : names) {
-            lua_pushlstring(L, n.data(), n.size());  // n
-            dropMethod(L, c, n, lua_gettop(L));
-            lua_pop(L, 1);  //
-        }
+        copyAll(L, from, makeTable(L, c, t, countNames(L, from)), c);
     }
     if (base->hasGetters) indexThroughGetters(L, c);
     for (Members t : {Members::StaticGetters, Members::StaticSetters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
-        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t, static_cast<int>(keys(L, from).size())));
+        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t, countNames(L, from)));
     }
 
     pushRef(L, base->metatable);  // basemt
