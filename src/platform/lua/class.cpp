@@ -319,7 +319,7 @@ void addName(std::vector<std::string>& names, std::string_view name) {
 std::uint32_t hashName(const ClassInfo* c, std::string_view name) {
     std::uint32_t h = 2166136261u;
     for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    const auto p = reinterpret_cast<std::uintptr_t>(c);
+    const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c));
     return (h ^ static_cast<std::uint32_t>(p >> 4) ^ static_cast<std::uint32_t>(p >> 36)) * 16777619u;
 }
 
