@@ -32,10 +32,24 @@ struct Overloads {
     struct Entry {
         int arity;                    // arguments on the Lua stack, self included
         bool (*matches)(lua_State*);  // the arguments at 1..arity fit
-        int fn;                       // registry ref of the bound closure
+        int fn;                       // index of the bound closure in the VM's overload table
     };
     std::string name;
     std::vector<Entry> entries;
+};
+
+// A name a class declares itself: as an instance member (method, static function or property),
+// a static property or a metamethod; for methods and static functions, their overloads.
+// Plain data, so that the list of them grows by copying bytes.
+struct Declared {
+    const struct ClassInfo* cls = nullptr;
+    std::uint32_t nameAt = 0, nameSize = 0;  // in Registry::declaredNames
+    std::uint32_t hash = 0;
+    bool member = false;
+    bool staticProperty = false;
+    bool meta = false;
+    Overloads::Entry first{0, nullptr, 0};  // fn 0: none yet
+    Overloads* overloads = nullptr;         // from the second overload on
 };
 
 // A registered class, per VM.
@@ -52,8 +66,7 @@ struct ClassInfo {
     int setters = LUA_NOREF;
     int staticGetters = LUA_NOREF;
     int staticSetters = LUA_NOREF;
-    std::unordered_set<std::string> own;  // members declared by this class itself
-    std::unordered_set<std::string> ownStatic, ownMeta;
+    bool declaresAny = false;                // has an entry in Registry::declared
     std::vector<struct ClassInfo*> derived;  // classes registered with this one as their base
     std::vector<std::string> methods;        // instance methods, inherited ones included
     std::vector<std::string> metas;          // metamethods, inherited ones included
@@ -61,7 +74,6 @@ struct ClassInfo {
     bool hasGetters = false;                 // else instances index the class table directly
     // For classes derived from engine::Object: the shared object of a box (untyped reads).
     std::shared_ptr<void> (*asObject)(const struct Box&) = nullptr;
-    std::map<std::string, std::unique_ptr<Overloads>> overloads;
 
     bool derivesFrom(const ClassInfo* other) const {
         for (const ClassInfo* c = this; c; c = c->base)
@@ -108,6 +120,17 @@ public:
     }
     // Adds a class; a second registration of the same type returns the first.
     ClassInfo* add(int id, std::type_index t, std::string name);
+
+    // The bound closures of methods and static functions by Overloads::Entry::fn: a Lua array
+    // (registry ref), so that each needs no registry ref of its own.
+    int overloadTable = LUA_NOREF;
+    int overloadCount = 0;
+
+    // What each class declares itself, by class and name.
+    std::vector<Declared> declared;
+    std::vector<std::uint32_t> declaredAt;  // open addressing over declared: index + 1, 0 free
+    std::string declaredNames;              // the declared names, one after another
+    std::vector<std::unique_ptr<Overloads>> overloads;
 
 private:
     std::vector<ClassInfo*> byId_;

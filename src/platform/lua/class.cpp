@@ -16,7 +16,7 @@ namespace {
 class Height {
 public:
     Height(lua_State* L, int change) : L_(L), expected_(lua_gettop(L) + change) {}
-    ~Height() { assert(std::uncaught_exceptions() > 0 || lua_gettop(L_) == expected_); }
+    ~Height() { assert(lua_gettop(L_) == expected_ || std::uncaught_exceptions() > 0); }
     Height(const Height&) = delete;
     Height& operator=(const Height&) = delete;
 
@@ -43,7 +43,7 @@ void descend(lua_State* L, std::string_view path) {
     Height height(L, 0);
     while (!path.empty()) {
         auto dot = path.find('.');
-        std::string part(path.substr(0, dot));
+        const std::string_view part = path.substr(0, dot);
         path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
         lua_pushlstring(L, part.data(), part.size());  // t part
         if (lua_rawget(L, -2) != LUA_TTABLE) {         // t child
@@ -133,14 +133,15 @@ int newindexStatic(lua_State* L) {
     return 0;
 }
 
+// Upvalues: the overloads and the VM's overload table.
 int dispatch(lua_State* L) {
     auto* o = static_cast<const Overloads*>(lua_touserdata(L, lua_upvalueindex(1)));
     int n = lua_gettop(L);
     for (const auto& e : o->entries) {
         if (e.arity != n || !e.matches(L)) continue;
-        pushRef(L, e.fn);             // args.. f
-        lua_insert(L, 1);             // f args..
-        lua_call(L, n, LUA_MULTRET);  // results..
+        lua_rawgeti(L, lua_upvalueindex(2), e.fn);  // args.. f
+        lua_insert(L, 1);                           // f args..
+        lua_call(L, n, LUA_MULTRET);                // results..
         return lua_gettop(L);
     }
     return luaL_error(L, "no overload of '%s' takes these %d arguments", o->name.c_str(), n);
@@ -257,7 +258,7 @@ int makeTable(lua_State* L, ClassInfo* c, Members t, int fields = kFirstFields) 
 }
 
 // An inherited method gives way to a property of the same name (the Lua string at key).
-void dropMethod(lua_State* L, ClassInfo* c, const std::string& name, int key) {
+void dropMethod(lua_State* L, ClassInfo* c, std::string_view name, int key) {
     for (auto it = c->methods.begin(); it != c->methods.end(); ++it)
         if (*it == name) {
             c->methods.erase(it);
@@ -308,10 +309,77 @@ namespace {
 
 enum class Kind { Method, Static, Property, StaticProperty, Meta };
 
-void addName(std::vector<std::string>& names, const std::string& name) {
+void addName(std::vector<std::string>& names, std::string_view name) {
     for (const auto& n : names)
         if (n == name) return;
-    names.push_back(name);
+    names.emplace_back(name);
+}
+
+// FNV-1a over the name (member names are short), then the class.
+std::uint32_t hashName(const ClassInfo* c, std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c));
+    return (h ^ static_cast<std::uint32_t>(p >> 4) ^ static_cast<std::uint32_t>(p >> 36)) * 16777619u;
+}
+
+// What c declares itself under name, or null.
+const Declared* findDeclared(const Registry& r, const ClassInfo* c, std::string_view name, std::uint32_t hash) {
+    if (!c->declaresAny) return nullptr;
+    const std::size_t mask = r.declaredAt.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t at = r.declaredAt[i];
+        if (at == 0) return nullptr;
+        const Declared& d = r.declared[at - 1];
+        if (d.hash == hash && d.cls == c && d.nameSize == name.size() &&
+            std::memcmp(r.declaredNames.data() + d.nameAt, name.data(), name.size()) == 0)
+            return &d;
+    }
+}
+
+void placeDeclared(Registry& r, std::size_t index) {
+    const std::size_t mask = r.declaredAt.size() - 1;
+    std::size_t i = r.declared[index].hash & mask;
+    while (r.declaredAt[i] != 0) i = (i + 1) & mask;
+    r.declaredAt[i] = static_cast<std::uint32_t>(index + 1);
+}
+
+// The record of name in c, made when c declares it first.
+Declared& declare(lua_State* L, ClassInfo* c, std::string_view name) {
+    Registry& r = registry(L);
+    const std::uint32_t hash = hashName(c, name);
+    if (const Declared* d = findDeclared(r, c, name, hash)) return const_cast<Declared&>(*d);
+    // At most half full, so that probes stay short.
+    if ((r.declared.size() + 1) * 2 > r.declaredAt.size()) {
+        r.declaredAt.assign(std::max<std::size_t>(1024, r.declaredAt.size() * 2), 0);
+        for (std::size_t i = 0; i < r.declared.size(); ++i) placeDeclared(r, i);
+    }
+    c->declaresAny = true;
+    Declared& d = r.declared.emplace_back();
+    d.cls = c;
+    d.nameAt = static_cast<std::uint32_t>(r.declaredNames.size());
+    d.nameSize = static_cast<std::uint32_t>(name.size());
+    d.hash = hash;
+    r.declaredNames.append(name);
+    placeDeclared(r, r.declared.size() - 1);
+    return d;
+}
+
+bool declares(lua_State* L, const ClassInfo* c, std::string_view name, bool Declared::*what) {
+    if (!c->declaresAny) return false;
+    const Declared* d = findDeclared(registry(L), c, name, hashName(c, name));
+    return d && d->*what;
+}
+
+// Appends the closure at (absolute) fn to the VM's overload table; its index there.
+int keepOverload(lua_State* L, int fn) {
+    Registry& reg = registry(L);
+    if (reg.overloadTable == LUA_NOREF) reg.overloadTable = newTable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reg.overloadTable);  // t
+    lua_pushvalue(L, fn);                                  // t f
+    lua_rawseti(L, -2, ++reg.overloadCount);               // t
+    lua_pop(L, 1);                                         //
+    return reg.overloadCount;
 }
 
 // The member names below are passed twice: as text and as the Lua string at (absolute) key, so
@@ -344,34 +412,37 @@ void copyMethod(lua_State* L, const ClassInfo* from, ClassInfo* to, int key) {
 
 // d takes the member of from (its base) unless d declares that name itself; then d's own derived
 // classes take it from d.
-void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name, int key) {
+void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, std::string_view name, int key) {
     Height height(L, 0);
     switch (kind) {
         case Kind::Method:
         case Kind::Static:
-            if (d->own.count(name)) return;
+            if (declares(L, d, name, &Declared::member)) return;
             copyMethod(L, from, d, key);
             addName(kind == Kind::Method ? d->methods : d->statics, name);
             break;
         case Kind::Property:
-            if (d->own.count(name)) return;
+            if (declares(L, d, name, &Declared::member)) return;
             dropMethod(L, d, name, key);
             copyField(L, from, d, Members::Getters, key);
             copyField(L, from, d, Members::Setters, key);
             if (from->hasGetters) indexThroughGetters(L, d);
             break;
         case Kind::StaticProperty:
-            if (d->ownStatic.count(name)) return;
+            if (declares(L, d, name, &Declared::staticProperty)) return;
             copyField(L, from, d, Members::StaticGetters, key);
             copyField(L, from, d, Members::StaticSetters, key);
             break;
         case Kind::Meta:
-            if (d->ownMeta.count(name)) return;
-            pushRef(L, from->metatable);        // base
-            pushRef(L, d->metatable);           // base mt
-            lua_getfield(L, -2, name.c_str());  // base mt f
-            lua_setfield(L, -2, name.c_str());  // base mt
-            lua_pop(L, 2);                      //
+            if (declares(L, d, name, &Declared::meta)) return;
+            pushRef(L, from->metatable);  // base
+            pushRef(L, d->metatable);     // base mt
+            lua_pushvalue(L, key);        // base mt name
+            lua_rawget(L, -3);            // base mt f
+            lua_pushvalue(L, key);        // base mt f name
+            lua_insert(L, -2);            // base mt name f
+            lua_settable(L, -3);          // base mt
+            lua_pop(L, 2);                //
             addName(d->metas, name);
             break;
     }
@@ -379,7 +450,7 @@ void inherit(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const
 }
 
 // inherit with the name made a Lua string here.
-void inheritName(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, const std::string& name) {
+void inheritName(lua_State* L, const ClassInfo* from, ClassInfo* d, Kind kind, std::string_view name) {
     lua_pushlstring(L, name.data(), name.size());  // name
     inherit(L, from, d, kind, name, lua_gettop(L));
     lua_pop(L, 1);  //
@@ -421,8 +492,22 @@ std::vector<std::string> propertyNames(lua_State* L, int getters, int setters) {
     return out;
 }
 
-// Copies every string-keyed entry of table from into table to.
-void copyAll(lua_State* L, int from, int to) {
+int countNames(lua_State* L, int ref) {
+    Height height(L, 0);
+    int n = 0;
+    pushRef(L, ref);           // t
+    lua_pushnil(L);            // t nil
+    while (lua_next(L, -2)) {  // t k v
+        lua_pop(L, 1);         // t k
+        if (lua_type(L, -1) == LUA_TSTRING) ++n;
+    }               // t
+    lua_pop(L, 1);  //
+    return n;
+}
+
+// Copies every string-keyed entry of table from into table to; each name copied takes the place
+// of an inherited method of c when c is given.
+void copyAll(lua_State* L, int from, int to, ClassInfo* c = nullptr) {
     Height height(L, 0);
     pushRef(L, to);            // to
     pushRef(L, from);          // to from
@@ -435,8 +520,13 @@ void copyAll(lua_State* L, int from, int to) {
         lua_pushvalue(L, -2);  // to from k v k
         lua_insert(L, -2);     // to from k k v
         lua_rawset(L, -5);     // to from k
-    }                          // to from
-    lua_pop(L, 2);             //
+        if (c) {
+            std::size_t size = 0;
+            const char* name = lua_tolstring(L, -1, &size);
+            dropMethod(L, c, std::string_view(name, size), lua_gettop(L));
+        }
+    }               // to from
+    lua_pop(L, 2);  //
 }
 
 // A class that declares nothing yet takes its base's members in one pass: the same result as
@@ -459,19 +549,13 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
     for (Members t : {Members::Getters, Members::Setters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
         if (from == LUA_NOREF) continue;
-        const std::vector<std::string> names = keys(L, from);
-        copyAll(L, from, makeTable(L, c, t, static_cast<int>(names.size())));
         // An inherited method gives way to a property of the same name.
-        for (const auto& n : names) {
-            lua_pushlstring(L, n.data(), n.size());  // n
-            dropMethod(L, c, n, lua_gettop(L));
-            lua_pop(L, 1);  //
-        }
+        copyAll(L, from, makeTable(L, c, t, countNames(L, from)), c);
     }
     if (base->hasGetters) indexThroughGetters(L, c);
     for (Members t : {Members::StaticGetters, Members::StaticSetters}) {
         const int from = tableRef(const_cast<ClassInfo*>(base), t);
-        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t, static_cast<int>(keys(L, from).size())));
+        if (from != LUA_NOREF) copyAll(L, from, makeTable(L, c, t, countNames(L, from)));
     }
 
     pushRef(L, base->metatable);  // basemt
@@ -485,9 +569,9 @@ void inheritFresh(lua_State* L, const ClassInfo* base, ClassInfo* c) {
 }
 
 void inheritAll(lua_State* L, const ClassInfo* base, ClassInfo* c) {
-    if (c->own.empty() && c->ownStatic.empty() && c->ownMeta.empty() && c->derived.empty() && c->methods.empty() &&
-        c->statics.empty() && c->metas.empty() && !c->hasGetters && c->getters == LUA_NOREF &&
-        c->setters == LUA_NOREF && c->staticGetters == LUA_NOREF && c->staticSetters == LUA_NOREF)
+    if (!c->declaresAny && c->derived.empty() && c->methods.empty() && c->statics.empty() && c->metas.empty() &&
+        !c->hasGetters && c->getters == LUA_NOREF && c->setters == LUA_NOREF && c->staticGetters == LUA_NOREF &&
+        c->staticSetters == LUA_NOREF)
         return inheritFresh(L, base, c);
     for (const auto& n : base->methods) inheritName(L, base, c, Kind::Method, n);
     for (const auto& n : base->statics) inheritName(L, base, c, Kind::Static, n);
@@ -568,7 +652,7 @@ ClassInfo* registerClass(const Module& m, std::string_view name, int id, std::ty
     return c;
 }
 
-void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, int arity, bool (*matches)(lua_State*)) {
+void addMember(lua_State* L, ClassInfo* c, Slot slot, std::string_view name, int arity, bool (*matches)(lua_State*)) {
     assert(lua_gettop(L) >= 1);
     Height height(L, -1);  // takes the closure
     // The name is made a Lua string once, for every table it goes into.
@@ -578,21 +662,26 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
     switch (slot) {
         case Slot::Method:
         case Slot::Static: {
-            auto& o = c->overloads[name];
-            bool first = !o;
+            Declared& d = declare(L, c, name);
+            const bool first = d.first.fn == 0;
+            const Overloads::Entry entry{arity, matches, keepOverload(L, fn)};
             if (first) {
-                o = std::make_unique<Overloads>();
-                o->name = name;
-            }
-            lua_pushvalue(L, fn);                                                    // f name f
-            o->entries.push_back({arity, matches, luaL_ref(L, LUA_REGISTRYINDEX)});  // f name
-            if (!first) {
-                lua_pushlightuserdata(L, o.get());  // f name o
-                lua_pushcclosure(L, dispatch, 1);   // f name dispatch
+                d.first = entry;
+            } else {
+                if (!d.overloads) {
+                    d.overloads = registry(L).overloads.emplace_back(std::make_unique<Overloads>()).get();
+                    d.overloads->name = name;
+                    d.overloads->entries.push_back(d.first);
+                }
+                d.overloads->entries.push_back(entry);
+                lua_pushlightuserdata(L, d.overloads);                         // f name o
+                lua_rawgeti(L, LUA_REGISTRYINDEX, registry(L).overloadTable);  // f name o t
+                lua_pushcclosure(L, dispatch, 2);                              // f name dispatch
                 fn = lua_gettop(L);
             }
+            const bool inherited = !d.member;
+            d.member = true;
             setKey(L, c->table, key, fn);
-            const bool inherited = c->own.insert(name).second;
             if (inherited) {
                 clearKey(L, c->getters, key);
                 clearKey(L, c->setters, key);
@@ -601,7 +690,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             if (name == "New") break;
             auto& names = slot == Slot::Method ? c->methods : c->statics;
             // Without a base the list holds only the class's own names, and this one is new.
-            if (first && !c->base) names.push_back(name);
+            if (first && !c->base) names.emplace_back(name);
             else if (first) addName(names, name);
             for (ClassInfo* d : c->derived)
                 inherit(L, c, d, slot == Slot::Method ? Kind::Method : Kind::Static, name, key);
@@ -611,7 +700,9 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         case Slot::Setter: {
             if (slot == Slot::Getter) indexThroughGetters(L, c);
             setKey(L, makeTable(L, c, slot == Slot::Getter ? Members::Getters : Members::Setters), key, fn);
-            if (c->own.insert(name).second) {
+            Declared& d = declare(L, c, name);
+            if (!d.member) {
+                d.member = true;
                 dropMethod(L, c, name, key);
                 if (slot == Slot::Getter) clearKey(L, c->setters, key);
             }
@@ -622,7 +713,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
         case Slot::StaticSetter:
             setKey(L, makeTable(L, c, slot == Slot::StaticGetter ? Members::StaticGetters : Members::StaticSetters),
                    key, fn);
-            c->ownStatic.insert(name);
+            declare(L, c, name).staticProperty = true;
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::StaticProperty, name, key);
             break;
         case Slot::Meta: {
@@ -631,7 +722,7 @@ void addMember(lua_State* L, ClassInfo* c, Slot slot, const std::string& name, i
             lua_pushvalue(L, fn);      // f name mt name f
             lua_rawset(L, -3);         // f name mt
             addName(c->metas, name);
-            c->ownMeta.insert(name);
+            declare(L, c, name).meta = true;
             for (ClassInfo* d : c->derived) inherit(L, c, d, Kind::Meta, name, key);
             break;
         }

@@ -70,8 +70,7 @@ ClassInfo* baseClass(Vm& vm) {
 }
 // Installs the closure at the top of the stack (popped) in cls under name. Methods and static
 // functions of one name become overloads (arity and matcher pick one).
-void addMember(lua_State* L, ClassInfo* cls, Slot slot, const std::string& name, int arity,
-               bool (*matches)(lua_State*));
+void addMember(lua_State* L, ClassInfo* cls, Slot slot, std::string_view name, int arity, bool (*matches)(lua_State*));
 // Raises "property 'name' is read-only" (the name is upvalue 1).
 int readOnlySetter(lua_State* L);
 

@@ -225,6 +225,37 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     Unit::created = 7;
 }
 
+// Overloads and names a class declares are its own: an overload added to a base after a derived
+// class registered reaches the derived class, a name in an unrelated class stays apart, and what
+// the derived class declares itself wins over a later member of its base.
+TEST(ClassOrder, OverloadsAndDeclaredNamesStayWithTheirClass) {
+    engine::World world;
+    lua::Vm vm;
+    engine::GameObject* go = engine::GameObject::create("own");
+    Hero* hero = go->addComponent<Hero>();
+    lua::Module m(vm, "Own");
+    lua::Class<Unit> unit(m, "Unit");
+    unit.method("add", static_cast<int (Unit::*)(int)>(&Unit::add));
+    lua::Class<Hero, Unit>(m, "Hero").readonly("rank", [](Hero&) { return 5; });
+    lua::Class<Part>(m, "Part").method("add", [](Part& p, int x) { return p.size + x; });
+    unit.method("add", static_cast<int (Unit::*)(int, int)>(&Unit::add))
+        .method("add", static_cast<std::string (Unit::*)(const std::string&)>(&Unit::add))
+        .method("rank", [](Unit&) { return 1; });
+    lua::push(vm.state(), hero);
+    lua_setglobal(vm.state(), "hero");
+    lua::push(vm.state(), std::make_shared<Part>());
+    lua_setglobal(vm.state(), "part");
+    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    EXPECT_EQ(eval("hero:add(1)"), engine::Value(std::int64_t{11}));
+    EXPECT_EQ(eval("hero:add(1, 2)"), engine::Value(std::int64_t{13}));
+    EXPECT_EQ(eval("hero:add('go')"), engine::Value("go!"));
+    EXPECT_EQ(eval("part:add(1)"), engine::Value(std::int64_t{3}));
+    EXPECT_EQ(eval("hero.rank"), engine::Value(std::int64_t{5}));
+    EXPECT_EQ(eval("Own.Unit.rank(hero)"), engine::Value(std::int64_t{1}));
+    auto r = vm.doString("local ok, e = pcall(function() return hero:add({}) end) return tostring(e)");
+    EXPECT_NE(r.at(0).as<std::string>().find("no overload of 'add'"), std::string::npos);
+}
+
 TEST_F(Fixture, OverloadsPickByArityThenType) {
     EXPECT_EQ(eval("unit:add(1)"), Value(std::int64_t{11}));
     EXPECT_EQ(eval("unit:add(1, 2)"), Value(std::int64_t{13}));
