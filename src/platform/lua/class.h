@@ -14,7 +14,8 @@
 // Scripts reach the class table as Module.Name: its functions, static properties and "New"
 // (ctor<Args...>()). Instances look a key up in methods, then properties, then the base chain.
 // Methods take a member function or a callable whose first parameter is the receiver (T&, T*).
-// A base registers before its derived classes; members added to a base later are not inherited.
+// A base registers before its derived classes; members added to a base later reach them too,
+// unless a derived class declares that name itself.
 // Calling a method on the wrong class, or on a userdata that is not ours, is an argument error.
 #pragma once
 
