@@ -45,9 +45,24 @@ struct Owner : engine::EngineObject {
     void kill() { markDead(); }
 };
 
-struct Fixture : ::testing::Test {
+// A world and a script VM, with helpers to run and set script values.
+struct Scripts {
     engine::World world;
     lua::Vm vm;
+
+    template <class T>
+    void set(const char* name, T v) {
+        lua::push(vm.state(), v);
+        lua_setglobal(vm.state(), name);
+    }
+    engine::Value eval(const std::string& expr) { return vm.doString("return " + expr).at(0); }
+    std::string error(const std::string& code) {
+        auto r = vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)");
+        return r.at(0).as<std::string>();
+    }
+};
+
+struct Fixture : ::testing::Test, Scripts {
     engine::GameObject* go = engine::GameObject::create("units");
     Unit* unit = go->addComponent<Unit>();
     Hero* hero = go->addComponent<Hero>();
@@ -73,18 +88,10 @@ struct Fixture : ::testing::Test {
         set("unit", unit);
         set("hero", static_cast<Unit*>(hero));  // pushed as its dynamic class
     }
-
-    template <class T>
-    void set(const char* name, T v) {
-        lua::push(vm.state(), v);
-        lua_setglobal(vm.state(), name);
-    }
-    engine::Value eval(const std::string& expr) { return vm.doString("return " + expr).at(0); }
-    std::string error(const std::string& code) {
-        auto r = vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)");
-        return r.at(0).as<std::string>();
-    }
 };
+
+// Each test registers its own classes, in its own order, on a bare VM.
+struct ClassOrder : ::testing::Test, Scripts {};
 
 using engine::Value;
 
@@ -101,9 +108,7 @@ TEST_F(Fixture, MembersResolveThroughTheBaseChain) {
 
 // Module order can name a derived class before its base: the base's members, its own base's
 // and later additions reach the derived class, which keeps what it declares itself.
-TEST(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
-    engine::World world;
-    lua::Vm vm;
+TEST_F(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
     engine::GameObject* go = engine::GameObject::create("late");
     Hero* hero = go->addComponent<Hero>();
     lua::Module m(vm, "Late");
@@ -118,9 +123,7 @@ TEST(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
         .staticFn("make", [](int v) { return v * 10; })
         .eq();
     lua::Class<engine::Component>(m, "Component").readonly("name", [](engine::Component& c) { return c.name(); });
-    lua::push(vm.state(), hero);
-    lua_setglobal(vm.state(), "hero");
-    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    set("hero", hero);
     EXPECT_EQ(eval("hero:twice(1)"), engine::Value(std::int64_t{12}));
     EXPECT_EQ(eval("hero:kind()"), engine::Value("own"));
     vm.doString("hero.hp = 4");
@@ -138,9 +141,7 @@ TEST(ClassOrder, ABaseRegisteredAfterItsDerivedClass) {
 // A stand-in base that already has a derived class takes a base with properties: each property
 // reaches both with its getter and its setter (read-only ones still raise), static properties
 // too, and what the stand-in declares itself wins over the base.
-TEST(ClassOrder, AStandInBaseTakesABaseWithProperties) {
-    engine::World world;
-    lua::Vm vm;
+TEST_F(ClassOrder, AStandInBaseTakesABaseWithProperties) {
     engine::GameObject* go = engine::GameObject::create("deep");
     Hero* hero = go->addComponent<Hero>();
     lua::Module m(vm, "Deep");
@@ -158,14 +159,7 @@ TEST(ClassOrder, AStandInBaseTakesABaseWithProperties) {
         .readonly("label", [](Unit&) { return std::string("unit"); })
         .property(
             "kind", [](Unit& u) { return u.kind(); }, [](Unit&, std::string) {});
-    lua::push(vm.state(), hero);
-    lua_setglobal(vm.state(), "hero");
-    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
-    auto error = [&](const std::string& code) {
-        return vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)")
-            .at(0)
-            .as<std::string>();
-    };
+    set("hero", hero);
     EXPECT_EQ(eval("hero.name"), engine::Value("deep"));
     EXPECT_NE(error("hero.name = 'x'").find("property 'name' is read-only"), std::string::npos);
     vm.doString("hero.enabled = false");
@@ -182,9 +176,7 @@ TEST(ClassOrder, AStandInBaseTakesABaseWithProperties) {
 
 // A class with methods only, and one that gains a setter and a static property after a derived
 // class took its members: instances and class tables behave as for any other class.
-TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
-    engine::World world;
-    lua::Vm vm;
+TEST_F(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     engine::GameObject* go = engine::GameObject::create("plain");
     Hero* hero = go->addComponent<Hero>();
     lua::Module m(vm, "Plain");
@@ -192,14 +184,7 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
     unit.method("kind", &Unit::kind);
     lua::Class<Hero, Unit>(m, "Hero");
     lua::Class<Part>(m, "Part");  // never gains a static property
-    lua::push(vm.state(), hero);
-    lua_setglobal(vm.state(), "hero");
-    auto error = [&](const std::string& code) {
-        return vm.doString("local ok, e = pcall(function() " + code + " end) return tostring(e)")
-            .at(0)
-            .as<std::string>();
-    };
-    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    set("hero", hero);
     EXPECT_EQ(eval("hero:kind()"), engine::Value("hero"));
     EXPECT_NE(error("hero.hp = 1").find("Plain.Hero has no property 'hp'"), std::string::npos);
     EXPECT_TRUE(eval("Plain.Hero.missing == nil").as<bool>());
@@ -228,9 +213,7 @@ TEST(ClassOrder, ClassesWithoutPropertiesAndPropertiesAddedLater) {
 // Overloads and names a class declares are its own: an overload added to a base after a derived
 // class registered reaches the derived class, a name in an unrelated class stays apart, and what
 // the derived class declares itself wins over a later member of its base.
-TEST(ClassOrder, OverloadsAndDeclaredNamesStayWithTheirClass) {
-    engine::World world;
-    lua::Vm vm;
+TEST_F(ClassOrder, OverloadsAndDeclaredNamesStayWithTheirClass) {
     engine::GameObject* go = engine::GameObject::create("own");
     Hero* hero = go->addComponent<Hero>();
     lua::Module m(vm, "Own");
@@ -241,19 +224,15 @@ TEST(ClassOrder, OverloadsAndDeclaredNamesStayWithTheirClass) {
     unit.method("add", static_cast<int (Unit::*)(int, int)>(&Unit::add))
         .method("add", static_cast<std::string (Unit::*)(const std::string&)>(&Unit::add))
         .method("rank", [](Unit&) { return 1; });
-    lua::push(vm.state(), hero);
-    lua_setglobal(vm.state(), "hero");
-    lua::push(vm.state(), std::make_shared<Part>());
-    lua_setglobal(vm.state(), "part");
-    auto eval = [&](const std::string& e) { return vm.doString("return " + e).at(0); };
+    set("hero", hero);
+    set("part", std::make_shared<Part>());
     EXPECT_EQ(eval("hero:add(1)"), engine::Value(std::int64_t{11}));
     EXPECT_EQ(eval("hero:add(1, 2)"), engine::Value(std::int64_t{13}));
     EXPECT_EQ(eval("hero:add('go')"), engine::Value("go!"));
     EXPECT_EQ(eval("part:add(1)"), engine::Value(std::int64_t{3}));
     EXPECT_EQ(eval("hero.rank"), engine::Value(std::int64_t{5}));
     EXPECT_EQ(eval("Own.Unit.rank(hero)"), engine::Value(std::int64_t{1}));
-    auto r = vm.doString("local ok, e = pcall(function() return hero:add({}) end) return tostring(e)");
-    EXPECT_NE(r.at(0).as<std::string>().find("no overload of 'add'"), std::string::npos);
+    EXPECT_NE(error("return hero:add({})").find("no overload of 'add'"), std::string::npos);
 }
 
 TEST_F(Fixture, OverloadsPickByArityThenType) {
