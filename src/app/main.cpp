@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include "patches/wise_download.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
@@ -266,10 +267,12 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
+    int code = 1;
     try {
-        return run(install, writable, seconds, frames, allowPlainHttp);
+        code = run(install, writable, seconds, frames, allowPlainHttp);
     } catch (const std::exception& e) {
         engine::Log::error(std::string("chess-client: ") + e.what());
-        return 1;
     }
+    Patches::WiseDownload::joinAbandoned();
+    return code;
 }

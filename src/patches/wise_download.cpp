@@ -417,6 +417,49 @@ void WiseDownload::State::Down(const std::shared_ptr<State>& s) {
     if (!msg.empty()) TDebug::logError("errorMsg:{0}", msg);
 }
 
+namespace {
+
+// The threads of destroyed handles. Ended ones are joined when the next one comes, the rest by
+// joinAbandoned().
+class Abandoned {
+public:
+    static Abandoned& get() {
+        static Abandoned& a = *new Abandoned;
+        return a;
+    }
+    void add(std::thread thread, std::shared_ptr<WiseDownload::State> state) {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard lock(mu_);
+            std::erase_if(entries_, [&](Entry& e) {
+                if (!e.state->isDone.load(std::memory_order_acquire)) return false;
+                ended.push_back(std::move(e.thread));
+                return true;
+            });
+            entries_.push_back({std::move(thread), std::move(state)});
+        }
+        for (auto& t : ended) t.join();
+    }
+    void joinAll() {
+        std::vector<Entry> all;
+        {
+            std::lock_guard lock(mu_);
+            all.swap(entries_);
+        }
+        for (auto& e : all) e.thread.join();
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<WiseDownload::State> state;
+    };
+    std::mutex mu_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace
+
 WiseDownload::WiseDownload(std::string url, std::string path)
     : savePath(std::move(path)), saveType(SaveType::File), s_(std::make_shared<State>()) {
     s_->url = std::move(url);
@@ -437,7 +480,7 @@ WiseDownload::WiseDownload(std::string url) : saveType(SaveType::Mem), s_(std::m
 
 WiseDownload::~WiseDownload() {
     abort();
-    if (thread_.joinable()) thread_.detach();
+    if (thread_.joinable()) Abandoned::get().add(std::move(thread_), s_);
 }
 
 void WiseDownload::abort() {
@@ -449,6 +492,8 @@ void WiseDownload::abort() {
 void WiseDownload::join() {
     if (thread_.joinable()) thread_.join();
 }
+
+void WiseDownload::joinAbandoned() { Abandoned::get().joinAll(); }
 
 std::int64_t WiseDownload::downloadByte() const { return s_->downloadByte.load(std::memory_order_relaxed); }
 std::int64_t WiseDownload::totalByte() const { return s_->totalByte.load(std::memory_order_relaxed); }

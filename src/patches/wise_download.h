@@ -2,7 +2,8 @@
 // constructor. A file-mode task resumes a partial target with a byte range, follows 302
 // redirects, checks the received length against the announced one and publishes its status in
 // atomics that the main thread polls; the thread owns the state. Destroying the handle aborts
-// the transfer without waiting for the thread, which ends on its own.
+// the transfer without waiting for the thread, which ends on its own; joinAbandoned() waits for
+// such threads.
 //
 // Safety: the target must lie inside the writable folder (taken when the task is made) and is
 // written by one task at a time (a second task for it fails at once); only https is fetched
@@ -69,6 +70,9 @@ public:
     // Ends the transfer soon; the task then reports an error. Safe from any thread.
     void abort();
     void join();
+    // Waits for the threads of destroyed handles (their transfers were aborted). Called before the
+    // process exits, so that none of them is still in curl or OpenSSL while those clean up.
+    static void joinAbandoned();
 
     // Whether url may be fetched, coming from a redirect of `from` (empty for the first URL):
     // https always; plain http only when allowed and never after https.

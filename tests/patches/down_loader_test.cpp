@@ -1,5 +1,6 @@
 #include "patches/down_loader.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -306,6 +307,24 @@ TEST_F(DownLoaderTest, DestroyingTheComponentAbortsItsTask) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     world.step(1.0 / 30);
     EXPECT_EQ(events.except("onDownLoadProcess"), std::vector<std::string>{});
+}
+
+// The client joins the workers of dropped tasks before it exits; after that none holds its target.
+TEST_F(DownLoaderTest, JoiningAbandonedTasksWaitsForTheirWorkers) {
+    std::atomic<int> requests{0};
+    RawHttpPeer peer([&](const RawHttpPeer::Request&) {
+        auto reply = RawHttpPeer::make(200, "late");
+        if (requests++ == 0) reply.stall = 5s;
+        return reply;
+    });
+    auto task = std::make_unique<WiseDownload>(peer.url("/slow"), w("slow.bin"));
+    while (!task->isStart()) std::this_thread::sleep_for(1ms);
+    task.reset();
+    WiseDownload::joinAbandoned();
+    WiseDownload again(peer.url("/slow"), w("slow.bin"));
+    again.join();
+    EXPECT_FALSE(again.isError()) << again.errorMsg();
+    EXPECT_EQ(read(w("slow.bin")), "late");
 }
 
 TEST_F(DownLoaderTest, MemoryModeAndRoutine) {

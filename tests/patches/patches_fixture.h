@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/tdebug.h"
+#include "patches/wise_download.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -36,6 +37,10 @@ protected:
         return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     }
 
+    // Destroyed last: the workers of the downloads a test dropped end before the next test.
+    struct JoinDroppedDownloads {
+        ~JoinDroppedDownloads() { Patches::WiseDownload::joinAbandoned(); }
+    } joinDroppedDownloads;
     engine::World world;
     testsupport::TempDir install;
     testsupport::TempDir writable;
