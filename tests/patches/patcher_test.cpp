@@ -248,8 +248,8 @@ TEST_F(PatcherTest, SecondExtractionCancelsAndReplacesTheFirst) {
     patcher->decompressFile(slowPath, dest());
     world.step(1.0 / 30);
     patcher->decompressFile(quickPath, dest());
-    // The first worker has ended: nothing of it is left half-written.
-    EXPECT_TRUE(tempFiles().empty());
+    // The first worker has ended: nothing of it is left half-written (the second may have begun).
+    for (const auto& t : tempFiles()) EXPECT_NE(fs::path(t).filename().string().rfind("big", 0), 0u) << t;
     runToEnd();
     EXPECT_EQ(read(dest() + "q.txt"), "quick");
     EXPECT_EQ(events.except("onDecompressProgress"), std::vector<std::string>{"onDecompressSucess(" + dest() + ")"});
