@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -15,6 +14,7 @@
 
 #include "battle/model/battle_records.h"
 #include "battle/view/i_player_card.h"
+#include "battle/view/prop_map.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/runtime/event.h"
@@ -52,7 +52,7 @@ public:
     engine::Ref<MouseFollower> mouseFollower;
     BindPointComponent* bindPointComponent = nullptr;
     engine::GameObject* model = nullptr;
-    std::map<std::int32_t, float> props;
+    PropMap props;
     bool isMainRole = false;
     std::uint32_t cacheComposeEffect = 0;
     RecordPtr<protoMsg::ActionJump> cacheMove;

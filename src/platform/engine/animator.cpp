@@ -534,14 +534,17 @@ void Animator::record(Op op, std::string_view name, int number, float value) {
     constexpr size_t kScanned = 16;
     if (names_.size() <= kScanned) {
         for (uint32_t i = 0; i < names_.size(); ++i)
-            if (*names_[i] == name) {
+            if (names_[i] == name) {
                 index = i;
                 break;
             }
     } else if (auto it = nameIndex_.find(name); it != nameIndex_.end()) {
         index = it->second;
     }
-    if (index == names_.size()) names_.push_back(&nameIndex_.emplace(std::string(name), index).first->first);
+    if (index == names_.size()) {
+        nameIndex_.emplace(std::string(name), index);
+        names_.emplace_back(name);
+    }
     const Call call{op, index, number, value};
     auto entry = static_cast<uint32_t>(distinct_.size());
     if (distinct_.size() <= kScanned) {
@@ -580,7 +583,7 @@ size_t Animator::CallHash::operator()(const Call& c) const {
 const std::vector<std::string>& Animator::calls() const {
     for (uint32_t n : pending_) {
         const Call& c = distinct_[n];
-        const std::string& name = *names_[c.name];
+        const std::string& name = names_[c.name];
         char a[32], b[32];
         switch (c.op) {
             case Op::SetInteger: calls_.push_back(line({"setInteger ", name, " ", numberText(a, c.number)})); break;

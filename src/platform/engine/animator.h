@@ -198,7 +198,7 @@ private:
     mutable std::vector<uint32_t> pending_;  // not yet in calls_
     mutable std::vector<std::string> calls_;
     std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> nameIndex_;
-    std::vector<const std::string*> names_;  // the keys of nameIndex_ by their number
+    std::vector<std::string> names_;  // by their number, side by side for the scan (nameIndex_ has them too)
     bool everEnabled_ = false;
     uint32_t version_ = 0;  // counts wake()
 };

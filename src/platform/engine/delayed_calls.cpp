@@ -28,9 +28,9 @@ uint32_t laneFor(World::Internals& in, double delay) {
 // The pending call of this key, or null.
 TimedSlot* slotOf(World::Internals& in, const TimedKey& key) {
     const size_t i = key.second & kSlotMask;
-    if (i >= in.timedSlots.size()) return nullptr;
+    if (i >= in.timedLive.size() || in.timedLive[i] != key.second) return nullptr;
     TimedSlot& s = in.timedSlots[i];
-    return s.pending && s.key == key ? &s : nullptr;
+    return s.key == key ? &s : nullptr;
 }
 
 // A new pending call's slot, to be filled in whole (it may hold a call that has gone); null, with
@@ -44,6 +44,7 @@ TimedCall* newCall(World& w, float seconds, TimedKey& key) {
     } else if (in.timedSlots.size() <= kSlotMask) {
         slot = static_cast<uint32_t>(in.timedSlots.size());
         in.timedSlots.emplace_back();
+        in.timedLive.push_back(World::Internals::kNoTimedCall);
     } else {
         Log::error("timed calls: too many pending");
         return nullptr;
@@ -56,6 +57,7 @@ TimedCall* newCall(World& w, float seconds, TimedKey& key) {
     s.call.sinceFrame = w.time().frameCount;
     s.lane = lane;
     s.pending = true;
+    in.timedLive[slot] = key.second;
     if (lane) in.timedLanes[lane].append(key);
     else in.sharedTimed.insert(key);
     return &s.call;
@@ -64,6 +66,7 @@ TimedCall* newCall(World& w, float seconds, TimedKey& key) {
 // Ends the call; its key is left as a hole in its lane (or leaves the shared set) and its slot is free.
 void dropCall(World::Internals& in, TimedSlot& s) {
     s.pending = false;
+    in.timedLive[s.key.second & kSlotMask] = World::Internals::kNoTimedCall;
     in.freeTimedSlots.push_back(static_cast<uint32_t>(s.key.second & kSlotMask));
     if (!s.lane) {
         in.sharedTimed.erase(s.key);
@@ -71,7 +74,7 @@ void dropCall(World::Internals& in, TimedSlot& s) {
     }
     TimedLane& lane = in.timedLanes[s.lane];
     --lane.live;
-    lane.trim(in.timedSlots);
+    lane.trim(in.timedLive);
 }
 
 void removeCall(World::Internals& in, const TimedKey& key) {
@@ -92,11 +95,9 @@ void TimedLane::append(const TimedKey& key) {
     ++live;
 }
 
-void TimedLane::trim(const std::vector<TimedSlot>& slots) {
-    auto held = [&](const TimedKey& k) {
-        const TimedSlot& s = slots[k.second & kSlotMask];
-        return s.pending && s.key == k;
-    };
+void TimedLane::trim(const std::vector<uint64_t>& liveSeqs) {
+    // A seq is never reused, so it alone tells the key.
+    auto held = [&](const TimedKey& k) { return liveSeqs[k.second & kSlotMask] == k.second; };
     while (count && !held(at(0))) {
         head = (head + 1) & (ring.size() - 1);
         --count;

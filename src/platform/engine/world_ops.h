@@ -56,8 +56,9 @@ struct TimedLane {
 
     TimedKey& at(size_t i) { return ring[(head + i) & (ring.size() - 1)]; }
     void append(const TimedKey& key);
-    // Drops the holes at the ends, and all of them once they are half the lane.
-    void trim(const std::vector<TimedSlot>& slots);
+    // Drops the holes at the ends, and all of them once they are half the lane (liveSeqs: see
+    // World::Internals::timedLive).
+    void trim(const std::vector<uint64_t>& liveSeqs);
 
 private:
     void grow();
@@ -66,6 +67,10 @@ private:
 struct World::Internals {
     static constexpr unsigned kTimedSlotBits = 24;
     std::vector<TimedSlot> timedSlots;
+    // Per slot, the key's seq of its pending call, else kNoTimedCall: whether a key still holds
+    // its call is read here, without touching the (large) slots of calls that have gone.
+    static constexpr uint64_t kNoTimedCall = ~uint64_t{0};
+    std::vector<uint64_t> timedLive;
     std::vector<uint32_t> freeTimedSlots;
     std::array<TimedLane, 32> timedLanes;  // [0] unused: lane 0 is sharedTimed
     size_t timedLanesUsed = 1;
