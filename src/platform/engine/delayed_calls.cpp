@@ -56,7 +56,6 @@ TimedCall* newCall(World& w, float seconds, TimedKey& key) {
     s.key = key;
     s.call.sinceFrame = w.time().frameCount;
     s.lane = lane;
-    s.pending = true;
     in.timedLive[slot] = key.second;
     if (lane) in.timedLanes[lane].append(key);
     else in.sharedTimed.insert(key);
@@ -65,7 +64,6 @@ TimedCall* newCall(World& w, float seconds, TimedKey& key) {
 
 // Ends the call; its key is left as a hole in its lane (or leaves the shared set) and its slot is free.
 void dropCall(World::Internals& in, TimedSlot& s) {
-    s.pending = false;
     in.timedLive[s.key.second & kSlotMask] = World::Internals::kNoTimedCall;
     in.freeTimedSlots.push_back(static_cast<uint32_t>(s.key.second & kSlotMask));
     if (!s.lane) {

@@ -43,7 +43,6 @@ struct TimedSlot {
     TimedKey key{};
     TimedCall call{};
     uint32_t lane = 0;
-    bool pending = false;
 };
 
 // The keys of pending calls of one delay, in a ring. Calls made with the same delay come due in
