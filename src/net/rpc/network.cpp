@@ -1,6 +1,7 @@
 #include "net/rpc/network.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -299,19 +300,45 @@ bool Network::Reconnect(std::exception_ptr ex) {
     return reconnecting_.load();
 }
 
+template <class P>
+void Network::EnqueuePacket(P&& packet) {
+    if (receivedDeliveries_.empty()) receivingThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    receivedDeliveries_.emplace_back(DeliveryTypes::Packet, std::forward<P>(packet));
+    // A batch of tiny frames may hold more than the queue takes: the bound is checked as it goes.
+    if (receivedDeliveries_.size() >= options_.MaxPendingDeliveries) FlushReceived();
+}
+
+void Network::ReceivedBytes(ByteSegment frame, engine::Bytes& bytes) {
+    if (!freeBytes_.empty()) {
+        bytes.swap(freeBytes_.back());
+        freeBytes_.pop_back();
+    }
+    // A taken-back array usually has the size already: no fill, one copy.
+    bytes.resize(static_cast<std::size_t>(frame.Count));
+    if (frame.Count > 0) std::memcpy(bytes.data(), frame.data(), static_cast<std::size_t>(frame.Count));
+}
+
 void Network::OnChannelMessage(ByteSegment frame) {
     const Plugins* p = &cached(receivePlugins_);
+    if (!p->packer && !p->auth && !p->ping) {
+        // Plain bytes that nothing checks: the packet is made in its queue slot.
+        engine::Bytes bytes;
+        try {
+            ReceivedBytes(frame, bytes);
+        } catch (...) {
+            EnqueueDelivery(DeliveryTypes::Error, std::current_exception());
+            return;
+        }
+        EnqueuePacket(std::move(bytes));
+        return;
+    }
     engine::Value packet;
     try {
         if (p->packer) {
             packet = p->packer->Unpacked(frame);
         } else {
             engine::Bytes bytes;
-            if (!freeBytes_.empty()) {
-                bytes = std::move(freeBytes_.back());
-                freeBytes_.pop_back();
-            }
-            bytes.assign(frame.data(), frame.data() + frame.Count);
+            ReceivedBytes(frame, bytes);
             packet = engine::Value(std::move(bytes));
         }
     } catch (...) {
@@ -384,13 +411,6 @@ void Network::EnqueueDelivery(DeliveryTypes type, std::exception_ptr ex) {
     EnqueueDelivery(Delivery::Of(type, {}, {}, ex));
 }
 
-void Network::EnqueuePacket(engine::Value&& packet) {
-    if (receivedDeliveries_.empty()) receivingThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    receivedDeliveries_.emplace_back(DeliveryTypes::Packet, std::move(packet));
-    // A batch of tiny frames may hold more than the queue takes: the bound is checked as it goes.
-    if (receivedDeliveries_.size() >= options_.MaxPendingDeliveries) FlushReceived();
-}
-
 bool Network::FlushReceived() {
     if (receivedDeliveries_.empty()) return false;
     bool overflow = false;
@@ -432,7 +452,7 @@ void Network::CloseOnOverflow() {
         "Delivery queue is full (" + std::to_string(options_.MaxPendingDeliveries) + "): the connection is closed")));
 }
 
-void Network::RecycleBytes(Delivery& delivery) {
+inline void Network::RecycleBytes(Delivery& delivery) {
     if (delivery.DeliveryType != DeliveryTypes::Packet || returnedBytes_.size() >= MaxRecycledBytes) return;
     auto* bytes = delivery.Packet.mutableIf<engine::Bytes>();
     if (!bytes || bytes->capacity() == 0 || bytes->capacity() > MaxRecycledCapacity) return;
@@ -453,7 +473,8 @@ void Network::SyncDeliveryLoop() {
         PacketEvent::Raiser packets(onPacket_);
         for (auto& delivery : batch) {
             try {
-                DeliveryTo(delivery, packets);
+                if (delivery.DeliveryType == DeliveryTypes::Packet) DeliveryPacket(delivery.Packet, packets);
+                else DeliveryTo(delivery, packets);
             } catch (...) {
                 std::lock_guard lock(queueMu_);
                 syncDeliveryQueue_.push_back(Delivery::Of(DeliveryTypes::Error, {}, {}, std::current_exception()));

@@ -142,6 +142,8 @@ private:
     void OnChannelConnected();
     void OnChannelClosed(std::exception_ptr ex);
     void OnChannelMessage(ByteSegment frame);
+    // Copies a received frame into bytes, an array taken back from a delivered packet when there is one.
+    void ReceivedBytes(ByteSegment frame, engine::Bytes& bytes);
     void OnChannelMissHeatBeat(int count);
     API::Socket::SendResults Authorized(const engine::Value& target);
     void AuthCompletedConnect();
@@ -155,7 +157,8 @@ private:
     ConnectCallback DeliveredCallback(ConnectCallback callback);
     // The receive path's packet: queued in place, and the byte arrays of delivered packets are
     // taken back for the next frames.
-    void EnqueuePacket(engine::Value&& packet);
+    template <class P>
+    void EnqueuePacket(P&& packet);
     // On the receive path: queues its gathered packets; false when there were none.
     bool FlushReceived();
     void OnChannelReceived();

@@ -54,7 +54,7 @@ engine::Bytes& RingBufferStream::GetBuffer() {
     return array();
 }
 
-int RingBufferStream::Write(std::span<const std::uint8_t> buffer, int offset, int count) {
+int RingBufferStream::WriteAny(std::span<const std::uint8_t> buffer, int offset, int count) {
     checkArgs(buffer.size(), offset, count);
     std::int64_t n = std::min<std::int64_t>(count, GetCanWriteSize());
     if (n == 0) return 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -30,7 +31,18 @@ public:
     engine::Bytes& GetBuffer();
 
     // A null buffer is an ArgumentError ("Param [buffer] cannot be null").
-    int Write(std::span<const std::uint8_t> buffer, int offset, int count);
+    int Write(std::span<const std::uint8_t> buffer, int offset, int count) {
+        // A message that fits before the array's end, the connector's usual case, is copied here.
+        const std::int64_t start = write_ & mask_;
+        if (offset >= 0 && count > 0 &&
+            static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(buffer.size()) - offset &&
+            count <= GetCanWriteSize() && count <= capacity_ - start && !buffer_.empty()) {
+            std::memcpy(buffer_.data() + start, buffer.data() + offset, static_cast<std::size_t>(count));
+            write_ += count;
+            return count;
+        }
+        return WriteAny(buffer, offset, count);
+    }
     int Write(std::span<const std::uint8_t> buffer) { return Write(buffer, 0, static_cast<int>(buffer.size())); }
     int Write(std::span<const std::uint8_t> buffer, int offset);
     int Write(const engine::Bytes* buffer, int offset, int count);
@@ -51,6 +63,7 @@ public:
     void Dispose() { Flush(); }
 
 private:
+    int WriteAny(std::span<const std::uint8_t> buffer, int offset, int count);
     engine::Bytes& array();
 
     std::int64_t capacity_;

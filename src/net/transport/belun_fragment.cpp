@@ -12,40 +12,14 @@ namespace {
 // Worst-case Snappy output for n input bytes.
 std::size_t maxCompressedLength(std::size_t n) { return 32 + n + n / 6; }
 
-[[gnu::noinline, gnu::cold]] std::exception_ptr destroyed() {
-    return std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
-}
-
 }  // namespace
 
 // The compression buffers are made on the first compressed frame: most connections never see
 // one, and a client that has not connected yet should not pay for them.
 BelunFragment::BelunFragment() = default;
 
-// Every frame passes Input, Receive and Send once: they work on the header bytes directly, as
-// Header reads and fills them, and Header's full path, out of line so that the frequent one
-// stays short, is kept for compressed or scrambled bodies.
-int BelunFragment::Input(ByteSegment source, std::exception_ptr& ex) {
-    ex = nullptr;
-    if (source.Count < Header::HeadSize) return 0;
-    std::uint8_t* p = source.data();
-    const int length = p[0] | (p[1] << 8) | (p[2] << 16);
-    // Below 2 the length cannot even hold the message id: the stream is misframed for good.
-    if (length > Header::MaxPacketSize || length < 2) [[unlikely]]
-        ex = destroyed();
-    // The header as the rest of the receive path reads it: the body length, the two flags.
-    const auto body = static_cast<std::uint32_t>(length - 2);
-    p[0] = static_cast<std::uint8_t>(body);
-    p[1] = static_cast<std::uint8_t>(body >> 8);
-    p[2] = static_cast<std::uint8_t>(body >> 16);
-    p[3] &= 3;
-    return length + 4;
-}
-
-ByteSegment BelunFragment::Receive(ByteSegment source, std::exception_ptr& ex) {
-    ex = nullptr;
-    if (source.Count >= Header::HeadSize && (source.data()[3] & 3) == 0) return source;
-    return ReceiveFull(source, ex);
+std::exception_ptr BelunFragment::Destroyed() {
+    return std::make_exception_ptr(engine::Error("Communication protocol is destroyed"));
 }
 
 ByteSegment BelunFragment::ReceiveFull(ByteSegment source, std::exception_ptr& ex) {
@@ -74,25 +48,6 @@ ByteSegment BelunFragment::ReceiveFull(ByteSegment source, std::exception_ptr& e
         ex = std::current_exception();
         return source;
     }
-}
-
-ByteSegment BelunFragment::Send(ByteSegment source, std::exception_ptr& ex) {
-    ex = nullptr;
-    if (source.Count >= Header::HeadSize && source.Count <= MinCompressSizeValue) {
-        std::uint8_t* p = source.data();
-        const int body = p[0] | (p[1] << 8) | (p[2] << 16);
-        if (body <= source.ArrayLength() - source.Offset - Header::HeadSize) {
-            const auto length = static_cast<std::uint32_t>(body + 2);
-            p[0] = static_cast<std::uint8_t>(length);
-            p[1] = static_cast<std::uint8_t>(length >> 8);
-            p[2] = static_cast<std::uint8_t>(length >> 16);
-            p[3] &= 1;                   // not scrambled
-            ByteSegment frame = source;  // the window was checked above
-            frame.Count = Header::HeadSize + body;
-            return frame;
-        }
-    }
-    return SendFull(source, ex);
 }
 
 ByteSegment BelunFragment::SendFull(ByteSegment source, std::exception_ptr& ex) {

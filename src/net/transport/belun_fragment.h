@@ -11,7 +11,7 @@
 
 namespace Morvek {
 
-class BelunFragment : public API::Channel::IFragment {
+class BelunFragment final : public API::Channel::IFragment {
 public:
     static constexpr int MinCompressSizeValue = 106;
 
@@ -21,11 +21,52 @@ public:
     int MinCompressSize() const { return MinCompressSizeValue; }
     bool UseEncrypt() const { return false; }
 
-    int Input(ByteSegment source, std::exception_ptr& ex) override;
-    ByteSegment Receive(ByteSegment source, std::exception_ptr& ex) override;
-    ByteSegment Send(ByteSegment source, std::exception_ptr& ex) override;
+    // Every frame passes Input, Receive and Send once: they work on the header bytes directly,
+    // as Header reads and fills them. They are inline so that a channel that knows its codec
+    // calls them without a virtual call; Header's full path, out of line, is kept for
+    // compressed or scrambled bodies.
+    int Input(ByteSegment source, std::exception_ptr& ex) override {
+        if (ex) ex = nullptr;
+        if (source.Count < Header::HeadSize) return 0;
+        std::uint8_t* p = source.data();
+        const int length = p[0] | (p[1] << 8) | (p[2] << 16);
+        // Below 2 the length cannot even hold the message id: the stream is misframed for good.
+        if (length > Header::MaxPacketSize || length < 2) [[unlikely]]
+            ex = Destroyed();
+        // The header as the rest of the receive path reads it: the body length, the two flags.
+        const auto body = static_cast<std::uint32_t>(length - 2);
+        p[0] = static_cast<std::uint8_t>(body);
+        p[1] = static_cast<std::uint8_t>(body >> 8);
+        p[2] = static_cast<std::uint8_t>(body >> 16);
+        p[3] &= 3;
+        return length + 4;
+    }
+    ByteSegment Receive(ByteSegment source, std::exception_ptr& ex) override {
+        if (ex) ex = nullptr;
+        if (source.Count >= Header::HeadSize && (source.data()[3] & 3) == 0) return source;
+        return ReceiveFull(source, ex);
+    }
+    ByteSegment Send(ByteSegment source, std::exception_ptr& ex) override {
+        if (ex) ex = nullptr;
+        if (source.Count >= Header::HeadSize && source.Count <= MinCompressSizeValue) {
+            std::uint8_t* p = source.data();
+            const int body = p[0] | (p[1] << 8) | (p[2] << 16);
+            if (body <= source.ArrayLength() - source.Offset - Header::HeadSize) {
+                const auto length = static_cast<std::uint32_t>(body + 2);
+                p[0] = static_cast<std::uint8_t>(length);
+                p[1] = static_cast<std::uint8_t>(length >> 8);
+                p[2] = static_cast<std::uint8_t>(length >> 16);
+                p[3] &= 1;                   // not scrambled
+                ByteSegment frame = source;  // the window was checked above
+                frame.Count = Header::HeadSize + body;
+                return frame;
+            }
+        }
+        return SendFull(source, ex);
+    }
 
 private:
+    [[gnu::noinline, gnu::cold]] static std::exception_ptr Destroyed();
     [[gnu::noinline]] ByteSegment ReceiveFull(ByteSegment source, std::exception_ptr& ex);
     [[gnu::noinline]] ByteSegment SendFull(ByteSegment source, std::exception_ptr& ex);
 

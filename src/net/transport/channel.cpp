@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/transport/belun_fragment.h"
+
 namespace Morvek::Channel {
 
 using API::Socket::SendResults;
@@ -15,10 +17,20 @@ std::shared_ptr<T> required(std::shared_ptr<T> p, const char* name) {
     return p;
 }
 
+// The first count bytes of array, a window known to fit: built without the constructor's checks.
+ByteSegment prefix(std::span<std::uint8_t> array, int count) {
+    ByteSegment segment;
+    segment.Array = array;
+    segment.Count = count;
+    return segment;
+}
+
 }  // namespace
 
 ReceiveState::ReceiveState(std::shared_ptr<API::Channel::IFragment> fragment)
-    : fragment_(required(std::move(fragment), "fragment")), capacity_(std::max(fragment_->MaxPackageSize(), 0)) {
+    : fragment_(required(std::move(fragment), "fragment")),
+      belun_(dynamic_cast<BelunFragment*>(fragment_.get())),
+      capacity_(std::max(fragment_->MaxPackageSize(), 0)) {
     Clear();
 }
 
@@ -29,7 +41,7 @@ void ReceiveState::Clear() {
 }
 
 bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& result, std::exception_ptr& ex) {
-    ex = nullptr;
+    if (ex) ex = nullptr;
     try {
         // The buffers come with the first bytes: a state is made on every connect, and most of the
         // client's channels are made long before they connect, if they ever do.
@@ -50,9 +62,11 @@ bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& resul
         for (;;) {
             if (length_ == 0) return false;
             // The codec sees the next frame at offset 0 of the array it is given.
-            const auto front = std::span(stream_).subspan(static_cast<std::size_t>(begin_));
+            const std::span<std::uint8_t> front(stream_.data() + begin_,
+                                                stream_.size() - static_cast<std::size_t>(begin_));
             if (packetLength_ <= 0) {
-                packetLength_ = std::max(fragment_->Input(ByteSegment(front, 0, length_), ex), 0);
+                const ByteSegment buffered = prefix(front, length_);
+                packetLength_ = std::max(belun_ ? belun_->Input(buffered, ex) : fragment_->Input(buffered, ex), 0);
                 if (ex) {
                     packetLength_ = 0;
                     return false;
@@ -70,7 +84,8 @@ bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& resul
             std::exception_ptr decodeError;
             ByteSegment frame;
             try {
-                frame = fragment_->Receive(ByteSegment(std::span(receive_), 0, frameLength), decodeError);
+                const ByteSegment whole = prefix(std::span(receive_), frameLength);
+                frame = belun_ ? belun_->Receive(whole, decodeError) : fragment_->Receive(whole, decodeError);
             } catch (...) {
                 decodeError = std::current_exception();
             }
@@ -87,7 +102,9 @@ bool ReceiveState::Input(const std::uint8_t* data, int count, ByteSegment& resul
 }
 
 SendState::SendState(std::shared_ptr<API::Channel::IFragment> fragment)
-    : fragment_(std::move(fragment)), capacity_(std::max(fragment_->MaxPackageSize(), 0)) {}
+    : fragment_(std::move(fragment)),
+      belun_(dynamic_cast<BelunFragment*>(fragment_.get())),
+      capacity_(std::max(fragment_->MaxPackageSize(), 0)) {}
 
 ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset, int count, std::exception_ptr& ex) {
     if (offset < 0 || count < 0 || offset > length || count > length - offset)
@@ -95,8 +112,9 @@ ByteSegment SendState::Input(const std::uint8_t* source, int length, int offset,
     if (count > capacity_) throw engine::ArgumentError("Destination array was not long enough");
     if (sent_.empty()) sent_.resize(static_cast<std::size_t>(capacity_));  // made on the first send
     if (count > 0) std::memcpy(sent_.data(), source + offset, static_cast<std::size_t>(count));
-    ex = nullptr;
-    return fragment_->Send(ByteSegment(std::span(sent_), 0, count), ex);
+    if (ex) ex = nullptr;
+    const ByteSegment frame = prefix(std::span(sent_), count);
+    return belun_ ? belun_->Send(frame, ex) : fragment_->Send(frame, ex);
 }
 
 void HeartBeatState::Tick(float realElapseSeconds) {

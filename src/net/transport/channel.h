@@ -24,6 +24,10 @@
 #include "net/transport/i_tick.h"
 #include "platform/runtime/event.h"
 
+namespace Morvek {
+class BelunFragment;
+}
+
 namespace Morvek::Channel {
 
 // The reassembly state: received bytes not yet cut into frames, the next frame at the front.
@@ -40,6 +44,7 @@ public:
 
 private:
     std::shared_ptr<API::Channel::IFragment> fragment_;
+    BelunFragment* belun_;  // fragment_, when it is the gateway's codec: called without a virtual call
     int capacity_;
     std::vector<std::uint8_t> stream_;
     std::vector<std::uint8_t> receive_;
@@ -58,6 +63,7 @@ public:
 
 private:
     std::shared_ptr<API::Channel::IFragment> fragment_;
+    BelunFragment* belun_;  // as in ReceiveState
     int capacity_;
     std::vector<std::uint8_t> sent_;
 };

@@ -296,6 +296,35 @@ TEST_F(ChannelTest, SendFinishesTheFrameOnItsOwnCopy) {
     EXPECT_THROW(channel->Send(frame, 2, 6), engine::ArgumentError);
 }
 
+// A codec of another kind: one length byte, then the body; sent frames get the length byte set.
+struct LengthByteCodec : Morvek::API::Channel::IFragment {
+    int MaxPackageSize() const override { return 64; }
+    int Input(ByteSegment source, std::exception_ptr&) override { return source.Count == 0 ? 0 : 1 + source.data()[0]; }
+    ByteSegment Receive(ByteSegment source, std::exception_ptr& ex) override {
+        if (source.data()[1] == 0xee) ex = std::make_exception_ptr(engine::Error("undecodable"));
+        return source;
+    }
+    ByteSegment Send(ByteSegment source, std::exception_ptr&) override {
+        source.data()[0] = static_cast<std::uint8_t>(source.Count - 1);
+        return source;
+    }
+};
+
+TEST(ChannelCodec, AnyCodecFramesSendsAndDropsWhatItCannotDecode) {
+    auto socket = std::make_shared<FakeConnector>();
+    Morvek::Channel::Channel channel(socket, std::make_shared<LengthByteCodec>(), 0.0f);
+    std::vector<Bytes> frames;
+    channel.OnMessage().add([&](IChannel&, ByteSegment f) { frames.emplace_back(f.data(), f.data() + f.Count); });
+    channel.Connect(nullptr);
+    socket->last().completeConnect();
+    for (const Bytes& part : {Bytes{2, 7}, Bytes{8, 1, 0xee, 3, 1, 2, 3}}) socket->last().deliver(part);
+    EXPECT_EQ(frames, (std::vector<Bytes>{{2, 7, 8}, {3, 1, 2, 3}}));
+
+    EXPECT_EQ(channel.Send(Bytes{0, 4, 5}), SendResults::Success);
+    socket->last().drainSends();
+    EXPECT_EQ(socket->last().sent(), Bytes({2, 4, 5}));
+}
+
 TEST_F(ChannelTest, ListenerErrorsBecomeOnErrorAndReceptionGoesOn) {
     channel->OnMessage().add([](IChannel&, ByteSegment) { throw engine::Error("handler"); });
     connect();
