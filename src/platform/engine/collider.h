@@ -4,6 +4,8 @@
 // name), "center", and "size" (box) or "radius" (sphere).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +28,36 @@ private:
     std::string name_;
 };
 
+// A collider's trigger flag, read and written like a bool. The flags that are set are counted, so
+// that the frame's contact pass sees without a look at every collider that there is no trigger.
+class TriggerFlag {
+public:
+    TriggerFlag() = default;
+    TriggerFlag(const TriggerFlag& o) { set(o.on_); }
+    TriggerFlag& operator=(const TriggerFlag& o) { return *this = o.on_; }
+    TriggerFlag& operator=(bool on) {
+        set(on);
+        return *this;
+    }
+    ~TriggerFlag() { set(false); }
+    operator bool() const { return on_; }
+    // Flags that are set, on colliders anywhere.
+    static size_t setCount() { return set_.load(std::memory_order_relaxed); }
+
+private:
+    void set(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        if (on) set_.fetch_add(1, std::memory_order_relaxed);
+        else set_.fetch_sub(1, std::memory_order_relaxed);
+    }
+    bool on_ = false;
+    static inline std::atomic<size_t> set_{0};
+};
+
 class Collider : public Component, public SerializedFields {
 public:
-    bool isTrigger = false;
+    TriggerFlag isTrigger;
     std::shared_ptr<PhysicMaterial> sharedMaterial;
     glm::vec3 center{0, 0, 0};
 

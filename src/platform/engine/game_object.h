@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -70,17 +71,17 @@ public:
     // First live component of type T (in add order), or null.
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (c->alive())
-                if (auto p = componentCast<T>(c.get())) return p;
+        for (size_t i = firstOfType<T>(); i < components_.size(); ++i)
+            if (Component* c = components_[i].get(); c->alive())
+                if (auto p = componentCast<T>(c)) return p;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (c->alive())
-                if (auto p = componentCast<T>(c.get())) out.push_back(p);
+        for (size_t i = firstOfType<T>(); i < components_.size(); ++i)
+            if (Component* c = components_[i].get(); c->alive())
+                if (auto p = componentCast<T>(c)) out.push_back(p);
         return out;
     }
     // Depth-first, this object first; inactive objects are skipped unless includeInactive.
@@ -126,6 +127,13 @@ private:
     template <class F>
     bool visit(bool includeInactive, F&& f) const;
     const std::vector<std::unique_ptr<Component>>& ownedComponents() const { return components_; }
+    // Where a look for a T starts: the first component is the object's Transform (or
+    // RectTransform), which only a type of that line can be, so other lookups pass it over
+    // without a cast.
+    template <class T>
+    static constexpr size_t firstOfType() {
+        return std::is_base_of_v<T, Transform> || std::is_base_of_v<Transform, T> ? 0 : 1;
+    }
 
     // The flags the frame step reads come first, beside the base's life flag.
     bool activeSelf_ = true;

@@ -89,7 +89,9 @@ GameObject* Collider::bodyObject() const {
 }
 
 void Collider::fields(FieldIO& io) {
-    io("isTrigger", isTrigger)("center", center);
+    io.prop<bool>(
+        "isTrigger", [&] { return static_cast<bool>(isTrigger); }, [&](bool on) { isTrigger = on; });
+    io("center", center);
     io.prop<std::string>(
         "material", [&] { return sharedMaterial ? sharedMaterial->name() : std::string(); },
         [&](const std::string& m) { sharedMaterial = m.empty() ? nullptr : std::make_shared<PhysicMaterial>(m); });
@@ -184,6 +186,7 @@ void Physics::injectTriggerEnter(Collider* trigger, Collider* other) {
 void WorldOps::runPhysics(World& w) {
     auto& pairs = w.internals().triggerPairs;
     if (pairs.empty()) {
+        if (TriggerFlag::setCount() == 0) return;
         const auto& list = w.internals().colliders;
         if (std::none_of(list.begin(), list.end(),
                          [](Collider* c) { return c->isTrigger && usable(c) && c->gameObject()->scene(); }))

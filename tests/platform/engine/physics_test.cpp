@@ -119,6 +119,36 @@ TEST(PhysicsTest, TriggerEnterOncePerPairToTheBodyObject) {
     EXPECT_EQ(g_entered, std::vector<std::string>{"lone<rock"});
 }
 
+TEST(PhysicsTest, TriggersSwitchedOnAfterFramesWithoutAnyStillMeetTheirContacts) {
+    const size_t before = TriggerFlag::setCount();
+    {
+        World world;
+        g_entered.clear();
+        box("rock", {0, 0, 0});
+        BoxCollider* zone = box("zone", {0.5f, 0, 0});
+        zone->gameObject()->addComponent<TriggerProbe>();
+        world.step(0.02);
+        EXPECT_TRUE(g_entered.empty());
+        zone->isTrigger = true;
+        world.step(0.02);
+        EXPECT_EQ(g_entered, std::vector<std::string>{"zone<rock"});
+
+        // The only trigger goes; one made later, its flag copied from a set one, is seen.
+        g_entered.clear();
+        BoxCollider* gate = box("gate", {-0.5f, 0, 0});
+        gate->gameObject()->addComponent<TriggerProbe>();
+        gate->isTrigger = zone->isTrigger;
+        destroyNow(zone->gameObject());
+        gate->isTrigger = false;
+        world.step(0.02);
+        EXPECT_TRUE(g_entered.empty());
+        gate->isTrigger = true;
+        world.step(0.02);
+        EXPECT_EQ(g_entered, std::vector<std::string>{"gate<rock"});
+    }
+    EXPECT_EQ(TriggerFlag::setCount(), before);  // destroyed colliders take their flags along
+}
+
 TEST(PhysicsTest, OverlapOfTurnedBoxes) {
     World world;
     BoxCollider* a = box("a", {0, 0, 0}, 0, {4, 0.2f, 0.2f});

@@ -8,6 +8,7 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
+#include "platform/engine/rect_transform.h"
 #include "platform/runtime/errors.h"
 
 using ::testing::ElementsAre;
@@ -266,6 +267,29 @@ TEST_F(WorldTest, FindObjectOfTypeSeesActiveComponentsOnly) {
     EXPECT_EQ(world.findObjectsOfType<Counter>().size(), 1u);
     EXPECT_EQ(a->getComponentInChildren<Counter>(), nullptr);
     EXPECT_EQ(a->getComponentInChildren<Counter>(true), c1);
+}
+
+struct Marked {
+    virtual ~Marked() = default;
+};
+struct MarkedCounter : Counter, Marked {};
+
+TEST_F(WorldTest, LookupsByTypeFindTheTransformOnlyAsOneOfItsKinds) {
+    GameObject* plain = GameObject::create("plain");
+    auto* marked = plain->addComponent<MarkedCounter>();
+    GameObject* rect = GameObject::createRect("rect");
+    Transform* t = plain->transform();
+    EXPECT_EQ(plain->getComponent<Component>(), t);
+    EXPECT_EQ(plain->getComponent<EngineObject>(), t);
+    EXPECT_EQ(plain->getComponent<Transform>(), t);
+    EXPECT_EQ(plain->getComponent<RectTransform>(), nullptr);
+    EXPECT_EQ(plain->getComponent<Counter>(), marked);
+    EXPECT_EQ(plain->getComponent<Marked>(), static_cast<Marked*>(marked));
+    EXPECT_THAT(plain->getComponents<Component>(), ElementsAre(t, marked));
+    EXPECT_THAT(plain->getComponents<Transform>(), ElementsAre(t));
+    EXPECT_EQ(rect->getComponent<RectTransform>(), rect->transform());
+    EXPECT_EQ(rect->getComponent<Transform>(), rect->transform());
+    EXPECT_EQ(rect->getComponent<Counter>(), nullptr);
 }
 
 TEST_F(WorldTest, KeepAcrossLoadsSurvivesSceneUnload) {
