@@ -12,6 +12,10 @@ endif()
 
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")  # assertions stay on
 
+# Calls into shared libraries are bound when a program loads (full RELRO), not at the first call
+# of each, most of which would land in the client's first frame.
+add_link_options(LINKER:-z,now)
+
 add_library(chess_options INTERFACE)
 target_compile_options(chess_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(CHESS_WERROR)

@@ -15,6 +15,14 @@ struct Registrations {
     std::vector<LuaBinder::Registration> list;
 };
 
+// The classes just registered live as long as the VM. A bare restart would start a cycle at once
+// and walk every one of them; instead the next cycle waits, as after a collection, until the heap
+// has grown by as much again (a negative step only credits the allocation count).
+void resumeCollector(lua_State* L) {
+    lua_gc(L, LUA_GCRESTART);
+    lua_gc(L, LUA_GCSTEP, -lua_gc(L, LUA_GCCOUNT));
+}
+
 }  // namespace
 
 void LuaBinder::setRegistrations(std::vector<Registration> l) {
@@ -40,7 +48,7 @@ void LuaBinder::Bind(lua::Vm& vm) {
         if (collecting) lua_gc(L, LUA_GCRESTART);
         throw;
     }
-    if (collecting) lua_gc(L, LUA_GCRESTART);
+    if (collecting) resumeCollector(L);
     float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - begin).count();
     engine::Log::info("Register lua type cost time: " + engine::Value(seconds).toString());
 }

@@ -22,8 +22,6 @@ SocketConnector::SocketConnector(std::string name, std::optional<engine::IPEndPo
     if (name_.empty()) throw engine::ArgumentNullError("Param [name] cannot be null or empty");
     std::lock_guard lock(syncRoot_);
     ClearState();
-    receiveDataStates_ = std::make_shared<ReceiveStates>();
-    sentDataStates_ = std::make_shared<SentStates>();
 }
 
 SocketConnector::~SocketConnector() {

@@ -155,7 +155,8 @@ private:
     double timestamp_ = 0;
     double connectTimeout_ = 0;
     double closeDeadline_ = 0;
-    // One of each per connection, so that a late completion of an earlier one cannot touch them.
+    // One of each per connection (made by Connect), so that a late completion of an earlier one
+    // cannot touch them.
     std::shared_ptr<ReceiveStates> receiveDataStates_;
     std::shared_ptr<SentStates> sentDataStates_;
     std::atomic<std::int64_t> sentBytes_{0};
