@@ -30,9 +30,14 @@ std::vector<LuaBinder::Registration> keeping(std::vector<std::string>& ran) {
     };
 }
 
-TEST(LuaBinder, AfterTheRegistrationsTheCollectorReclaimsGarbage) {
+// The registrations are kept by the current world; the capture keeps the timing line out of the output.
+class LuaBinderTest : public testing::Test {
+protected:
     engine::World world;
     engine::Log::Capture log;
+};
+
+TEST_F(LuaBinderTest, AfterTheRegistrationsTheCollectorReclaimsGarbage) {
     std::vector<std::string> ran;
     LuaBinder::setRegistrations(keeping(ran));
     lua::Vm vm;
@@ -47,9 +52,7 @@ TEST(LuaBinder, AfterTheRegistrationsTheCollectorReclaimsGarbage) {
     EXPECT_EQ(vm.doString("return #kept").at(0).as<std::int64_t>(), 20000);
 }
 
-TEST(LuaBinder, ACollectorStoppedBeforeStaysStoppedAndAFailureRestartsIt) {
-    engine::World world;
-    engine::Log::Capture log;
+TEST_F(LuaBinderTest, ACollectorStoppedBeforeStaysStoppedAndAFailureRestartsIt) {
     {
         std::vector<std::string> ran;
         LuaBinder::setRegistrations(keeping(ran));
