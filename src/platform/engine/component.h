@@ -91,12 +91,16 @@ protected:
     virtual void onDrawGizmos() {}
     // While asleep the world passes over this component's update: for a component whose update
     // has nothing to do until something wakes it. It keeps its place in the frame order.
-    void setUpdateAsleep(bool asleep) { updateAsleep_ = asleep; }
+    void setUpdateAsleep(bool asleep) {
+        if (asleep != updateAsleep_) changeUpdateSleep(asleep);
+    }
 
 private:
     friend class World;
     friend struct WorldOps;
     friend class GameObject;
+
+    void changeUpdateSleep(bool asleep);
 
     // What the frame step reads of every component comes first, beside the base's life flag, so
     // that a phase touches one cache line per component.
@@ -108,7 +112,8 @@ private:
     bool updateAsleep_ : 1 = false;
     bool objectActive_ : 1 = false;  // the object's activeInHierarchy, kept with it
     static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
-    uint8_t idleSteps_ = 0;  // the frame steps its class leaves to the base
+    uint8_t idleSteps_ = 0;    // the frame steps its class leaves to the base
+    uint32_t updateSlot_ = 0;  // 1 + its slot in the world's update list, 0 while not in it
     GameObject* object_ = nullptr;
     uint64_t addSeq_ = 0;  // with the object's id, the order of the frame steps
     int routines_ = 0;     // its unfinished routines

@@ -33,6 +33,9 @@ World::~World() {
     WorldOps::stopAllRoutines(*this);
     in_->unstarted.clear();
     for (auto& list : in_->stepping) list.clear();
+    in_->updating.clear();
+    in_->updateAsleep.clear();
+    in_->freeUpdateSlots.clear();
     in_->colliders.clear();
     in_->graveComponents.clear();
     in_->graveObjects.clear();
@@ -80,9 +83,9 @@ void World::step(double seconds) {
         return in.lifeChanges == seen || c->isActiveAndEnabled();
     };
     // The same over a step's list, which forgets on the way the dead and those without the step.
-    auto stepSnapshot = [&in](int step, uint8_t idle) -> std::vector<Component*>& {
+    auto stepSnapshot = [&in](size_t step, uint8_t idle) -> std::vector<Component*>& {
         in.phase.clear();
-        auto& list = in.stepping[static_cast<size_t>(step)];
+        auto& list = in.stepping[step];
         size_t kept = 0;
         for (Component* c : list) {
             if (!c->alive() || (c->idleSteps_ & idle)) continue;
@@ -90,6 +93,27 @@ void World::step(double seconds) {
             if (c->enabled_ && !c->destroying_ && c->objectActive_) in.phase.push_back(c);
         }
         list.resize(kept);
+        return in.phase;
+    };
+    // The same for the update list, except that a sleeper is kept without a look; one woken before
+    // its turn joins the phase then (WorldOps::wokenInUpdate).
+    auto updateSnapshot = [&in]() -> std::vector<Component*>& {
+        in.phase.clear();
+        size_t kept = 0;
+        for (const World::Internals::Updater& u : in.updating) {
+            if (in.updateAsleep[u.slot]) {
+                in.updating[kept++] = u;
+                continue;
+            }
+            Component* c = u.c;
+            if (!c->alive() || (c->idleSteps_ & Component::kIdleUpdate)) {
+                WorldOps::releaseUpdater(in, u);
+                continue;
+            }
+            in.updating[kept++] = u;
+            if (c->enabled_ && !c->destroying_ && c->objectActive_) in.phase.push_back(c);
+        }
+        in.updating.resize(kept);
         return in.phase;
     };
 
@@ -103,6 +127,7 @@ void World::step(double seconds) {
             c->started_ = true;
             any = true;
             for (auto& list : in.stepping) WorldOps::insertOrdered(list, c);
+            WorldOps::addUpdater(in, c);
             WorldOps::guard("start", c, [&] { c->start(); });
         }
         std::erase_if(in.unstarted, [](const Component* c) { return c->started_ || !c->alive(); });
@@ -130,15 +155,24 @@ void World::step(double seconds) {
     WorldOps::runPhysics(*this);
     runDrivers(DriverPhase::BeforeUpdate);
     uint64_t seen = in.lifeChanges;
-    for (Component* c : stepSnapshot(1, Component::kIdleUpdate))
-        if (!c->updateAsleep_ && stillOn(c, seen)) WorldOps::guard("update", c, [&] { c->update(); });
+    {
+        const auto& due = updateSnapshot();
+        in.updateFlips.clear();
+        in.updateSeen = seen;
+        in.inUpdate = true;
+        for (in.updateAt = 0; in.updateAt < due.size(); ++in.updateAt) {
+            Component* c = due[in.updateAt];
+            if (!c->updateAsleep_ && stillOn(c, seen)) WorldOps::guard("update", c, [&] { c->update(); });
+        }
+        in.inUpdate = false;
+    }
     runDrivers(DriverPhase::AfterUpdate);
 
     WorldOps::runTimedCalls(*this);
     WorldOps::runRoutines(*this);
 
     seen = in.lifeChanges;
-    for (Component* c : stepSnapshot(2, Component::kIdleLateUpdate))
+    for (Component* c : stepSnapshot(1, Component::kIdleLateUpdate))
         if (stillOn(c, seen)) WorldOps::guard("lateUpdate", c, [&] { c->lateUpdate(); });
     runDrivers(DriverPhase::AfterLateUpdate);
 
@@ -399,12 +433,14 @@ void WorldOps::awaken(Component* c) {
 
 void WorldOps::enable(Component* c) {
     if (c->enabledCalled_ || c->destroying_) return;
+    noteFlip(c);
     c->enabledCalled_ = true;
     guard("onEnable", c, [&] { c->onEnable(); });
 }
 
 void WorldOps::disable(Component* c) {
     if (!c->enabledCalled_) return;
+    noteFlip(c);
     c->enabledCalled_ = false;
     guard("onDisable", c, [&] { c->onDisable(); });
 }
@@ -426,7 +462,73 @@ void WorldOps::dropDead(World& w) {
     auto dead = [](const Component* c) { return !c->alive(); };
     std::erase_if(in.unstarted, dead);
     for (auto& list : in.stepping) std::erase_if(list, dead);
+    size_t kept = 0;
+    for (const World::Internals::Updater& u : in.updating) {
+        if (u.c->alive()) in.updating[kept++] = u;
+        else releaseUpdater(in, u);
+    }
+    in.updating.resize(kept);
     std::erase_if(in.colliders, dead);
+}
+
+void WorldOps::addUpdater(World::Internals& in, Component* c) {
+    uint32_t slot;
+    if (!in.freeUpdateSlots.empty()) {
+        slot = in.freeUpdateSlots.back();
+        in.freeUpdateSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(in.updateAsleep.size());
+        in.updateAsleep.push_back(0);
+    }
+    in.updateAsleep[slot] = c->updateAsleep_;
+    c->updateSlot_ = slot + 1;
+    auto at = std::upper_bound(in.updating.begin(), in.updating.end(), c,
+                               [](const Component* a, const World::Internals::Updater& b) { return before(a, b.c); });
+    in.updating.insert(at, World::Internals::Updater{c, slot});
+}
+
+void WorldOps::releaseUpdater(World::Internals& in, const World::Internals::Updater& u) {
+    u.c->updateSlot_ = 0;  // a dead one is still in the graves
+    in.freeUpdateSlots.push_back(u.slot);
+}
+
+bool WorldOps::wasOnAtUpdate(const World::Internals& in, const Component* c, uint64_t seen) {
+    if (c->idleSteps_ & Component::kIdleUpdate) return false;
+    // Nothing changed since: it is as it was then.
+    if (in.lifeChanges == seen) return c->alive() && c->enabled_ && !c->destroying_ && c->objectActive_;
+    // A started component has had onEnable exactly while it is active and enabled.
+    for (const auto& [f, had] : in.updateFlips)
+        if (f == c) return had;
+    return c->enabledCalled_;
+}
+
+void WorldOps::wokenInUpdate(World::Internals& in, Component* c) {
+    auto& due = in.phase;
+    auto at = std::lower_bound(due.begin(), due.end(), c, before);
+    if (at != due.end() && *at == c) return;                                   // awake when the phase began
+    if (at - due.begin() <= static_cast<std::ptrdiff_t>(in.updateAt)) return;  // its turn has gone
+    if (wasOnAtUpdate(in, c, in.updateSeen)) due.insert(at, c);
+}
+
+void WorldOps::noteFlip(Component* c) {
+    if (!c->updateSlot_) return;
+    World* w = World::tryCurrent();
+    if (!w || !w->internals().inUpdate) return;
+    auto& flips = w->internals().updateFlips;
+    for (const auto& f : flips)
+        if (f.first == c) return;
+    flips.emplace_back(c, static_cast<bool>(c->enabledCalled_));
+}
+
+void Component::changeUpdateSleep(bool asleep) {
+    updateAsleep_ = asleep;
+    if (!updateSlot_) return;
+    World* w = World::tryCurrent();
+    if (!w) return;
+    World::Internals& in = w->internals();
+    if (updateSlot_ > in.updateAsleep.size()) return;
+    in.updateAsleep[updateSlot_ - 1] = asleep;
+    if (!asleep && in.inUpdate) WorldOps::wokenInUpdate(in, this);
 }
 
 void WorldOps::subtree(GameObject* o, std::vector<GameObject*>& out) {

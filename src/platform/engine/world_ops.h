@@ -97,9 +97,24 @@ struct World::Internals {
     // Kept as components come and go, in frame-step order (object creation, then adding) unless
     // said otherwise; dead entries stay until dropDead, before the graves are freed.
     std::vector<Component*> unstarted;  // awoken and not started, in awaken order
-    // Started, one list per frame step (fixed, update, late); a component leaves a list once
-    // its class turns out not to have that step.
-    std::array<std::vector<Component*>, 3> stepping;
+    // Started, one list per frame step (fixed, late; update below); a component leaves a list
+    // once its class turns out not to have that step.
+    std::array<std::vector<Component*>, 2> stepping;
+    // The update step's list, each entry with its component's slot in updateAsleep: the frame
+    // passes over a sleeper by that byte alone, without reading the component.
+    struct Updater {
+        Component* c;
+        uint32_t slot;
+    };
+    std::vector<Updater> updating;
+    std::vector<uint8_t> updateAsleep;  // by slot: Component::updateAsleep_ of the list's components
+    std::vector<uint32_t> freeUpdateSlots;
+    bool inUpdate = false;  // the update phase is running, at phase[updateAt], begun at updateSeen
+    size_t updateAt = 0;
+    uint64_t updateSeen = 0;
+    // While it runs, whether each component of the list that was enabled or disabled meanwhile had
+    // had onEnable when it began (at the first change).
+    std::vector<std::pair<Component*, bool>> updateFlips;
     std::vector<Collider*> colliders;            // every collider, awoken or not
     std::vector<Component*> phase;               // the components a phase of step() walks
     std::vector<GameObject*> activationObjects;  // scratch of WorldOps::activationChanged
@@ -148,6 +163,13 @@ struct WorldOps {
                     c);
     }
     static void dropDead(World& w);
+    static void addUpdater(World::Internals& in, Component* c);
+    static void releaseUpdater(World::Internals& in, const World::Internals::Updater& u);
+    // Whether a component left out when the update phase began would have been in it.
+    static bool wasOnAtUpdate(const World::Internals& in, const Component* c, uint64_t seen);
+    // A sleeper woken while the update phase runs joins it when its turn is still to come.
+    static void wokenInUpdate(World::Internals& in, Component* c);
+    static void noteFlip(Component* c);
 
     static void destroyObjectNow(World& w, GameObject* o);
     static void destroyComponentNow(World& w, Component* c);

@@ -574,6 +574,80 @@ TEST_F(WorldTest, ComponentsTurnedOffDuringAStepAreSkippedForTheRestOfIt) {
         }
 }
 
+// A sleeper whose update the world passes over until it is woken.
+struct Sleeper : Recorder {
+    bool sleepy = true;
+    void update() override {
+        rec("update");
+        setUpdateAsleep(sleepy);
+    }
+    void wake() { setUpdateAsleep(false); }
+};
+
+// Woken during the update step, a sleeper runs in that step when it comes later in it and was on
+// when the step began; the late step and the next frame see it either way.
+TEST_F(WorldTest, SleepersWokenDuringUpdateRunWhereAnAwakeOneWould) {
+    struct Case {
+        const char* name;
+        std::function<void(Sleeper*)> before;  // after the sleeper fell asleep, before the frame
+        std::function<void(Sleeper*)> during;  // from the waker's update
+        bool wakerFirst;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"woken by an earlier one", nullptr, [](Sleeper* z) { z->wake(); }, true, {"k:update", "z:update"}},
+        {"woken by a later one", nullptr, [](Sleeper* z) { z->wake(); }, false, {"k:update"}},
+        {"left asleep", nullptr, nullptr, true, {"k:update"}},
+        {"enabled and woken",
+         [](Sleeper* z) { z->setEnabled(false); },
+         [](Sleeper* z) {
+             z->setEnabled(true);
+             z->wake();
+         },
+         true,
+         {"k:update", "z:onEnable"}},
+        {"turned off and on, then woken",
+         nullptr,
+         [](Sleeper* z) {
+             z->gameObject()->setActive(false);
+             z->gameObject()->setActive(true);
+             z->wake();
+         },
+         true,
+         {"k:update", "z:onDisable", "z:onEnable", "z:update"}},
+        {"woken, then disabled",
+         nullptr,
+         [](Sleeper* z) {
+             z->wake();
+             z->setEnabled(false);
+         },
+         true,
+         {"k:update", "z:onDisable"}},
+    };
+    for (const Case& c : cases) {
+        GameObject* first = GameObject::create("first");
+        GameObject* second = GameObject::create("second");
+        Actor* k = actor(c.wakerFirst ? first : second, "k");
+        auto* z = (c.wakerFirst ? second : first)->addComponent<Sleeper>();
+        z->tag = "z";
+        world.step(0.001);  // starts both; the sleeper falls asleep in its first update
+        if (c.before) c.before(z);
+        k->act = [&](const char* s) {
+            if (std::string(s) == "update" && c.during) c.during(z);
+        };
+        trace.clear();
+        world.step(0.001);
+        std::vector<std::string> seen;
+        for (const std::string& t : trace)
+            if (t.ends_with(":update") || t.ends_with("Enable") || t.ends_with("Disable")) seen.push_back(t);
+        EXPECT_EQ(seen, c.expected) << c.name;
+        k->act = nullptr;
+        destroyNow(first);
+        destroyNow(second);
+        world.step(0.001);
+    }
+}
+
 TEST_F(WorldTest, ActiveInHierarchyFollowsParentsAndReparenting) {
     GameObject* off = GameObject::create("off");
     GameObject* on = GameObject::create("on");
