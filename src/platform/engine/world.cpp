@@ -111,7 +111,7 @@ void World::step(double seconds) {
                 continue;
             }
             in.updating[kept++] = u;
-            if (c->enabled_ && !c->destroying_ && c->objectActive_) in.phase.push_back(c);
+            if (c->isActiveAndEnabled()) in.phase.push_back(c);
         }
         in.updating.resize(kept);
         return in.phase;
@@ -495,7 +495,7 @@ void WorldOps::releaseUpdater(World::Internals& in, const World::Internals::Upda
 bool WorldOps::wasOnAtUpdate(const World::Internals& in, const Component* c, uint64_t seen) {
     if (c->idleSteps_ & Component::kIdleUpdate) return false;
     // Nothing changed since: it is as it was then.
-    if (in.lifeChanges == seen) return c->alive() && c->enabled_ && !c->destroying_ && c->objectActive_;
+    if (in.lifeChanges == seen) return c->isActiveAndEnabled();
     // A started component has had onEnable exactly while it is active and enabled.
     for (const auto& [f, had] : in.updateFlips)
         if (f == c) return had;
