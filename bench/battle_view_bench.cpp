@@ -1,6 +1,8 @@
 // One 30 fps frame step of the battle of battle_replay.cpp, with its board and piece counts as
 // arguments (1 x 10, 4 x 10, 8 x 20 and 8 x 80 pieces, 600 frames, two actions per piece and
-// frame), with the battle view attached, against the same step of the model alone. The view side has the
+// frame), with the battle view attached, against the same step of the model alone. 2 x 80 has
+// the pieces of 8 x 20 on the boards of 8 x 80: whichever of the two its cost per piece follows,
+// the total of pieces or the pieces of one board, is what drives that cost. The view side has the
 // scene view root, a board view per round board and a piece view per card whose model carries
 // the standard skill, effect, animation, jump and turn parts, so casts take effects from the pool
 // and give them back, buffs hold theirs, jumps land and the animators record every trigger. Both
@@ -148,11 +150,11 @@ struct Fight {
             root = scene->addComponent<GameSceneView::GameSceneView>();
             for (const auto& p : players) root->CreateRoundScene(p->id, p->checkboard());
             auto loaded = [&] {
-                for (int b = 0; b < shape.boards; ++b)
-                    if (!dynamic_cast<GameSceneView::RoundScene*>(
-                             root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)))
-                             ->mapLoaded)
-                        return false;
+                for (int b = 0; b < shape.boards; ++b) {
+                    auto* view = dynamic_cast<GameSceneView::RoundScene*>(
+                        root->GetRoundSceneByIdx(static_cast<std::uint8_t>(b)));
+                    if (!view || !view->mapLoaded) return false;  // no view: more boards than the scene has
+                }
                 return true;
             };
             for (int i = 0; i < 100 && !loaded(); ++i) stage.world.step(kStep);  // the board models arrive
@@ -259,6 +261,7 @@ BENCHMARK(BM_FrameStep30fpsWithViews)
     ->Args({4, 10})
     ->Args({8, 20})
     ->Args({8, 80})
+    ->Args({2, 80})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
