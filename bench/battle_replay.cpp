@@ -2,8 +2,8 @@
 // replaying every action in one catch-up step (actions per second), and one 30 fps frame step
 // during the fight. The baseline takes the same decoded actions from a queue of its own, decoded
 // by the same function and holding the only references to them, and applies them straight to the round
-// boards: like the replay it frees each consumed frame inside the timing. The two run in
-// alternating order; "ratio" is the replay's time over the baseline's.
+// boards: like the replay it frees each consumed frame inside the timing. The two are built and
+// run in alternating order; "ratio" is the replay's time over the baseline's.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -102,12 +102,26 @@ void BM_ReplayWholeBattle(benchmark::State& state) {
     bool replayFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
-        auto fight = std::make_unique<Fight>();
-        fight->receiveAll();
-        fight->replay.MatchDataFinish();
-        fight->now = 1e6;
-        auto direct = std::make_unique<Fight>();
-        auto queue = decodedQueue();
+        std::unique_ptr<Fight> fight, direct;
+        std::deque<FrameData> queue;
+        auto buildReplay = [&] {
+            fight = std::make_unique<Fight>();
+            fight->receiveAll();
+            fight->replay.MatchDataFinish();
+            fight->now = 1e6;
+        };
+        auto buildDirect = [&] {
+            direct = std::make_unique<Fight>();
+            queue = decodedQueue();
+        };
+        // The side decoded first finds its frames colder: each side is built first as often.
+        if (replayFirst) {
+            buildReplay();
+            buildDirect();
+        } else {
+            buildDirect();
+            buildReplay();
+        }
         state.ResumeTiming();
 
         auto timeReplay = [&] {
