@@ -95,6 +95,13 @@ void applyDirect(Fight& direct, std::deque<FrameData>& queue) {
     }
 }
 
+template <class ReplaySide, class DirectSide>
+void inTurn(bool replayFirst, ReplaySide&& replaySide, DirectSide&& directSide) {
+    if (replayFirst) replaySide();
+    directSide();
+    if (!replayFirst) replaySide();
+}
+
 // Every frame due at once: one step applies all 320,000 actions.
 void BM_ReplayWholeBattle(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -115,13 +122,7 @@ void BM_ReplayWholeBattle(benchmark::State& state) {
             queue = decodedQueue();
         };
         // The side decoded first finds its frames colder: each side is built first as often.
-        if (replayFirst) {
-            buildReplay();
-            buildDirect();
-        } else {
-            buildDirect();
-            buildReplay();
-        }
+        inTurn(replayFirst, buildReplay, buildDirect);
         state.ResumeTiming();
 
         auto timeReplay = [&] {
@@ -134,13 +135,7 @@ void BM_ReplayWholeBattle(benchmark::State& state) {
             applyDirect(*direct, queue);
             directTime += std::chrono::duration<double>(Clock::now() - t0).count();
         };
-        if (replayFirst) {
-            timeReplay();
-            timeDirect();
-        } else {
-            timeDirect();
-            timeReplay();
-        }
+        inTurn(replayFirst, timeReplay, timeDirect);
         replayFirst = !replayFirst;
 
         state.PauseTiming();
