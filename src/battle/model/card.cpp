@@ -14,6 +14,7 @@ Card::Card(RecordPtr<protoMsg::ChessData> data, std::uint8_t camp) {
     }
     camp_ = camp;
     chessData_ = std::move(data);
+    id_ = chessData_->uid();
     baseData_ = findChessRow(chessData_->configid());
     if (!baseData_) {
         TDebug::logError("Card  baseData is null : " + std::to_string(chessData_->configid()));
@@ -25,7 +26,6 @@ Card::Card(RecordPtr<protoMsg::ChessData> data, std::uint8_t camp) {
     }
 }
 
-std::uint32_t Card::id() const { return chessData_ ? chessData_->uid() : 0; }
 std::uint32_t Card::configID() const { return chessData_ ? chessData_->configid() : 0; }
 
 void Card::Move(const RecordPtr<protoMsg::ActionJump>& data) {

@@ -52,7 +52,7 @@ public:
     engine::Event<> OnDead;
 
     // A card made from no record answers 0 for both.
-    std::uint32_t id() const;
+    std::uint32_t id() const { return id_; }
     std::uint32_t configID() const;
     std::uint8_t camp() const { return camp_; }
     void setCamp(std::uint8_t camp) { camp_ = camp; }
@@ -85,6 +85,7 @@ private:
     std::vector<std::uint32_t> equipments_;
     ChessRow baseData_ = nullptr;
     RecordPtr<protoMsg::ChessData> chessData_;
+    std::uint32_t id_ = 0;  // the record's uid, which never changes; kept here as lookups by id are hot
     bool dead_ = false;
     std::uint8_t camp_ = 0;
 };

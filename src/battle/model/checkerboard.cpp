@@ -25,7 +25,7 @@ void Checkerboard::AddCard(const CardPtr& card, std::int32_t position, float ang
         TDebug::logError("card exist on position:" + to_string(position));
         return;
     }
-    cards_[position] = card;
+    edit()[position] = card;
     OnCardAdded(card, static_cast<std::uint8_t>(position), angle);
 }
 
@@ -33,7 +33,7 @@ CardPtr Checkerboard::RemoveCard(std::int32_t position) {
     auto it = cards_.find(position);
     if (it == cards_.end()) return nullptr;
     CardPtr card = it->second;
-    cards_.erase(it);
+    edit().erase(it);
     cardRemoved()(card, static_cast<std::uint8_t>(position));
     return card;
 }
@@ -70,8 +70,9 @@ CardPtr Checkerboard::InnerMoveCard(std::int32_t src, std::int32_t dst, bool) {
                          "   destPosition : " + to_string(dst));
         return nullptr;
     }
-    cards_.erase(src);
-    cards_[dst] = card;
+    CardMap& map = edit();
+    map.erase(src);
+    map[dst] = card;
     return card;
 }
 
@@ -106,7 +107,7 @@ void Checkerboard::ForceResetCard(const CardPtr& card, std::int32_t desPosition)
     if (!card) throw engine::ArgumentNullError("card");
     if (cards_.count(desPosition))
         throw engine::InvalidOperationError("ForceResetCard position is taken: " + to_string(desPosition));
-    cards_[desPosition] = card;
+    edit()[desPosition] = card;
     card->Reset(static_cast<std::uint8_t>(desPosition), 0, true);
 }
 
@@ -114,7 +115,7 @@ void Checkerboard::DestroyAllCards() {
     // A snapshot: a subscriber may touch the board while it is told.
     const CardMap all = cards_;
     for (const auto& [cell, card] : all) cardRemoved()(card, static_cast<std::uint8_t>(cell));
-    cards_.clear();
+    edit().clear();
 }
 
 void Checkerboard::Compose(std::uint8_t srcIdx1, std::uint8_t srcIdx2, std::uint8_t srcIdx3, std::uint8_t desIdx,

@@ -36,14 +36,17 @@ public:
     void ResetCard(std::int32_t srcPosition, std::int32_t destPosition, float angle, bool resetState);
     // Enters the card without a board event and revives it; InvalidOperationError on a taken cell.
     void ForceResetCard(const CardPtr& card, std::int32_t desPosition);
-    void ClearAllCards() { cards_.clear(); }
+    void ClearAllCards() { edit().clear(); }
     void DestroyAllCards();
     virtual CardPtr InnerMoveCard(std::int32_t srcPosition, std::int32_t destPosition, bool resetState);
     void Compose(std::uint8_t srcIdx1, std::uint8_t srcIdx2, std::uint8_t srcIdx3, std::uint8_t desIdx,
                  const RecordPtr<protoMsg::ChessData>& data);
 
-    CardMap& cards() { return cards_; }
+    // The writable map counts as a change of it, as its caller may change it.
+    CardMap& cards() { return edit(); }
     const CardMap& cards() const { return cards_; }
+    // Goes up with every change of the map, so that an index kept beside it knows when it is out of date.
+    std::uint64_t changes() const { return changes_; }
     std::uint8_t boardIndex() const { return boardIndex_; }
     const BoardRow& baseData() const { return baseData_; }
 
@@ -51,11 +54,17 @@ public:
 
 protected:
     CardPtr findInMap(std::int32_t position) const;
+    const CardMap& map() const { return cards_; }
+    CardMap& edit() {
+        ++changes_;
+        return cards_;
+    }
 
-    CardMap cards_;
     std::uint8_t boardIndex_ = 0;
     BoardRow baseData_ = nullptr;
 
 private:
+    CardMap cards_;
+    std::uint64_t changes_ = 0;
     CardRemovedEvent OnCardRemoved;
 };

@@ -1,5 +1,7 @@
 #include "battle/model/roundboard.h"
 
+#include <utility>
+
 #include "battle/model/player.h"
 #include "foundation/tdebug.h"
 #include "net/messages/battle_messages.pb.h"
@@ -33,28 +35,23 @@ Roundboard::Roundboard(std::shared_ptr<Player> selfPlayer, std::shared_ptr<Playe
 std::string Roundboard::idx() const { return to_string(boardIndex()); }
 
 std::pair<CardPtr, std::int32_t> Roundboard::liveByID(std::uint32_t cardID) const {
-    if (auto at = cellByID_.find(cardID); at != cellByID_.end()) {
-        auto it = cards_.find(at->second);
-        if (it != cards_.end() && it->second && it->second->id() == cardID) return {it->second, it->first};
-    }
-    // Not indexed, or moved since: the map decides, and the index follows it.
-    for (const auto& [cell, card] : cards_)
-        if (card && card->id() == cardID) {
-            reindex();
-            return {card, cell};
-        }
-    return {nullptr, -1};
+    if (indexedAt_ != changes()) reindex();
+    auto at = byID_.find(cardID);
+    if (at == byID_.end()) return {nullptr, -1};
+    return {at->second.card, at->second.cell};
 }
 
 void Roundboard::reindex() const {
-    cellByID_.clear();
-    for (const auto& [cell, card] : cards_)
-        if (card) cellByID_.emplace(card->id(), cell);  // the first cell of an id, as the scan finds it
+    byID_.clear();
+    duplicates_ = false;
+    for (const auto& [cell, card] : map())
+        if (card && !byID_.emplace(card->id(), Indexed{card, cell}).second) duplicates_ = true;
+    indexedAt_ = changes();
 }
 
 bool Roundboard::onSelf(std::uint32_t cardID) const {
     if (!self_) return false;
-    for (const auto& [cell, card] : self_->cards())
+    for (const auto& [cell, card] : std::as_const(*self_).cards())
         if (card && card->id() == cardID) return true;
     return false;
 }
@@ -75,7 +72,13 @@ void Roundboard::AddCard(std::uint32_t cardID, const RecordPtr<protoMsg::ChessDa
     auto card = std::make_shared<Card>(data, camp);
     TDebug::logDebug("轮数:" + to_string(currentRound_) + " 当前棋盘:" + idx() + " cardID:" + to_string(cardID) +
                      " 添加对局卡牌 新卡牌目标位置：" + to_string(gridIdx));
+    const bool follow = followable();
+    const std::uint64_t before = changes();
     Checkerboard::AddCard(card, gridIdx, angle);
+    // Follows the one insert; not when the board's observers changed the map too or looked it up since.
+    if (!follow || changes() != before + 1 || indexedAt_ != before) return;
+    // The record's id may be another's than cardID: on a shared id the next lookup rebuilds.
+    if (byID_.emplace(card->id(), Indexed{card, gridIdx}).second) indexedAt_ = changes();
 }
 
 template <class R, class Apply>
@@ -133,18 +136,26 @@ CardPtr Roundboard::InnerMoveCard(std::int32_t src, std::int32_t dst, bool) {
         return nullptr;
     }
     if (src == dst) return card;
-    if (CardPtr there = findInMap(dst)) {
-        if (!there->dead()) {
-            TDebug::logError("目标格子上不能有卡片  srcPosition : " + to_string(src) +
-                             "   destPosition : " + to_string(dst));
-            return nullptr;
-        }
-        cards_.erase(dst);
-        deadCards_.push_back({there, dst});
+    CardPtr there = findInMap(dst);
+    if (there && !there->dead()) {
+        TDebug::logError("目标格子上不能有卡片  srcPosition : " + to_string(src) +
+                         "   destPosition : " + to_string(dst));
+        return nullptr;
     }
-    cards_.erase(src);
-    cards_[dst] = card;
-    if (auto at = cellByID_.find(card->id()); at != cellByID_.end() && at->second == src) at->second = dst;
+    // Jumps come every frame: the index follows them instead of being rebuilt.
+    const bool follow = followable();
+    CardMap& cells = edit();
+    if (there) {
+        cells.erase(dst);
+        deadCards_.push_back({there, dst});
+        if (follow) byID_.erase(there->id());
+    }
+    cells.erase(src);
+    cells[dst] = card;
+    if (follow) {
+        byID_[card->id()] = {card, dst};
+        indexedAt_ = changes();
+    }
     return card;
 }
 
@@ -185,7 +196,12 @@ void Roundboard::RemoveCard(std::uint32_t cardID) {
     if (cardID == 0) return TDebug::logError("棋盘ID:" + idx() + "RemoveCard cardID == 0");
     auto [card, cell] = liveByID(cardID);
     if (card) {
-        cards_.erase(cell);
+        const bool follow = followable();  // the lookup made it current
+        edit().erase(cell);
+        if (follow) {
+            byID_.erase(cardID);
+            indexedAt_ = changes();
+        }
         OnCardRemoved(card, static_cast<std::uint8_t>(cell));
         return;
     }
@@ -202,7 +218,7 @@ void Roundboard::RemoveCard(std::uint32_t cardID) {
 void Roundboard::ClearSelfCards() {
     TDebug::logInfo("删除牌面上自己的卡片");
     std::vector<std::uint32_t> ids;
-    for (const auto& [cell, card] : cards_)
+    for (const auto& [cell, card] : map())
         if (onSelf(card->id())) ids.push_back(card->id());
     for (auto id : ids) RemoveCard(id);
 }
@@ -210,7 +226,7 @@ void Roundboard::ClearSelfCards() {
 void Roundboard::Destroy() {
     TDebug::logDebug("清空棋盘 轮数:" + to_string(currentRound_) + " 当前棋盘:" + idx());
     std::vector<std::uint32_t> ids;
-    for (const auto& [cell, card] : cards_)
+    for (const auto& [cell, card] : map())
         if (!onSelf(card->id())) ids.push_back(card->id());
     for (const auto& dead : deadCards_)
         if (!onSelf(dead.card->id())) ids.push_back(dead.card->id());

@@ -67,6 +67,8 @@ private:
     // The card of the id in the board's map, with its cell; null when it is not there.
     std::pair<CardPtr, std::int32_t> liveByID(std::uint32_t cardID) const;
     void reindex() const;
+    // Whether a change of the map can be followed in the index, rather than rebuilding it.
+    bool followable() const { return indexedAt_ == changes() && !duplicates_; }
     bool onSelf(std::uint32_t cardID) const;
     std::string idx() const;
     template <class R, class Apply>
@@ -77,8 +79,15 @@ private:
     std::shared_ptr<Player> targetPlayer_;
     std::shared_ptr<Player> selfPlayer_;
     std::vector<PosCard> deadCards_;
-    // The cell of each card id in the map as last seen; checked on every use, rebuilt when wrong.
-    mutable std::unordered_map<std::uint32_t, std::int32_t> cellByID_;
+    // The card and cell of each id in the map, the first cell when cells share an id; current
+    // while the map's change count is the one it was built or last followed at.
+    struct Indexed {
+        CardPtr card;
+        std::int32_t cell = 0;
+    };
+    mutable std::unordered_map<std::uint32_t, Indexed> byID_;
+    mutable std::uint64_t indexedAt_ = ~std::uint64_t{0};
+    mutable bool duplicates_ = false;
     std::uint32_t currentRound_ = 0;
     CardRemovedEvent OnCardRemoved;
 };

@@ -169,6 +169,30 @@ TEST_F(RoundboardTest, LookupByIdFollowsEveryChangeOfTheMap) {
     }
 }
 
+// Observers that look up or move cards while a card is being added, and ids that two cells
+// share, where the first cell wins as on a plain board.
+TEST_F(RoundboardTest, LookupByIdHoldsThroughObserversAndSharedIds) {
+    auto where = [&](std::uint32_t id) { return std::to_string(rb->GetCardPosition(id)); };
+    std::string seenInEvent;
+    rb->OnCardAdded += [&](CardPtr c, std::uint8_t, float) {
+        if (c->id() == 30) seenInEvent = where(30);
+        if (c->id() == 31) rb->MoveCard(1, jump(40, 42));
+    };
+    rb->AddCard(30, chess(30, 100), 0, 20, 0);
+    rb->AddCard(31, chess(31, 100), 0, 21, 0);
+    EXPECT_EQ(seenInEvent, "20");
+    EXPECT_EQ(where(30) + " " + where(31) + " " + where(1), "20 21 42");
+
+    rb->AddCard(50, chess(2, 100), 0, 10, 0);  // the record's id is 2, as on cell 41
+    EXPECT_EQ(rb->GetCardByID(50), nullptr);
+    EXPECT_EQ(where(2), "10");
+    EXPECT_EQ(rb->GetCardByID(2), rb->Checkerboard::GetCardByID(2));
+    rb->RemoveCard(std::uint32_t{2});
+    EXPECT_EQ(where(2), "41");
+    rb->MoveCard(2, jump(41, 43));
+    EXPECT_EQ(where(2) + " " + where(30), "43 20");
+}
+
 TEST_F(RoundboardTest, MovingOntoALiveCardIsRefused) {
     rb->MoveCard(1, jump(40, 41));
     EXPECT_TRUE(log.contains("目标格子上不能有卡片  srcPosition : 40   destPosition : 41"));
