@@ -264,11 +264,12 @@ Next WiseDownload::State::attempt(std::string& location) {
     const std::int64_t cap = options.maxDownloadBytes;
     auto onHead = [&](const ResponseHead& h) {
         retCode.store(static_cast<int>(h.status), std::memory_order_release);
-        isStart.store(true, std::memory_order_release);
         verdict = classify(h, resumeFrom, downloadByte.load(), cap);
         if (verdict->verdict != Verdict::Redirect && verdict->verdict != Verdict::HttpError &&
             verdict->verdict != Verdict::TimedOut)
             totalByte.store(verdict->expectedTotal);
+        // Last: whoever sees the start sees the total, so no progress is counted against 0.
+        isStart.store(true, std::memory_order_release);
         expectedTotal = verdict->expectedTotal;
         if (verdict->verdict == Verdict::Redirect) location = h.header("Location").value_or("");
         if (verdict->verdict == Verdict::Read && fileMode && resumeFrom == 0)
